@@ -1,0 +1,289 @@
+#include "krconvertengine.h"
+
+#include "krconvertsettings.h"
+#include "krimageutils.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int unlimitedSide = 65535;
+constexpr int boldWeight = 75;
+
+// QPainter cannot draw on palette, monochrome or single-channel images.
+bool isPaintable(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Alpha8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QImage paintable(const QImage &image)
+{
+    if (isPaintable(image.format()))
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// Rotates the painter by angle degrees about the integer centre of box.
+void rotateAbout(QPainter &painter, const QRect &box, int angle)
+{
+    const QPoint centre((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
+    painter.translate(centre);
+    painter.rotate(angle);
+    painter.translate(-centre);
+}
+
+int textWidth(const QPainter &painter, const QRect &rect, const QString &text)
+{
+    return painter.fontMetrics().boundingRect(rect, Qt::TextWordWrap, text).width();
+}
+
+} // namespace
+
+KRConvertEngine::KRConvertEngine(KRConvertSettings *settings)
+    : m_settings(settings)
+{ }
+
+KRConvertEngine::~KRConvertEngine() = default;
+
+QImage KRConvertEngine::convert(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QImage result = turned(image);
+    const QSize target = outputSize(image.width(), image.height(), *m_settings);
+    if (result.size() != target)
+        result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    drawStamps(result);
+    applyResolution(result);
+    return result;
+}
+
+// Quarter turns and mirrors are exact pixel moves; scaling happens once, afterwards.
+QImage KRConvertEngine::turned(const QImage &image) const
+{
+    if (!m_settings->rotateEnabled)
+        return image;
+    QImage result = image;
+    if (m_settings->flipHorizontal || m_settings->flipVertical)
+        result = result.mirrored(m_settings->flipHorizontal, m_settings->flipVertical);
+    const double angle = m_settings->rotateAngle();
+    if (angle != 0.0)
+        result = result.transformed(QTransform().rotate(angle), Qt::FastTransformation);
+    return result;
+}
+
+QSize KRConvertEngine::resizedSize(int width, int height, const KRConvertSettings &settings)
+{
+    if (!settings.resizeEnabled)
+        return { width, height };
+    int w = width;
+    int h = height;
+    switch (settings.resizeMode) {
+    case KRConvertSettings::ByWidth:
+        if (settings.resizeWidth <= 0)
+            return { width, height };
+        KRImageUtils::scaleToFit(w, h, settings.resizeWidth, unlimitedSide);
+        break;
+    case KRConvertSettings::ByHeight:
+        if (settings.resizeHeight <= 0)
+            return { width, height };
+        KRImageUtils::scaleToFit(w, h, unlimitedSide, settings.resizeHeight);
+        break;
+    case KRConvertSettings::ByPercentage: {
+        if (settings.resizePercentage <= 0)
+            return { width, height };
+        const double factor = settings.resizePercentage / 100.0;
+        w = int(width * factor);
+        h = int(height * factor);
+        break;
+    }
+    case KRConvertSettings::Free:
+        if (settings.resizeWidth <= 0 || settings.resizeHeight <= 0)
+            return { width, height };
+        w = settings.resizeWidth;
+        h = settings.resizeHeight;
+        break;
+    default:
+        return { width, height };
+    }
+    // A very thin image must not shrink to nothing.
+    return { std::max(w, 1), std::max(h, 1) };
+}
+
+QSize KRConvertEngine::outputSize(int width, int height, const KRConvertSettings &settings)
+{
+    int w = width;
+    int h = height;
+    if (settings.rotateEnabled) {
+        const double angle = settings.rotateAngle();
+        if (angle == 90.0 || angle == 270.0)
+            std::swap(w, h);
+    }
+    if (!settings.resizeEnabled)
+        return { w, h };
+    const QSize target = resizedSize(w, h, settings);
+    if (settings.enlargeSmall || w > target.width() || h > target.height())
+        return target;
+    return { w, h };
+}
+
+bool KRConvertEngine::drawsBorder() const
+{
+    return m_settings->borderEnabled && m_settings->borderWidth > 0;
+}
+
+bool KRConvertEngine::drawsText() const
+{
+    return m_settings->textEnabled && !m_settings->text.trimmed().isEmpty();
+}
+
+bool KRConvertEngine::drawsStamp() const
+{
+    return m_settings->stampEnabled && !m_settings->stampImage.isNull();
+}
+
+void KRConvertEngine::drawStamps(QImage &image)
+{
+    if (!drawsBorder() && !drawsText() && !drawsStamp())
+        return;
+    image = paintable(image);
+    QPainter painter(&image);
+    if (drawsBorder())
+        drawBorder(painter, image);
+    if (drawsText())
+        drawTextStamp(painter, image);
+    if (drawsStamp())
+        drawImageStamp(painter, image);
+}
+
+void KRConvertEngine::applyResolution(QImage &image) const
+{
+    if (!m_settings->resizeEnabled || m_settings->resolution <= 0)
+        return;
+    const int dotsPerMetre = int(float(m_settings->resolution) / 0.0254f);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+}
+
+void KRConvertEngine::drawBorder(QPainter &painter, const QImage &image)
+{
+    const qreal b = m_settings->borderWidth;
+    const QRectF outer(0, 0, image.width(), image.height());
+    const QRectF inner(b, b, image.width() - 2 * b, image.height() - 2 * b);
+    QPainterPath frame;
+    frame.addRect(outer);
+    // A border at least half the image wide covers all of it, with no hole in the middle.
+    if (inner.width() > 0 && inner.height() > 0) {
+        QPainterPath hole;
+        hole.addRect(inner);
+        frame = frame.subtracted(hole);
+    }
+    painter.save();
+    painter.fillPath(frame, QBrush(m_settings->borderColor));
+    painter.restore();
+}
+
+void KRConvertEngine::drawTextStamp(QPainter &painter, const QImage &image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    QFont font = m_settings->textFont;
+    if (m_settings->textStyle == KRConvertSettings::Bold)
+        font.setWeight(boldWeight);
+    else if (m_settings->textStyle == KRConvertSettings::Italic)
+        font.setItalic(true);
+
+    const QRect imageRect = image.rect();
+    if (m_settings->textSizeMode == 1) {
+        font.setPixelSize(m_settings->textSize);
+        painter.setFont(font);
+    } else {
+        painter.setFont(font);
+        fitTextSize(painter, imageRect, int(image.width() * m_settings->textRatio),
+                    m_settings->text, font);
+    }
+    painter.setPen(m_settings->textColor);
+
+    const QRect measured
+        = painter.fontMetrics().boundingRect(imageRect, Qt::TextWordWrap, m_settings->text);
+    const QPoint topLeft
+        = KRConvertSettings::placeBox(m_settings->textPosition, image.size(), measured.size(),
+                                      { m_settings->textX, m_settings->textY });
+    const QRect box(topLeft, measured.size());
+    rotateAbout(painter, box, m_settings->textAngle);
+    painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_settings->text);
+    painter.resetTransform();
+    painter.restore();
+}
+
+void KRConvertEngine::fitTextSize(QPainter &painter, const QRect &rect, int target,
+                                  const QString &text, QFont font)
+{
+    constexpr int maxSteps = 100;
+    constexpr int step = 4;
+    painter.setFont(font);
+    if (textWidth(painter, rect, text) >= target)
+        return;
+    for (int i = 0; i < maxSteps; ++i) {
+        font.setPixelSize(font.pixelSize() + step);
+        painter.setFont(font);
+        if (textWidth(painter, rect, text) >= target)
+            return;
+    }
+}
+
+const QImage &KRConvertEngine::stampCache()
+{
+    if (m_stampCache)
+        return *m_stampCache;
+    const QImage &picture = m_settings->stampImage;
+    const int width = int((picture.width() * m_settings->stampScale) / 100.0f);
+    const int height = int((picture.height() * m_settings->stampScale) / 100.0f);
+    m_stampCache = std::make_unique<QImage>();
+    if (width <= 0 || height <= 0)
+        return *m_stampCache;
+
+    const QImage scaled
+        = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage cache(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+    cache.fill(Qt::transparent);
+    QPainter painter(&cache);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(cache.rect(), QColor(0, 0, 0, m_settings->stampOpacity));
+    painter.end();
+    *m_stampCache = cache;
+    return *m_stampCache;
+}
+
+void KRConvertEngine::drawImageStamp(QPainter &painter, const QImage &image)
+{
+    const QImage &cache = stampCache();
+    if (cache.isNull())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPoint topLeft
+        = KRConvertSettings::placeBox(m_settings->stampPosition, image.size(), cache.size(),
+                                      { m_settings->stampX, m_settings->stampY });
+    const QRect box(topLeft, cache.size());
+    rotateAbout(painter, box, m_settings->stampAngle);
+    painter.drawImage(box, cache);
+    painter.resetTransform();
+    painter.restore();
+}

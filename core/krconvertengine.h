@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <memory>
+
+class QFont;
+class QPainter;
+class QRect;
+struct KRConvertSettings;
+
+// The image pipeline: rotate and flip, resize, border, text watermark, image watermark,
+// resolution, as the shared settings say at the moment of each call. One thread at a time;
+// draws on QImage only, so any thread may run it.
+class KRConvertEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KRConvertEngine(KRConvertSettings *settings);
+    ~KRConvertEngine() override;
+
+    QImage convert(const QImage &image);
+
+    static QSize resizedSize(int width, int height, const KRConvertSettings &settings);
+    static QSize outputSize(int width, int height, const KRConvertSettings &settings);
+
+    void drawBorder(QPainter &painter, const QImage &image);
+    void drawTextStamp(QPainter &painter, const QImage &image);
+    void fitTextSize(QPainter &painter, const QRect &rect, int target, const QString &text,
+                     QFont font);
+    void drawImageStamp(QPainter &painter, const QImage &image);
+
+private:
+    QImage turned(const QImage &image) const;
+    bool drawsBorder() const;
+    bool drawsText() const;
+    bool drawsStamp() const;
+    void drawStamps(QImage &image);
+    void applyResolution(QImage &image) const;
+    const QImage &stampCache();
+
+    KRConvertSettings *m_settings;
+    // The scaled, opacity-masked watermark picture, built once per engine.
+    std::unique_ptr<QImage> m_stampCache;
+};

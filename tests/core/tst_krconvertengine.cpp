@@ -1,0 +1,465 @@
+#include "krtestmain.h"
+
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krimageutils.h"
+
+#include <QPainter>
+
+namespace {
+
+const QRgb topLeftColour = qRgb(255, 0, 0);
+const QRgb topRightColour = qRgb(0, 255, 0);
+const QRgb bottomLeftColour = qRgb(0, 0, 255);
+const QRgb bottomRightColour = qRgb(255, 255, 0);
+
+// A 4 x 3 image, grey inside, with a distinct colour in each corner.
+QImage cornerImage()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(128, 128, 128));
+    image.setPixel(0, 0, topLeftColour);
+    image.setPixel(3, 0, topRightColour);
+    image.setPixel(0, 2, bottomLeftColour);
+    image.setPixel(3, 2, bottomRightColour);
+    return image;
+}
+
+QImage filled(int width, int height, QColor colour,
+              QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+// Bounding box of the pixels that differ from the background colour.
+QRect changedArea(const QImage &image, QRgb background)
+{
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+} // namespace
+
+class TestKRConvertEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsKeepPixelsAndSetResolution();
+    void nullInputGivesNullResult();
+    void geometry_data();
+    void geometry();
+    void cornersLandWhereTheTurnSays_data();
+    void cornersLandWhereTheTurnSays();
+    void resolution_data();
+    void resolution();
+    void borderCoversOuterPixels();
+    void borderWiderThanHalfCoversAll();
+    void translucentBorderBlends();
+    void paletteImageGetsItsBorder();
+    void blankTextDrawsNothing();
+    void textIsDrawnAtItsPosition();
+    void longTextWrapsInsideTheImage();
+    void autoSizedTextReachesTheTargetWidth();
+    void fitTextSizeStopsAfterAHundredSteps();
+    void stampOpacityIsKeptPerEngine();
+    void stampScaleAndPosition();
+    void scaleToFit_data();
+    void scaleToFit();
+    void scaleToCoverAndFitScale();
+};
+
+void TestKRConvertEngine::defaultsKeepPixelsAndSetResolution()
+{
+    KRConvertSettings settings;
+    KRConvertEngine engine(&settings);
+    const QImage input = cornerImage();
+    const QImage output = engine.convert(input);
+    QCOMPARE(output.size(), input.size());
+    QCOMPARE(output.convertToFormat(QImage::Format_RGB32), input);
+    QCOMPARE(output.dotsPerMeterX(), 3779);
+    QCOMPARE(output.dotsPerMeterY(), 3779);
+}
+
+void TestKRConvertEngine::nullInputGivesNullResult()
+{
+    KRConvertSettings settings;
+    KRConvertEngine engine(&settings);
+    QVERIFY(engine.convert(QImage()).isNull());
+}
+
+void TestKRConvertEngine::geometry_data()
+{
+    QTest::addColumn<QSize>("input");
+    QTest::addColumn<int>("rotateMode");
+    QTest::addColumn<bool>("resizeEnabled");
+    QTest::addColumn<int>("resizeMode");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("percentage");
+    QTest::addColumn<bool>("enlargeSmall");
+    QTest::addColumn<QSize>("output");
+
+    QTest::newRow("defaults") << QSize(400, 300) << 0 << true << 0 << 0 << 0 << 100 << false
+                              << QSize(400, 300);
+    QTest::newRow("left, resize off")
+        << QSize(400, 300) << 1 << false << 0 << 800 << 0 << 100 << false << QSize(300, 400);
+    QTest::newRow("180 keeps size")
+        << QSize(400, 300) << 3 << true << 0 << 0 << 0 << 100 << false << QSize(400, 300);
+    QTest::newRow("width 800, small kept")
+        << QSize(400, 300) << 0 << true << 0 << 800 << 0 << 100 << false << QSize(400, 300);
+    QTest::newRow("width 800, enlarged")
+        << QSize(400, 300) << 0 << true << 0 << 800 << 0 << 100 << true << QSize(800, 600);
+    QTest::newRow("width 800 from 4000")
+        << QSize(4000, 3000) << 0 << true << 0 << 800 << 0 << 100 << false << QSize(800, 600);
+    QTest::newRow("height 150") << QSize(400, 300) << 0 << true << 1 << 0 << 150 << 100 << false
+                                << QSize(200, 150);
+    QTest::newRow("percentage 50 truncates")
+        << QSize(301, 201) << 0 << true << 2 << 0 << 0 << 50 << false << QSize(150, 100);
+    QTest::newRow("free stretches once one side is larger")
+        << QSize(400, 300) << 0 << true << 3 << 100 << 1000 << 100 << false << QSize(100, 1000);
+    QTest::newRow("right turn, then free")
+        << QSize(400, 300) << 2 << true << 3 << 100 << 1000 << 100 << false << QSize(100, 1000);
+    QTest::newRow("right turn, then width 150")
+        << QSize(400, 300) << 2 << true << 0 << 150 << 0 << 100 << false << QSize(150, 200);
+    QTest::newRow("resize off ignores targets")
+        << QSize(400, 300) << 0 << false << 3 << 10 << 10 << 100 << true << QSize(400, 300);
+    QTest::newRow("zero target keeps size")
+        << QSize(400, 300) << 0 << true << 0 << 0 << 0 << 100 << true << QSize(400, 300);
+    QTest::newRow("unknown mode keeps size")
+        << QSize(400, 300) << 0 << true << 7 << 10 << 10 << 100 << true << QSize(400, 300);
+    QTest::newRow("thin image keeps a pixel")
+        << QSize(4000, 10) << 0 << true << 0 << 100 << 0 << 100 << false << QSize(100, 1);
+}
+
+void TestKRConvertEngine::geometry()
+{
+    QFETCH(QSize, input);
+    QFETCH(int, rotateMode);
+    QFETCH(bool, resizeEnabled);
+    QFETCH(int, resizeMode);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, percentage);
+    QFETCH(bool, enlargeSmall);
+    QFETCH(QSize, output);
+
+    KRConvertSettings settings;
+    settings.rotateMode = rotateMode;
+    settings.resizeEnabled = resizeEnabled;
+    settings.resizeMode = resizeMode;
+    settings.resizeWidth = width;
+    settings.resizeHeight = height;
+    settings.resizePercentage = percentage;
+    settings.enlargeSmall = enlargeSmall;
+
+    QCOMPARE(KRConvertEngine::outputSize(input.width(), input.height(), settings), output);
+    KRConvertEngine engine(&settings);
+    QCOMPARE(engine.convert(filled(input.width(), input.height(), Qt::white)).size(), output);
+}
+
+void TestKRConvertEngine::cornersLandWhereTheTurnSays_data()
+{
+    QTest::addColumn<bool>("rotateEnabled");
+    QTest::addColumn<int>("rotateMode");
+    QTest::addColumn<bool>("flipHorizontal");
+    QTest::addColumn<bool>("flipVertical");
+    // Colours found at the output's top-left, top-right, bottom-left, bottom-right corners.
+    QTest::addColumn<QVector<QRgb>>("corners");
+
+    QTest::newRow("left") << true << 1 << false << false
+                          << QVector<QRgb> { topRightColour, bottomRightColour, topLeftColour,
+                                             bottomLeftColour };
+    QTest::newRow("right") << true << 2 << false << false
+                           << QVector<QRgb> { bottomLeftColour, topLeftColour, bottomRightColour,
+                                              topRightColour };
+    QTest::newRow("180") << true << 3 << false << false
+                         << QVector<QRgb> { bottomRightColour, bottomLeftColour, topRightColour,
+                                            topLeftColour };
+    QTest::newRow("horizontal flip")
+        << true << 0 << true << false
+        << QVector<QRgb> { topRightColour, topLeftColour, bottomRightColour, bottomLeftColour };
+    QTest::newRow("vertical flip")
+        << true << 0 << false << true
+        << QVector<QRgb> { bottomLeftColour, bottomRightColour, topLeftColour, topRightColour };
+    QTest::newRow("flips skipped while rotation is off")
+        << false << 2 << true << true
+        << QVector<QRgb> { topLeftColour, topRightColour, bottomLeftColour, bottomRightColour };
+}
+
+void TestKRConvertEngine::cornersLandWhereTheTurnSays()
+{
+    QFETCH(bool, rotateEnabled);
+    QFETCH(int, rotateMode);
+    QFETCH(bool, flipHorizontal);
+    QFETCH(bool, flipVertical);
+    QFETCH(QVector<QRgb>, corners);
+
+    KRConvertSettings settings;
+    settings.rotateEnabled = rotateEnabled;
+    settings.rotateMode = rotateMode;
+    settings.flipHorizontal = flipHorizontal;
+    settings.flipVertical = flipVertical;
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(cornerImage());
+    const int right = output.width() - 1;
+    const int bottom = output.height() - 1;
+    QCOMPARE(output.pixel(0, 0), corners[0]);
+    QCOMPARE(output.pixel(right, 0), corners[1]);
+    QCOMPARE(output.pixel(0, bottom), corners[2]);
+    QCOMPARE(output.pixel(right, bottom), corners[3]);
+}
+
+void TestKRConvertEngine::resolution_data()
+{
+    QTest::addColumn<bool>("resizeEnabled");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("dotsPerMetre");
+    // The input carries 1000 dots per metre.
+    QTest::newRow("96") << true << 96 << 3779;
+    QTest::newRow("72") << true << 72 << 2834;
+    QTest::newRow("300") << true << 300 << 11811;
+    QTest::newRow("0 keeps the input's") << true << 0 << 1000;
+    QTest::newRow("resize off keeps the input's") << false << 300 << 1000;
+}
+
+void TestKRConvertEngine::resolution()
+{
+    QFETCH(bool, resizeEnabled);
+    QFETCH(int, resolution);
+    QFETCH(int, dotsPerMetre);
+    KRConvertSettings settings;
+    settings.resizeEnabled = resizeEnabled;
+    settings.resolution = resolution;
+    QImage input = filled(8, 8, Qt::white);
+    input.setDotsPerMeterX(1000);
+    input.setDotsPerMeterY(1000);
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(input);
+    QCOMPARE(output.dotsPerMeterX(), dotsPerMetre);
+    QCOMPARE(output.dotsPerMeterY(), dotsPerMetre);
+}
+
+void TestKRConvertEngine::borderCoversOuterPixels()
+{
+    KRConvertSettings settings;
+    settings.borderWidth = 10;
+    settings.borderColor = Qt::red;
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(filled(100, 80, Qt::white, QImage::Format_RGB32));
+    QCOMPARE(output.size(), QSize(100, 80));
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const QPoint &p : { QPoint(0, 0), QPoint(9, 9), QPoint(99, 79), QPoint(90, 40),
+                             QPoint(50, 0), QPoint(50, 79), QPoint(0, 40) })
+        QCOMPARE(output.pixel(p), red);
+    for (const QPoint &p : { QPoint(10, 10), QPoint(89, 69), QPoint(50, 40) })
+        QCOMPARE(output.pixel(p), white);
+    QCOMPARE(changedArea(output.copy(10, 10, 80, 60), white), QRect());
+}
+
+void TestKRConvertEngine::borderWiderThanHalfCoversAll()
+{
+    KRConvertSettings settings;
+    settings.borderWidth = 60;
+    settings.borderColor = Qt::red;
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(filled(100, 80, Qt::white, QImage::Format_RGB32));
+    QCOMPARE(output, filled(100, 80, Qt::red, QImage::Format_RGB32));
+}
+
+void TestKRConvertEngine::translucentBorderBlends()
+{
+    KRConvertSettings settings;
+    settings.borderWidth = 2;
+    settings.borderColor = QColor(0, 0, 0, 128);
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(filled(10, 10, Qt::white, QImage::Format_RGB32));
+    QVERIFY(qAbs(qRed(output.pixel(0, 0)) - 127) <= 1);
+    QCOMPARE(output.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TestKRConvertEngine::paletteImageGetsItsBorder()
+{
+    QImage palette
+        = filled(20, 20, Qt::white, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+    QCOMPARE(palette.format(), QImage::Format_Indexed8);
+    KRConvertSettings settings;
+    settings.borderWidth = 3;
+    settings.borderColor = Qt::blue;
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(palette);
+    QCOMPARE(output.pixel(1, 1), qRgb(0, 0, 255));
+    QCOMPARE(output.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+void TestKRConvertEngine::blankTextDrawsNothing()
+{
+    KRConvertSettings settings;
+    settings.text = "   \n\t ";
+    settings.textColor = Qt::red;
+    KRConvertEngine engine(&settings);
+    const QImage input = filled(50, 50, Qt::white, QImage::Format_RGB32);
+    QCOMPARE(engine.convert(input), input);
+}
+
+void TestKRConvertEngine::textIsDrawnAtItsPosition()
+{
+    KRConvertSettings settings;
+    settings.text = "Watermark";
+    settings.textColor = Qt::red;
+    settings.textSize = 20;
+    const QRgb white = qRgb(255, 255, 255);
+    struct Case
+    {
+        int position;
+        QRect inside;
+    };
+    const QVector<Case> cases = { { KRConvertSettings::BottomRight, QRect(200, 150, 200, 150) },
+                                  { KRConvertSettings::TopLeft, QRect(0, 0, 200, 150) },
+                                  { KRConvertSettings::Custom, QRect(100, 100, 200, 100) } };
+    settings.textX = 100;
+    settings.textY = 100;
+    for (const Case &c : cases) {
+        settings.textPosition = c.position;
+        KRConvertEngine engine(&settings);
+        const QRect drawn
+            = changedArea(engine.convert(filled(400, 300, Qt::white, QImage::Format_RGB32)), white);
+        QVERIFY2(!drawn.isEmpty() && c.inside.contains(drawn),
+                 qPrintable(QString::number(c.position)));
+    }
+}
+
+void TestKRConvertEngine::longTextWrapsInsideTheImage()
+{
+    KRConvertSettings settings;
+    settings.text = "one two three four five six seven eight nine ten eleven twelve";
+    settings.textColor = Qt::black;
+    settings.textSize = 20;
+    settings.textPosition = KRConvertSettings::TopLeft;
+    KRConvertEngine engine(&settings);
+    const QRect drawn = changedArea(
+        engine.convert(filled(150, 300, Qt::white, QImage::Format_RGB32)), qRgb(255, 255, 255));
+    QVERIFY(drawn.right() < 150);
+    QVERIFY2(drawn.height() > 3 * 20, "the text should wrap onto several lines");
+}
+
+void TestKRConvertEngine::autoSizedTextReachesTheTargetWidth()
+{
+    KRConvertSettings settings;
+    settings.text = "Hi";
+    settings.textSizeMode = 0;
+    settings.textRatio = 0.5;
+    settings.textColor = Qt::black;
+    settings.textPosition = KRConvertSettings::TopLeft;
+    KRConvertEngine engine(&settings);
+    const QRect drawn = changedArea(
+        engine.convert(filled(400, 400, Qt::white, QImage::Format_RGB32)), qRgb(255, 255, 255));
+    // The measured box reaches 200 pixels; the inked glyphs come close to it.
+    QVERIFY2(drawn.width() > 150, qPrintable(QString::number(drawn.width())));
+}
+
+void TestKRConvertEngine::fitTextSizeStopsAfterAHundredSteps()
+{
+    KRConvertSettings settings;
+    KRConvertEngine engine(&settings);
+    QImage image = filled(100, 100, Qt::white);
+    QPainter painter(&image);
+    QFont font;
+    font.setPointSize(10);
+    engine.fitTextSize(painter, image.rect(), 1000000, "x", font);
+    // A point-sized font reports -1 pixels, so its first step gives 3.
+    QCOMPARE(painter.font().pixelSize(), 3 + 4 * 99);
+
+    font.setPixelSize(12);
+    engine.fitTextSize(painter, image.rect(), 1, "x", font);
+    QCOMPARE(painter.font().pixelSize(), 12);
+}
+
+void TestKRConvertEngine::stampOpacityIsKeptPerEngine()
+{
+    KRConvertSettings settings;
+    settings.stampImage = filled(4, 4, Qt::red);
+    settings.stampOpacity = 128;
+    KRConvertEngine engine(&settings);
+    const QImage first = engine.convert(filled(10, 10, Qt::transparent));
+    QVERIFY(qAbs(qAlpha(first.pixel(1, 1)) - 128) <= 1);
+    QCOMPARE(qAlpha(first.pixel(5, 5)), 0);
+
+    settings.stampOpacity = 255;
+    const QImage second = engine.convert(filled(10, 10, Qt::transparent));
+    QCOMPARE(second.pixel(1, 1), first.pixel(1, 1));
+
+    KRConvertEngine fresh(&settings);
+    QCOMPARE(qAlpha(fresh.convert(filled(10, 10, Qt::transparent)).pixel(1, 1)), 255);
+}
+
+void TestKRConvertEngine::stampScaleAndPosition()
+{
+    KRConvertSettings settings;
+    settings.stampImage = filled(10, 10, Qt::blue);
+    settings.stampScale = 50;
+    settings.stampPosition = KRConvertSettings::BottomRight;
+    KRConvertEngine engine(&settings);
+    const QRect drawn = changedArea(engine.convert(filled(40, 30, Qt::white, QImage::Format_RGB32)),
+                                    qRgb(255, 255, 255));
+    QCOMPARE(drawn, QRect(35, 25, 5, 5));
+
+    settings.stampScale = 5;
+    KRConvertEngine tiny(&settings);
+    const QImage input = filled(40, 30, Qt::white, QImage::Format_RGB32);
+    QCOMPARE(tiny.convert(input), input);
+}
+
+void TestKRConvertEngine::scaleToFit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("fitted");
+    QTest::newRow("enlarges") << QSize(400, 300) << QSize(800, 65535) << QSize(800, 600);
+    QTest::newRow("shrinks") << QSize(4000, 3000) << QSize(800, 65535) << QSize(800, 600);
+    QTest::newRow("rounds") << QSize(301, 201) << QSize(100, 65535) << QSize(100, 67);
+    QTest::newRow("empty stays") << QSize(0, 300) << QSize(100, 100) << QSize(0, 300);
+}
+
+void TestKRConvertEngine::scaleToFit()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, box);
+    QFETCH(QSize, fitted);
+    int w = size.width();
+    int h = size.height();
+    KRImageUtils::scaleToFit(w, h, box.width(), box.height());
+    QCOMPARE(QSize(w, h), fitted);
+}
+
+void TestKRConvertEngine::scaleToCoverAndFitScale()
+{
+    int w = 400;
+    int h = 300;
+    QCOMPARE(KRImageUtils::scaleToCover(w, h, 200, 200, false), 2.0 / 3.0);
+    QCOMPARE(QSize(w, h), QSize(267, 200));
+    w = 100;
+    h = 50;
+    QCOMPARE(KRImageUtils::scaleToCover(w, h, 200, 200, false), 1.0);
+    QCOMPARE(QSize(w, h), QSize(100, 50));
+    QCOMPARE(KRImageUtils::scaleToCover(w, h, 200, 200, true), 4.0);
+    QCOMPARE(QSize(w, h), QSize(400, 200));
+
+    double outW = 0;
+    double outH = 0;
+    KRImageUtils::fitScale(QSize(4000, 3000), QRect(0, 0, 240, 240), &outW, &outH);
+    QCOMPARE(outW, 240.0);
+    QCOMPARE(outH, 180.0);
+    KRImageUtils::fitScale(QSize(100, 50), QRect(QPoint(0, 0), QPoint(239, 239)), &outW, nullptr);
+    QCOMPARE(outW, 100.0);
+}
+
+KR_TEST_MAIN(TestKRConvertEngine)
+#include "tst_krconvertengine.moc"
