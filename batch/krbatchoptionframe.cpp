@@ -105,6 +105,11 @@ void KRBatchOptionFrame::on_group_toggled(int id, bool status)
         showModule(id);
 }
 
+QSize KRBatchOptionFrame::minimumSizeHint() const
+{
+    return { QFrame::minimumSizeHint().width(), ui->moduleWidget->minimumSizeHint().height() };
+}
+
 void KRBatchOptionFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);

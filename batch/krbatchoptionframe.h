@@ -30,6 +30,9 @@ public:
     ~KRBatchOptionFrame() override;
 
     void showModule(int index);
+    // As tall as the icon strip needs: the pages' fitted heights follow the frame, so counting
+    // them would keep the frame (and its window) from ever getting smaller again.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
