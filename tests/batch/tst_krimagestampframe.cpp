@@ -142,6 +142,10 @@ void TestKRImageStampFrame::openButtonAsksForAFile()
     QCOMPARE(caption, QString("Select watermark"));
     QCOMPARE(filters.size(), 4);
     QVERIFY(filters.first().startsWith("All images(*.jpg"));
+#ifndef Q_OS_WIN
+    // Linux dialogs match case-sensitively: upper-case suffixes are listed too.
+    QVERIFY(filters.first().contains("*.png *.PNG"));
+#endif
     QCOMPARE(KRConvertSettings::instance()->stampImage.pixelColor(0, 0), QColor(Qt::yellow));
 }
 
