@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>تغيير الحجم</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>إعادة التسمية</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>تدوير</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>إطار</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>علامة مائية نصية</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>علامة مائية صورية</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>إطار</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>العرض:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>بكسل</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>اللون:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>العتامة:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>علامة مائية صورية</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>فتح</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>العتامة:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>المقياس:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>الزاوية:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>الموضع:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>أعلى اليسار</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>أسفل اليسار</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>أعلى اليمين</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>أسفل اليمين</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>أعلى الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>أسفل الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>مخصص</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>اختيار العلامة المائية</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>تعذّر الفتح.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>إعادة التسمية</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>البادئة:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>اللاحقة:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>الاسم الجديد:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>البدء من:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>مثال:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>تغيير الحجم</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>الوضع:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>حسب العرض</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>حسب الارتفاع</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>نسبة مئوية</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>حر</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>العرض:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>الارتفاع:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>النسبة:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>بكسل</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>الدقة:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>بكسل/بوصة</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>تكبير الصور الصغيرة</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>تدوير</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>بدون</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>تدوير لليسار</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>تدوير لليمين</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>علامة مائية نصية</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>النص:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>الخط:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>النمط:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>عادي</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>عريض</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>مائل</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>اللون:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>الحجم:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>حر</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>تلقائي</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>الزاوية:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>الموضع:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>أعلى اليسار</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>أسفل اليسار</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>أعلى اليمين</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>أسفل اليمين</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>أعلى الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>أسفل الوسط</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>مخصص</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="da">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Tilpas størrelse</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Omdøb</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Rotér</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Kant</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Tekstvandmærke</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Billedvandmærke</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Kant</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Bredde:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Farve:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Opacitet:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Billedvandmærke</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Åbn</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Opacitet:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Skala:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Vinkel:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Placering:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Øverst til venstre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Nederst til venstre</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Midten</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Øverst til højre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Nederst til højre</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Øverst i midten</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Nederst i midten</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Brugerdefineret</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Vælg vandmærke</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Kunne ikke åbne.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Omdøb</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Præfiks:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Suffiks:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Nyt navn:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Start med:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Eksempel:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Tilpas størrelse</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Tilstand:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>Efter bredde</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>Efter højde</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>Procent</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Bredde:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Højde:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Procent:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Opløsning:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>pixel/tomme</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Forstør små billeder</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Rotér</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Ingen</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Rotér til venstre</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Rotér til højre</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Tekstvandmærke</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Skrifttype:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Fed</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Farve:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Størrelse:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Vinkel:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Placering:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Øverst til venstre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Nederst til venstre</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Midten</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Øverst til højre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Nederst til højre</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Øverst i midten</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Nederst i midten</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Brugerdefineret</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="nl">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Formaat wijzigen</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Naam wijzigen</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Draaien</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Tekstwatermerk</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Afbeeldingswatermerk</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Breedte:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Kleur:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Dekking:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Afbeeldingswatermerk</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Openen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Dekking:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Schaal:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Hoek:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Positie:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Linksboven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Linksonder</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Midden</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Rechtsboven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Rechtsonder</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Midden boven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Midden onder</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Aangepast</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Watermerk kiezen</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Openen mislukt.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Naam wijzigen</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Voorvoegsel:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Achtervoegsel:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Nieuwe naam:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Beginnen bij:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Voorbeeld:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Formaat wijzigen</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>Op breedte</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>Op hoogte</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>Procentueel</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Vrij</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Breedte:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Hoogte:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Percentage:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Resolutie:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>pixels/inch</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Kleine afbeeldingen vergroten</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Draaien</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Linksom draaien</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Rechtsom draaien</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Tekstwatermerk</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Tekst:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Lettertype:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Stijl:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Normaal</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Vet</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>Cursief</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Kleur:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Grootte:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Vrij</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Hoek:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Positie:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Linksboven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Linksonder</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Midden</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Rechtsboven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Rechtsonder</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Midden boven</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Midden onder</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Aangepast</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

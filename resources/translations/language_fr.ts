@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Redimensionner</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Filigrane texte</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Filigrane image</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Bordure</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Largeur :</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Couleur :</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Opacité :</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Filigrane image</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Opacité :</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Échelle :</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Angle :</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Position :</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>En haut au centre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>En bas au centre</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Choisir le filigrane</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Échec de l'ouverture.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Préfixe :</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Suffixe :</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Nouveau nom :</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Commencer à :</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Exemple :</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Redimensionner</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>Par largeur</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>Par hauteur</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>Pourcentage</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Largeur :</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Hauteur :</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Pourcentage :</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixels</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Résolution :</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>pixels/pouce</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Agrandir les petites images</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Rotation à gauche</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Rotation à droite</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Filigrane texte</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Texte :</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Police :</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Style :</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Gras</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>Italique</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Couleur :</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Taille :</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Angle :</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Position :</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>En haut au centre</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>En bas au centre</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

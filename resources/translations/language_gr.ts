@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="el">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Αλλαγή μεγέθους</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Μετονομασία</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Περιστροφή</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Περίγραμμα</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Υδατογράφημα κειμένου</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Υδατογράφημα εικόνας</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Περίγραμμα</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Πλάτος:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Χρώμα:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Αδιαφάνεια:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Υδατογράφημα εικόνας</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Άνοιγμα</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Αδιαφάνεια:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Κλίμακα:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Γωνία:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Θέση:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Πάνω αριστερά</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Κάτω αριστερά</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Πάνω δεξιά</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Κάτω δεξιά</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Πάνω στο κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Κάτω στο κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Προσαρμογή</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Επιλογή υδατογραφήματος</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Αποτυχία ανοίγματος.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Μετονομασία</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Πρόθεμα:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Επίθημα:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Νέο όνομα:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Έναρξη από:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Δείγμα:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Αλλαγή μεγέθους</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Λειτουργία:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>Κατά πλάτος</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>Κατά ύψος</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>Ποσοστό</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Ελεύθερο</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Πλάτος:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Ύψος:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Ποσοστό:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Ανάλυση:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>pixel/ίντσα</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Μεγέθυνση μικρών εικόνων</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Περιστροφή</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Καμία</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Περιστροφή αριστερά</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Περιστροφή δεξιά</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Υδατογράφημα κειμένου</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Κείμενο:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Γραμμ/ρά:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Στυλ:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Κανονικά</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Έντονα</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>Πλάγια</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Χρώμα:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Μέγεθος:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Ελεύθερο</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Αυτόματο</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Γωνία:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Θέση:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Πάνω αριστερά</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Κάτω αριστερά</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Πάνω δεξιά</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Κάτω δεξιά</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Πάνω στο κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Κάτω στο κέντρο</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Προσαρμογή</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

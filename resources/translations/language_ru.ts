@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Переименование</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Рамка</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Текстовый водяной знак</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Графический водяной знак</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Рамка</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Ширина:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>пикс.</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Цвет:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Непрозр.:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Графический водяной знак</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Непрозр.:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Масштаб:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Угол:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Положение:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Слева вверху</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Слева внизу</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Справа вверху</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Справа внизу</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Сверху по центру</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Снизу по центру</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Выбор водяного знака</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Не удалось открыть.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Переименование</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Префикс:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Суффикс:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Новое имя:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Начать с:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Пример:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Режим:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>По ширине</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>По высоте</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>В процентах</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Произвольно</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Ширина:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Процент:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>пикс.</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Разрешение:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>пикс./дюйм</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Увеличивать маленькие</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Повернуть влево</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Повернуть вправо</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Текстовый водяной знак</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Текст:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Шрифт:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Стиль:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Жирный</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>Курсив</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Цвет:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Размер:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Произвольно</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Угол:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Положение:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Слева вверху</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Слева внизу</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Справа вверху</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Справа внизу</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Сверху по центру</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Снизу по центру</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

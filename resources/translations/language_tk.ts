@@ -1,4 +1,333 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="tr">
+<context>
+    <name>KRBatchOptionFrame</name>
+    <message>
+        <source>IDS_RESIZE</source>
+        <translation>Yeniden boyutlandır</translation>
+    </message>
+    <message>
+        <source>IDS_RENAME</source>
+        <translation>Yeniden adlandır</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE</source>
+        <translation>Döndür</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER</source>
+        <translation>Kenarlık</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Metin filigranı</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Resim filigranı</translation>
+    </message>
+</context>
+<context>
+    <name>KRBorderFrame</name>
+    <message>
+        <source>IDS_BASIC_BORDER</source>
+        <translation>Kenarlık</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_WIDTH</source>
+        <translation>Genişlik:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>piksel</translation>
+    </message>
+    <message>
+        <source>IDS_BORDER_COLOR</source>
+        <translation>Renk:</translation>
+    </message>
+    <message>
+        <source>IDS_OPACITY</source>
+        <translation>Opaklık:</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageStampFrame</name>
+    <message>
+        <source>IDS_IMAGE_STAMP</source>
+        <translation>Resim filigranı</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Aç</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_OPACITY</source>
+        <translation>Opaklık:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_SCALE</source>
+        <translation>Ölçek:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ANGEL</source>
+        <translation>Açı:</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_POSITION</source>
+        <translation>Konum:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Sol üst</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Sol alt</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Orta</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Sağ üst</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Sağ alt</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Üst orta</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Alt orta</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Özel</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_WATERMARK</source>
+        <translation>Filigran seç</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FAILED</source>
+        <translation>Açılamadı.</translation>
+    </message>
+</context>
+<context>
+    <name>KRRenameFrame</name>
+    <message>
+        <source>IDS_BASIC_RENAME</source>
+        <translation>Yeniden adlandır</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_PREFIX</source>
+        <translation>Önek:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_SUFFIX</source>
+        <translation>Sonek:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_NEWNAME</source>
+        <translation>Yeni ad:</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_START_WITH</source>
+        <translation>Başlangıç:</translation>
+    </message>
+    <message>
+        <source>IDS_SAMPLE_NAME</source>
+        <translation>Örnek:</translation>
+    </message>
+</context>
+<context>
+    <name>KRResizeFrame</name>
+    <message>
+        <source>IDS_RESIZE_UPPER</source>
+        <translation>Yeniden boyutlandır</translation>
+    </message>
+    <message>
+        <source>IDS_MODE</source>
+        <translation>Mod:</translation>
+    </message>
+    <message>
+        <source>IDS_BY_WIDTH</source>
+        <translation>Genişliğe göre</translation>
+    </message>
+    <message>
+        <source>IDS_BY_HEIGHT</source>
+        <translation>Yüksekliğe göre</translation>
+    </message>
+    <message>
+        <source>IDS_BY_PERCENTAGE</source>
+        <translation>Yüzde</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Serbest</translation>
+    </message>
+    <message>
+        <source>IDS_WIDTH</source>
+        <translation>Genişlik:</translation>
+    </message>
+    <message>
+        <source>IDS_HEIGHT</source>
+        <translation>Yükseklik:</translation>
+    </message>
+    <message>
+        <source>IDS_PERCENTAGE</source>
+        <translation>Yüzde:</translation>
+    </message>
+    <message>
+        <source>IDS_PIXEL</source>
+        <translation>piksel</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION</source>
+        <translation>Çözünürlük:</translation>
+    </message>
+    <message>
+        <source>IDS_RESOLUTION_DPI</source>
+        <translation>piksel/inç</translation>
+    </message>
+    <message>
+        <source>IDS_ENLARGE_SMALL</source>
+        <translation>Küçük resimleri büyüt</translation>
+    </message>
+</context>
+<context>
+    <name>KRRotateFrame</name>
+    <message>
+        <source>IDS_ROTATE_UPPER</source>
+        <translation>Döndür</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_NO</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_LEFT</source>
+        <translation>Sola döndür</translation>
+    </message>
+    <message>
+        <source>IDS_BASIC_ROTATE_RIGHT</source>
+        <translation>Sağa döndür</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180°</translation>
+    </message>
+</context>
+<context>
+    <name>KRTextFrame</name>
+    <message>
+        <source>IDS_TEXT_STAMP</source>
+        <translation>Metin filigranı</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT</source>
+        <translation>Metin:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_FONT</source>
+        <translation>Yazı tipi:</translation>
+    </message>
+    <message>
+        <source>IDS_STYLE</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>IDS_NORMAL</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>IDS_BOLD</source>
+        <translation>Kalın</translation>
+    </message>
+    <message>
+        <source>IDS_ITALIC</source>
+        <translation>İtalik</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_COLOR</source>
+        <translation>Renk:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SIZE</source>
+        <translation>Boyut:</translation>
+    </message>
+    <message>
+        <source>IDS_FREE</source>
+        <translation>Serbest</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO</source>
+        <translation>Otomatik</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ANGEL</source>
+        <translation>Açı:</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_POSITION</source>
+        <translation>Konum:</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_LEFT</source>
+        <translation>Sol üst</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_LEFT</source>
+        <translation>Sol alt</translation>
+    </message>
+    <message>
+        <source>IDS_CENTER</source>
+        <translation>Orta</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_RIGHT</source>
+        <translation>Sağ üst</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_RIGHT</source>
+        <translation>Sağ alt</translation>
+    </message>
+    <message>
+        <source>IDS_TOP_MIDDLE</source>
+        <translation>Üst orta</translation>
+    </message>
+    <message>
+        <source>IDS_BOTTOM_CENTER</source>
+        <translation>Alt orta</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM</source>
+        <translation>Özel</translation>
+    </message>
+    <message>
+        <source>IDS_X</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>IDS_Y</source>
+        <translation>Y:</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QWidget>
+
+// A swatch that fills itself with one colour.
+class QColorPreview : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QBrush background READ background WRITE setBackground)
+    Q_PROPERTY(Alpha_Mode alpha_mode READ alphaMode WRITE setAlphaMode)
+
+public:
+    enum Alpha_Mode { NoAlpha = 0, SplitAlpha = 1 };
+    Q_ENUM(Alpha_Mode)
+
+    explicit QColorPreview(QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    QBrush background() const { return m_background; }
+    void setBackground(const QBrush &background);
+    Alpha_Mode alphaMode() const { return m_alphaMode; }
+    void setAlphaMode(Alpha_Mode mode);
+
+    QSize sizeHint() const override;
+
+public slots:
+    void setColor(const QColor &color);
+
+signals:
+    void colorChanged(QColor);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color = Qt::red;
+    // Kept for callers that style translucent swatches; the swatch itself paints the colour only.
+    QBrush m_background;
+    Alpha_Mode m_alphaMode = NoAlpha;
+};
