@@ -41,7 +41,7 @@ Qt::TransformationMode smoothIf(bool smooth)
 
 ImageViewerV2::ImageViewerV2(QWidget *parent)
     : QGraphicsView(parent)
-    , scene(std::make_unique<QGraphicsScene>())
+    , graphicsScene(std::make_unique<QGraphicsScene>())
     , pixmapItem(new QGraphicsPixmapItem)
     , animationTimer(new QTimer(this))
     , scaleTimer(new QTimer(this))
@@ -72,10 +72,10 @@ ImageViewerV2::ImageViewerV2(QWidget *parent)
 
     pixmapItem->setTransformationMode(Qt::SmoothTransformation);
     pixmapItem->setScale(1.0);
-    scene->setSceneRect(sceneArea);
-    scene->setBackgroundBrush(canvasColor);
-    scene->addItem(pixmapItem);
-    setScene(scene.get());
+    graphicsScene->setSceneRect(sceneArea);
+    graphicsScene->setBackgroundBrush(canvasColor);
+    graphicsScene->addItem(pixmapItem);
+    setScene(graphicsScene.get());
 
     readSettings();
 }
@@ -547,7 +547,7 @@ void ImageViewerV2::readSettings()
 void ImageViewerV2::onFullscreenModeChanged(bool mode)
 {
     fullscreenMode = mode;
-    scene->setBackgroundBrush(canvasColor);
+    graphicsScene->setBackgroundBrush(canvasColor);
 }
 
 void ImageViewerV2::setExpandImage(bool mode)
@@ -899,7 +899,7 @@ void ImageViewerV2::wheelEvent(QWheelEvent *event)
 
 // ---- playback
 
-bool ImageViewerV2::showAnimation(std::unique_ptr<QMovieProxy> &&source)
+bool ImageViewerV2::showAnimation(std::unique_ptr<QMovieProxy> source)
 {
     if (!source || !source->isValid())
         return false;

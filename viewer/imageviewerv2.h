@@ -16,6 +16,8 @@ enum ImageFitMode { FIT_WINDOW = 0, FIT_WIDTH = 1, FIT_ORIGINAL = 2, FIT_FREE = 
 enum ScalingFilter { FILTER_NEAREST = 0, FILTER_BILINEAR = 1 };
 // The wheel always zooms; there is no wheel scrolling mode.
 enum ImageScrolling { SCROLL_WHEEL_ZOOMS = 2 };
+Q_DECLARE_METATYPE(ImageFitMode)
+Q_DECLARE_METATYPE(ScalingFilter)
 
 // Shows one still image or one animation, zoomed and panned over a dark canvas. Zooming scales
 // the single pixmap item; panning moves the view over a scene much larger than any image.
@@ -37,9 +39,9 @@ public:
     virtual void showImage(std::unique_ptr<QPixmap> newPixmap);
     // Keeps position, scale and fit mode: the new pixmap is drawn where the old one was.
     virtual void replacePixmap(std::unique_ptr<QPixmap> newPixmap);
-    // Takes the source over only when it is valid (returns true); otherwise it stays with the
-    // caller and the viewer keeps what it showed.
-    virtual bool showAnimation(std::unique_ptr<QMovieProxy> &&source);
+    // False for a null or invalid source, which is then deleted unshown; the viewer keeps what
+    // it showed.
+    virtual bool showAnimation(std::unique_ptr<QMovieProxy> source);
     virtual bool hasImage() const;
     virtual bool imageFits() const;
     virtual ScalingFilter scalingFilter() const;
@@ -171,7 +173,7 @@ private:
     QPoint viewportCenter() const;
     QPoint cursorPos() const;
 
-    std::unique_ptr<QGraphicsScene> scene;
+    std::unique_ptr<QGraphicsScene> graphicsScene;
     std::shared_ptr<QPixmap> pixmap;
     std::unique_ptr<QMovieProxy> movie;
     QGraphicsPixmapItem *pixmapItem; // owned by the scene

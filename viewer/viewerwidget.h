@@ -21,7 +21,7 @@ public:
 
     bool showImage(std::unique_ptr<QPixmap> pixmap);
     void replacePixmap(std::unique_ptr<QPixmap> pixmap);
-    // False for a null source and for one the viewer refuses; a refused source is deleted here.
+    // False for a null source and for one the viewer refuses (deleted unshown).
     bool showAnimation(std::unique_ptr<QMovieProxy> movie);
     void setFrameFilter(ImageViewerV2::FrameFilter filter, void *context);
 

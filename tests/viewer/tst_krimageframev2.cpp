@@ -1,0 +1,7 @@
+#include "krtestmain.h"
+class T : public QObject
+{
+    Q_OBJECT
+};
+KR_TEST_MAIN(T)
+#include "tst_krimageframev2.moc"

@@ -1,0 +1,4 @@
+#include "krtestmain.h"
+class T : public QObject { Q_OBJECT };
+KR_TEST_MAIN(T)
+#include "tst_qdoubleslider.moc"
