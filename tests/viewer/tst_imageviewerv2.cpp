@@ -1,3 +1,4 @@
+#include "krtestinput.h"
 #include "krtestmain.h"
 
 #include "fakemovie.h"
@@ -6,6 +7,9 @@
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
 #include <QScrollBar>
+
+using krtest::sendMouse;
+using krtest::sendWheel;
 
 namespace {
 
@@ -32,20 +36,6 @@ std::unique_ptr<QPixmap> markedTopPixmap(QSize size)
 std::unique_ptr<FakeMovie> colouredMovie(int frames, QSize size = QSize(40, 30))
 {
     return std::make_unique<FakeMovie>(FakeMovie::colouredFrames(frames, size));
-}
-
-void sendMouse(QWidget *target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-void sendWheel(QWidget *target, QPoint pos, int deltaY, Qt::ScrollPhase phase = Qt::NoScrollPhase)
-{
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, deltaY), Qt::NoButton,
-                      Qt::NoModifier, phase, false);
-    QApplication::sendEvent(target, &event);
 }
 
 QStringList repeated(int count, const QString &command)
