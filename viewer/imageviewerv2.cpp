@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimeLine>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QPointF>
-#include <QTimer>
 
 #include <memory>
 
@@ -11,6 +10,7 @@ class QGraphicsPixmapItem;
 class QMovieProxy;
 class QScrollBar;
 class QTimeLine;
+class QTimer;
 
 enum ImageFitMode { FIT_WINDOW = 0, FIT_WIDTH = 1, FIT_ORIGINAL = 2, FIT_FREE = 3 };
 enum ScalingFilter { FILTER_NEAREST = 0, FILTER_BILINEAR = 1 };
