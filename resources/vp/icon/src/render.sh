@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Renders the icon sources to the PNGs beside this folder (authoring time only: needs
-# rsvg-convert from librsvg2-bin; the build uses the committed PNGs).
+# Renders the icon sources to the PNGs beside this folder, at their own size and at twice that
+# for high-density screens. Authoring time only: needs rsvg-convert (librsvg2-bin); the build
+# uses the committed PNGs.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-for svg in "$here"/*.svg; do
-    rsvg-convert "$svg" -o "$here/../$(basename "${svg%.svg}").png"
+cd "$(dirname "$0")"
+for svg in *.svg; do
+    name=${svg%.svg}
+    rsvg-convert "$svg" -o "../$name.png"
+    rsvg-convert --zoom=2 "$svg" -o "../$name@2x.png"
 done
