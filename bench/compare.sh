@@ -85,28 +85,35 @@ for_each() { # function args-after-input... -- inputs...
     for input in "$@"; do "$function" "$input" "${args[@]}"; done
 }
 
-# Average PSNR of the output's frames against the source's, both composed and flattened on black.
-gif_psnr() { # source-list output-folder
+# PSNR of the output's frames against the source's, both composed and flattened on black, from
+# the mean squared error pooled over every frame of every file.
+gif_psnr() { # output-folder source-files...
     local folder=$1 total=0 count=0
     shift
     for source in "$@"; do
-        local output=$folder/$(basename "$source")
+        local output
+        output=$folder/$(basename "$source")
         [ -f "$output" ] || continue
         rm -rf "$work/a" "$work/b"
         mkdir "$work/a" "$work/b"
-        "$im_convert" "$source" -coalesce -background black -alpha remove -alpha off "$work/a/%04d.png"
-        "$im_convert" "$output" -coalesce -background black -alpha remove -alpha off "$work/b/%04d.png"
+        for side in a b; do
+            local file=$source
+            [ $side = b ] && file=$output
+            "$im_convert" "$file" -coalesce -background black -alpha remove -alpha off \
+                "$work/$side/%04d.png" 2>/dev/null
+        done
         for frame in "$work"/a/*.png; do
-            local other=$work/b/$(basename "$frame")
+            local other mse
+            other=$work/b/$(basename "$frame")
             [ -f "$other" ] || continue
-            local value
-            value=$("$im_compare" -metric PSNR "$frame" "$other" null: 2>&1 | awk '{print $1}')
-            [[ "$value" =~ ^[0-9.]+$ ]] || value=100
-            total=$(awk -v a="$total" -v b="$value" 'BEGIN { print a + b }')
+            mse=$("$im_compare" -metric MSE "$frame" "$other" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+            total=$(awk -v a="$total" -v b="${mse:-0}" 'BEGIN { print a + b }')
             count=$((count + 1))
         done
     done
-    [ $count -gt 0 ] && awk -v t="$total" -v n=$count 'BEGIN { printf "%.1f dB", t / n }' || printf 'n/a'
+    awk -v t="$total" -v n=$count 'BEGIN {
+        if (n == 0) print "n/a"; else if (t == 0) print "identical";
+        else printf "%.1f dB over %d frames\n", -10 * log(t / n) / log(10), n }'
 }
 
 rows=()
@@ -136,23 +143,20 @@ measure "resize+text+jpeg85" vips ${#photos[@]} "$out/a-vips" \
     bash -c "$(declare -f vips_photo for_each); work='$work' overlay_w=$overlay_w overlay_h=$overlay_h \
         for_each vips_photo '$out/a-vips' -- \"\$@\"" _ "${photos[@]}"
 
-measure "gif re-encode" krbatch ${#gifs[@]} "$out/b-kr" \
-    "$krbatch" --set format=3 --out "$out/b-kr" "${gifs[@]}"
-measure "gif re-encode" imagemagick ${#gifs[@]} "$out/b-im" \
-    bash -c "$(declare -f im_animation for_each); im_convert=$im_convert \
-        for_each im_animation '$out/b-im' gif -- \"\$@\"" _ "${gifs[@]}"
-measure "gif re-encode" vips ${#gifs[@]} "$out/b-vips" \
-    bash -c "$(declare -f vips_animation for_each); for_each vips_animation '$out/b-vips' gif -- \"\$@\"" \
-    _ "${gifs[@]}"
-
-measure "animated webp q90" krbatch ${#gifs[@]} "$out/c-kr" \
-    "$krbatch" --set format=4 --set webpQuality=90 --out "$out/c-kr" "${gifs[@]}"
-measure "animated webp q90" imagemagick ${#gifs[@]} "$out/c-im" \
-    bash -c "$(declare -f im_animation for_each); im_convert=$im_convert \
-        for_each im_animation '$out/c-im' webp -- \"\$@\"" _ "${gifs[@]}"
-measure "animated webp q90" vips ${#gifs[@]} "$out/c-vips" \
-    bash -c "$(declare -f vips_animation for_each); for_each vips_animation '$out/c-vips' webp -- \"\$@\"" \
-    _ "${gifs[@]}"
+animation_task() { # task label-key format-index suffix krbatch-settings...
+    local task=$1 key=$2 format=$3 suffix=$4
+    shift 4
+    measure "$task" krbatch ${#gifs[@]} "$out/$key-kr" \
+        "$krbatch" --set format="$format" "$@" --out "$out/$key-kr" "${gifs[@]}"
+    measure "$task" imagemagick ${#gifs[@]} "$out/$key-im" \
+        bash -c "$(declare -f im_animation for_each); im_convert=$im_convert \
+            for_each im_animation '$out/$key-im' $suffix -- \"\$@\"" _ "${gifs[@]}"
+    measure "$task" vips ${#gifs[@]} "$out/$key-vips" \
+        bash -c "$(declare -f vips_animation for_each); \
+            for_each vips_animation '$out/$key-vips' $suffix -- \"\$@\"" _ "${gifs[@]}"
+}
+animation_task "gif re-encode" b 3 gif
+animation_task "animated webp q90" c 4 webp --set webpQuality=90
 
 echo "cores: $(nproc) (shared with other work; figures vary from run to run)"
 printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
