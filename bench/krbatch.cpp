@@ -1,0 +1,219 @@
+// Command-line driver of the batch worker, for benchmarks and end-to-end runs:
+//   krbatch [--set FIELD=VALUE]... --out DIR FILE...
+// FIELD is a KRConvertSettings field name. Prints one line per output written, then a summary.
+
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krconvertthread.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Setter = std::function<bool(KRConvertSettings &, const QString &)>;
+
+bool toBool(const QString &value, bool &result)
+{
+    static const QStringList trueWords = { "1", "true", "on", "yes" };
+    static const QStringList falseWords = { "0", "false", "off", "no" };
+    result = trueWords.contains(value.toLower());
+    return result || falseWords.contains(value.toLower());
+}
+
+Setter boolField(bool KRConvertSettings::*field)
+{
+    return [field](KRConvertSettings &settings, const QString &value) {
+        return toBool(value, settings.*field);
+    };
+}
+
+Setter intField(int KRConvertSettings::*field)
+{
+    return [field](KRConvertSettings &settings, const QString &value) {
+        bool ok = false;
+        settings.*field = value.toInt(&ok);
+        return ok;
+    };
+}
+
+Setter stringField(QString KRConvertSettings::*field)
+{
+    return [field](KRConvertSettings &settings, const QString &value) {
+        settings.*field = value;
+        return true;
+    };
+}
+
+Setter colourField(QColor KRConvertSettings::*field)
+{
+    return [field](KRConvertSettings &settings, const QString &value) {
+        settings.*field = QColor(value);
+        return (settings.*field).isValid();
+    };
+}
+
+Setter imageField(QImage KRConvertSettings::*field)
+{
+    return [field](KRConvertSettings &settings, const QString &value) {
+        settings.*field = QImage(value);
+        return !(settings.*field).isNull();
+    };
+}
+
+const QHash<QString, Setter> &setters()
+{
+    using S = KRConvertSettings;
+    static const QHash<QString, Setter> table = {
+        { "format", intField(&S::format) },
+        { "overwrite", boolField(&S::overwrite) },
+        { "duration", intField(&S::duration) },
+        { "jpegQuality", intField(&S::jpegQuality) },
+        { "webpQuality", intField(&S::webpQuality) },
+        { "resizeEnabled", boolField(&S::resizeEnabled) },
+        { "resizeMode", intField(&S::resizeMode) },
+        { "resizeWidth", intField(&S::resizeWidth) },
+        { "resizeHeight", intField(&S::resizeHeight) },
+        { "resizePercentage", intField(&S::resizePercentage) },
+        { "resolution", intField(&S::resolution) },
+        { "enlargeSmall", boolField(&S::enlargeSmall) },
+        { "renameEnabled", boolField(&S::renameEnabled) },
+        { "prefix", stringField(&S::prefix) },
+        { "suffix", stringField(&S::suffix) },
+        { "newName", stringField(&S::newName) },
+        { "startNumber", intField(&S::startNumber) },
+        { "rotateEnabled", boolField(&S::rotateEnabled) },
+        { "rotateMode", intField(&S::rotateMode) },
+        { "flipHorizontal", boolField(&S::flipHorizontal) },
+        { "flipVertical", boolField(&S::flipVertical) },
+        { "borderEnabled", boolField(&S::borderEnabled) },
+        { "borderWidth", intField(&S::borderWidth) },
+        { "borderColor", colourField(&S::borderColor) },
+        { "textEnabled", boolField(&S::textEnabled) },
+        { "text", stringField(&S::text) },
+        { "textColor", colourField(&S::textColor) },
+        { "textSize", intField(&S::textSize) },
+        { "textStyle", intField(&S::textStyle) },
+        { "textAngle", intField(&S::textAngle) },
+        { "textPosition", intField(&S::textPosition) },
+        { "textX", intField(&S::textX) },
+        { "textY", intField(&S::textY) },
+        { "stampEnabled", boolField(&S::stampEnabled) },
+        { "stampImage", imageField(&S::stampImage) },
+        { "stampOpacity", intField(&S::stampOpacity) },
+        { "stampScale", intField(&S::stampScale) },
+        { "stampAngle", intField(&S::stampAngle) },
+        { "stampPosition", intField(&S::stampPosition) },
+        { "stampX", intField(&S::stampX) },
+        { "stampY", intField(&S::stampY) },
+    };
+    return table;
+}
+
+struct Arguments
+{
+    KRConvertSettings settings;
+    QStringList files;
+    QString error;
+};
+
+bool applySetting(KRConvertSettings &settings, const QString &assignment)
+{
+    const int equals = assignment.indexOf('=');
+    const auto setter = setters().constFind(assignment.left(equals));
+    return equals > 0 && setter != setters().constEnd()
+        && (*setter)(settings, assignment.mid(equals + 1));
+}
+
+Arguments parseArguments(const QStringList &arguments)
+{
+    Arguments parsed;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--set" && hasValue) {
+            if (!applySetting(parsed.settings, arguments.at(++i)))
+                parsed.error = "bad setting: " + arguments.at(i);
+        } else if (argument == "--out" && hasValue) {
+            parsed.settings.outputDir = arguments.at(++i);
+        } else if (argument.startsWith("--")) {
+            parsed.error = "bad option: " + argument;
+        } else {
+            parsed.files << argument;
+        }
+    }
+    if (parsed.error.isEmpty() && !QFileInfo(parsed.settings.outputDir).isDir())
+        parsed.error = "--out must name an existing folder";
+    if (parsed.error.isEmpty() && parsed.files.isEmpty())
+        parsed.error = "no input files";
+    return parsed;
+}
+
+using FileTimes = QHash<QString, QDateTime>;
+
+FileTimes filesIn(const QString &folder)
+{
+    FileTimes times;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        times.insert(entry.absoluteFilePath(), entry.lastModified());
+    return times;
+}
+
+// The outputs are the files that are new or changed since the run started.
+QStringList writtenFiles(const FileTimes &before, const FileTimes &after)
+{
+    QStringList written;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (before.value(it.key()) != it.value())
+            written << it.key();
+    }
+    written.sort();
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    Arguments arguments = parseArguments(app.arguments());
+    if (!arguments.error.isEmpty()) {
+        QTextStream(stderr) << "krbatch: " << arguments.error
+                            << "\nusage: krbatch [--set FIELD=VALUE]... --out DIR FILE...\n";
+        return 2;
+    }
+
+    const FileTimes before = filesIn(arguments.settings.outputDir);
+    int failed = 0;
+    auto *thread = new KRConvertThread(arguments.files, &arguments.settings,
+                                       new KRConvertEngine(&arguments.settings));
+    QObject::connect(thread, &KRConvertThread::convertFailed,
+                     [&](const QStringList &files) { failed = files.size(); });
+    QObject::connect(thread, &QThread::finished, &app, &QCoreApplication::quit);
+    QElapsedTimer timer;
+    timer.start();
+    thread->start();
+    app.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    thread->wait();
+    delete thread;
+
+    const QStringList written = writtenFiles(before, filesIn(arguments.settings.outputDir));
+    for (const QString &path : written)
+        out << path << '\n';
+    out << QString::asprintf("files %d failed %d outputs %d seconds %.3f images/s %.2f\n",
+                             int(arguments.files.size()), failed, int(written.size()), seconds,
+                             arguments.files.size() / seconds);
+    return 0;
+}

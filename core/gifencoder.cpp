@@ -1,0 +1,196 @@
+#include "gifencoder.h"
+
+#include "gifcolortable.h"
+#include "lzwbitwriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int maxSide = 0xFFFF;
+constexpr int maxDepth = 8;
+constexpr int maxCode = 4095;
+constexpr size_t dictionaryCodes = 4096;
+constexpr size_t dictionaryIndexes = 256;
+constexpr int unreachedDistance = 1000000;
+
+void putByte(FILE *file, int value)
+{
+    fputc(value & 0xFF, file);
+}
+
+void putWord(FILE *file, int value)
+{
+    putByte(file, value);
+    putByte(file, value >> 8);
+}
+
+void writeHeader(FILE *file, int width, int height)
+{
+    fwrite("GIF89a", 1, 6, file);
+    putWord(file, width);
+    putWord(file, height);
+    putByte(file, 0xF0); // global table of 2 entries, 8-bit colour resolution
+    putByte(file, 0); // background index
+    putByte(file, 0); // no aspect ratio
+    const uint8_t globalTable[6] = {};
+    fwrite(globalTable, 1, sizeof(globalTable), file);
+}
+
+void writeLoopingBlock(FILE *file)
+{
+    putByte(file, 0x21);
+    putByte(file, 0xFF);
+    putByte(file, 11);
+    fwrite("NETSCAPE2.0", 1, 11, file);
+    putByte(file, 3);
+    putByte(file, 1);
+    putWord(file, 0); // loop for ever
+    putByte(file, 0);
+}
+
+void writeGraphicControl(FILE *file, int delay)
+{
+    putByte(file, 0x21);
+    putByte(file, 0xF9);
+    putByte(file, 4);
+    putByte(file, 0x05); // leave the frame in place; transparent index given
+    putWord(file, delay);
+    putByte(file, 0); // transparent index
+    putByte(file, 0);
+}
+
+void writeImageDescriptor(FILE *file, int width, int height, int depth)
+{
+    putByte(file, 0x2C);
+    putWord(file, 0);
+    putWord(file, 0);
+    putWord(file, width);
+    putWord(file, height);
+    putByte(file, 0x80 + depth - 1); // local table of 2^depth entries
+}
+
+// Maps pixels onto the table into out. With a previous frame (the same memory as out), a pixel
+// showing the same colour as before keeps it under the transparent index 0.
+void mapFrameToTable(const uint8_t *previous, const uint8_t *pixels, uint8_t *out, int width,
+                     int height, const GifColorTable &table)
+{
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *pixel = pixels + i * 4;
+        uint8_t *target = out + i * 4;
+        if (previous && std::memcmp(pixel, previous + i * 4, 3) == 0) {
+            target[3] = 0;
+            continue;
+        }
+        int bestIndex = 1;
+        int bestDistance = unreachedDistance;
+        table.nearestColor(pixel[0], pixel[1], pixel[2], bestIndex, bestDistance, 1);
+        target[0] = table.red[bestIndex];
+        target[1] = table.green[bestIndex];
+        target[2] = table.blue[bestIndex];
+        target[3] = uint8_t(bestIndex);
+    }
+}
+
+void writeLzwData(FILE *file, const uint8_t *frame, size_t count, int depth)
+{
+    const int clearCode = 1 << depth;
+    const int endCode = clearCode + 1;
+    int codeSize = depth + 1;
+    int lastCode = endCode;
+    // Cell (code, index): the code of that string followed by that index; 0 is empty.
+    std::vector<uint16_t> dictionary(dictionaryCodes * dictionaryIndexes, 0);
+    LzwBitWriter writer;
+    writer.writeCode(file, unsigned(clearCode), codeSize);
+    int current = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const int index = frame[i * 4 + 3];
+        if (current < 0) {
+            current = index;
+            continue;
+        }
+        uint16_t &cell = dictionary[size_t(current) * dictionaryIndexes + size_t(index)];
+        if (cell != 0) {
+            current = cell;
+            continue;
+        }
+        writer.writeCode(file, unsigned(current), codeSize);
+        cell = uint16_t(++lastCode);
+        if (lastCode >= (1 << codeSize))
+            ++codeSize;
+        if (lastCode == maxCode) {
+            writer.writeCode(file, unsigned(clearCode), codeSize);
+            std::fill(dictionary.begin(), dictionary.end(), 0);
+            codeSize = depth + 1;
+            lastCode = endCode;
+        }
+        current = index;
+    }
+    writer.writeCode(file, unsigned(current), codeSize);
+    writer.writeCode(file, unsigned(clearCode), codeSize);
+    writer.writeCode(file, unsigned(endCode), depth + 1);
+    writer.finish(file);
+    putByte(file, 0);
+}
+
+void writeLzwImage(FILE *file, const uint8_t *frame, int width, int height, int delay,
+                   const GifColorTable &table)
+{
+    writeGraphicControl(file, delay);
+    writeImageDescriptor(file, width, height, table.bitDepth);
+    table.write(file);
+    putByte(file, table.bitDepth); // minimum code size
+    writeLzwData(file, frame, size_t(width) * size_t(height), table.bitDepth);
+}
+
+} // namespace
+
+GifEncoder::~GifEncoder()
+{
+    if (m_file)
+        fclose(m_file);
+}
+
+bool GifEncoder::open(const char *path, int width, int height, int delay)
+{
+    if (m_file || width < 1 || height < 1 || width > maxSide || height > maxSide)
+        return false;
+    m_file = fopen(path, "wb");
+    if (!m_file)
+        return false;
+    m_width = width;
+    m_height = height;
+    m_frameBuffer.assign(size_t(width) * size_t(height) * 4, 0);
+    m_firstFrame = true;
+    writeHeader(m_file, width, height);
+    if (delay != 0)
+        writeLoopingBlock(m_file);
+    return true;
+}
+
+bool GifEncoder::writeFrame(const uint8_t *pixels, int width, int height, int delay, int depth)
+{
+    if (!m_file || width != m_width || height != m_height || depth < 1 || depth > maxDepth)
+        return false;
+    const uint8_t *previous = m_firstFrame ? nullptr : m_frameBuffer.data();
+    m_firstFrame = false;
+    GifColorTable table;
+    buildColorTable(previous, pixels, width, height, depth, table);
+    mapFrameToTable(previous, pixels, m_frameBuffer.data(), width, height, table);
+    writeLzwImage(m_file, m_frameBuffer.data(), width, height, delay, table);
+    return true;
+}
+
+bool GifEncoder::close()
+{
+    if (!m_file)
+        return false;
+    putByte(m_file, 0x3B);
+    const bool written = !ferror(m_file);
+    const bool closed = fclose(m_file) == 0;
+    m_file = nullptr;
+    m_frameBuffer = {};
+    return written && closed;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "krsavingheler.h"
+
+#include <QString>
+
+#include <memory>
+
+class GifEncoder;
+
+// Writes an animated (or one-frame) GIF through GifEncoder. Canvases under 16 x 16 are refused.
+class KRGifSavingHelper : public KRSavingHeler
+{
+public:
+    KRGifSavingHelper();
+    ~KRGifSavingHelper() override;
+
+    // A non-zero delay writes the endless-loop block.
+    bool begin(int width, int height, const QString &path, int delay);
+    // image is replaced by its form fitted to the canvas; delay in hundredths of a second.
+    bool addFrame(QImage &image, int delay);
+    // True only if every byte reached the file; a failed file is removed.
+    bool end();
+
+    static bool saveImage(const QImage &image, const QString &path, int delay);
+
+private:
+    std::unique_ptr<GifEncoder> m_encoder;
+    int m_width = 0;
+    int m_height = 0;
+    QString m_path;
+    bool m_created = false;
+};

@@ -1,0 +1,28 @@
+#include "krsavingheler.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+QImage KRSavingHeler::letterbox(int width, int height, const QImage &image) const
+{
+    QImage canvas(width, height, QImage::Format_RGBA8888);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawImage((width - image.width()) / 2, (height - image.height()) / 2, image);
+    return canvas;
+}
+
+QImage KRSavingHeler::fitToCanvas(int width, int height, const QImage &image) const
+{
+    if (image.size() == QSize(width, height))
+        return image;
+    return letterbox(width, height, image.scaledToWidth(width, Qt::SmoothTransformation));
+}
+
+void KRSavingHeler::removePartialFile(const QString &path)
+{
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
+}

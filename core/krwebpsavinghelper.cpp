@@ -1,0 +1,91 @@
+#include "krwebpsavinghelper.h"
+
+#include <QFile>
+
+#include <webp/encode.h>
+
+namespace {
+
+// Adds one frame at timestamp; the picture is always freed.
+bool addPicture(WebPAnimEncoder *encoder, const QImage &argb, int timestamp,
+                const WebPConfig &config)
+{
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture))
+        return false;
+    picture.use_argb = 1;
+    picture.width = argb.width();
+    picture.height = argb.height();
+    const bool added = WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine())
+        && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    WebPPictureFree(&picture);
+    return added;
+}
+
+} // namespace
+
+void KRWebpSavingHelper::EncoderDeleter::operator()(WebPAnimEncoder *encoder) const
+{
+    WebPAnimEncoderDelete(encoder);
+}
+
+KRWebpSavingHelper::KRWebpSavingHelper() = default;
+
+KRWebpSavingHelper::~KRWebpSavingHelper() = default;
+
+bool KRWebpSavingHelper::begin(int width, int height, const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return false;
+    if (WebPAnimEncoderOptionsInit(&m_options))
+        m_encoder.reset(WebPAnimEncoderNew(width, height, &m_options));
+    if (!m_encoder) {
+        file->close();
+        removePartialFile(path);
+        return false;
+    }
+    m_file = std::move(file);
+    m_width = width;
+    m_height = height;
+    m_timestamp = 0;
+    return true;
+}
+
+bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, int quality)
+{
+    if (!m_encoder)
+        return false;
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    WebPConfig config;
+    const bool configured = WebPConfigInit(&config);
+    config.lossless = lossless ? 1 : 0;
+    config.quality = float(quality);
+    if (image.size() != QSize(m_width, m_height))
+        image = fitToCanvas(m_width, m_height, image).convertToFormat(QImage::Format_ARGB32);
+    const bool added = configured && addPicture(m_encoder.get(), image, m_timestamp, config);
+    m_timestamp += duration;
+    return added;
+}
+
+bool KRWebpSavingHelper::end()
+{
+    if (!m_encoder)
+        return false;
+    WebPAnimEncoderAdd(m_encoder.get(), nullptr, m_timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    bool written = WebPAnimEncoderAssemble(m_encoder.get(), &data)
+        && m_file->write(reinterpret_cast<const char *>(data.bytes), qint64(data.size))
+            == qint64(data.size)
+        && m_file->flush();
+    WebPDataClear(&data);
+    m_file->close();
+    written = written && m_file->error() == QFileDevice::NoError;
+    if (!written)
+        removePartialFile(m_file->fileName());
+    m_file.reset();
+    m_encoder.reset();
+    return written;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "krsavingheler.h"
+
+#include <QString>
+
+#include <webp/mux.h>
+
+#include <memory>
+
+class QFile;
+
+// Writes an animated WebP file through libwebp's animation encoder.
+class KRWebpSavingHelper : public KRSavingHeler
+{
+public:
+    KRWebpSavingHelper();
+    ~KRWebpSavingHelper() override;
+
+    // False if the file cannot be opened or the encoder cannot be made.
+    bool begin(int width, int height, const QString &path);
+    // image is replaced by its converted, canvas-fitted form. The next frame starts duration
+    // milliseconds later, whether or not libwebp accepted this one.
+    bool addFrame(QImage &image, int duration, bool lossless, int quality);
+    // True only if the animation was assembled, written whole and the file closed; a failed
+    // file is removed.
+    bool end();
+
+private:
+    struct EncoderDeleter
+    {
+        void operator()(WebPAnimEncoder *encoder) const;
+    };
+
+    int m_width = 0;
+    int m_height = 0;
+    WebPAnimEncoderOptions m_options;
+    std::unique_ptr<WebPAnimEncoder, EncoderDeleter> m_encoder;
+    std::unique_ptr<QFile> m_file;
+    int m_timestamp = 0;
+};

@@ -1,0 +1,473 @@
+#include "krtestmain.h"
+
+#include "gifstream.h"
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krconvertthread.h"
+#include "krgifsavinghelper.h"
+
+#include <QDataStream>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+QImage filled(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QColor frameColours[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+
+// Frames of one colour at the top and noise below: large enough that a reader cannot hold the
+// whole file after its first read.
+bool writeAnimatedGif(const QString &path, int frames)
+{
+    KRGifSavingHelper helper;
+    if (!helper.begin(128, 128, path, 10))
+        return false;
+    QRandomGenerator random(11);
+    for (int i = 0; i < frames; ++i) {
+        QImage frame = filled(128, 128, frameColours[i]);
+        for (int y = 64; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                frame.setPixel(x, y, random.generate());
+        helper.addFrame(frame, 10);
+    }
+    return helper.end();
+}
+
+// An uncompressed RGB TIFF with one page per image.
+bool writeMultiPageTiff(const QString &path, const QVector<QImage> &pages)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("II", 2);
+    out << quint16(42) << quint32(8);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QImage rgb = pages.at(page).convertToFormat(QImage::Format_RGB888);
+        const quint32 entries = 10;
+        const quint32 ifdStart = quint32(bytes.size());
+        const quint32 bitsAt = ifdStart + 2 + entries * 12 + 4;
+        const quint32 pixelsAt = bitsAt + 6;
+        const quint32 pixelBytes = quint32(rgb.width() * rgb.height() * 3);
+        const quint32 next = page + 1 < pages.size() ? pixelsAt + pixelBytes : 0;
+        // A short that fits is stored in place; everything else as a 32-bit value or offset.
+        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+            out << tag << type << count;
+            if (type == 3 && count == 1)
+                out << quint16(value) << quint16(0);
+            else
+                out << value;
+        };
+        out << quint16(entries);
+        entry(256, 4, 1, quint32(rgb.width()));
+        entry(257, 4, 1, quint32(rgb.height()));
+        entry(258, 3, 3, bitsAt);
+        entry(259, 3, 1, 1);
+        entry(262, 3, 1, 2);
+        entry(273, 4, 1, pixelsAt);
+        entry(277, 3, 1, 3);
+        entry(278, 4, 1, quint32(rgb.height()));
+        entry(279, 4, 1, pixelBytes);
+        entry(284, 3, 1, 1);
+        out << next << quint16(8) << quint16(8) << quint16(8);
+        for (int y = 0; y < rgb.height(); ++y)
+            out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    return writeBytes(path, bytes);
+}
+
+// A JPEG whose EXIF orientation asks for a quarter turn clockwise to be shown upright.
+bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!stored.save(&buffer, "JPEG", 95))
+        return false;
+    const QByteArray tiff("II*\x00\x08\x00\x00\x00"
+                          "\x01\x00"
+                          "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
+                          "\x00\x00\x00\x00",
+                          26);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = payload.size() + 2;
+    const QByteArray app1
+        = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+    return writeBytes(path, jpeg.left(2) + app1 + jpeg.mid(2));
+}
+
+bool similar(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
+        && qAbs(a.blue() - b.blue()) < 40;
+}
+
+struct BatchRecord
+{
+    QStringList events;
+    QStringList failed;
+};
+
+} // namespace
+
+class TestKRConvertThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void outputFilePath_data();
+    void outputFilePath();
+    void frameFilePathCountsOnPastExistingFiles();
+    void uniqueFilePathAndComposeFrameName();
+    void emptyListSignals();
+    void stoppedBeforeStartWritesNothing();
+    void unreadableFileIsSkippedAndReported();
+    void sequenceNumberFollowsWrittenFiles();
+    void animatedGifToPngGivesAFilePerFrame();
+    void threePageTiffToJpegGivesThreeFiles();
+    void stillToGifAndWebpGivesOneFrameAnimation();
+    void tinyInputToGifWritesNothingButUsesANumber();
+    void overwrite_data();
+    void overwrite();
+    void overwritingTheInputKeepsEveryFrame();
+    void exifOrientationIsApplied();
+    void nonAsciiFolderAndName();
+
+private:
+    QString input(const QString &name) const { return m_dir->filePath("in/" + name); }
+    QString output(const QString &name) const { return m_dir->filePath("out/" + name); }
+    QStringList outputFiles() const;
+    BatchRecord runBatch(const QStringList &files);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    KRConvertSettings m_settings;
+};
+
+void TestKRConvertThread::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath("in"));
+    QVERIFY(QDir(m_dir->path()).mkpath("out"));
+    m_settings = KRConvertSettings();
+    m_settings.outputDir = m_dir->filePath("out");
+}
+
+QStringList TestKRConvertThread::outputFiles() const
+{
+    return QDir(m_dir->filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Runs the batch on its own thread, the way the tile list does, and records its signals.
+BatchRecord TestKRConvertThread::runBatch(const QStringList &files)
+{
+    BatchRecord record;
+    auto *thread = new KRConvertThread(files, &m_settings, new KRConvertEngine(&m_settings));
+    connect(thread, &KRConvertThread::convertStart, this,
+            [&](int count) { record.events << QStringLiteral("start %1").arg(count); });
+    connect(thread, &KRConvertThread::converting, this, [&](int index, const QString &file) {
+        record.events << QStringLiteral("converting %1 ").arg(index) + file;
+    });
+    connect(thread, &KRConvertThread::convertFailed, this, [&](const QStringList &failed) {
+        record.events << QStringLiteral("failed");
+        record.failed = failed;
+    });
+    connect(thread, &KRConvertThread::convertEnd, this, [&](const QStringList &ended) {
+        record.events << QStringLiteral("end ") + ended.join('|');
+    });
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    loop.exec();
+    return record;
+}
+
+void TestKRConvertThread::outputFilePath_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("ownName");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("rename off") << false << "x_"
+                                << "_y"
+                                << "IMG_1" << true << 1 << "out" << QStringList()
+                                << "out/IMG_1.jpg";
+    QTest::newRow("prefix and suffix")
+        << true << "x_"
+        << "_y"
+        << "IMG_1" << true << 1 << "out" << QStringList() << "out/x_IMG_1_y.jpg";
+    QTest::newRow("new name, number 5")
+        << true << ""
+        << ""
+        << "trip" << false << 5 << "out" << QStringList() << "out/trip_5.jpg";
+    QTest::newRow("counter past existing files")
+        << false << ""
+        << ""
+        << "IMG_1" << true << 1 << "out" << QStringList { "IMG_1.jpg", "IMG_1_1.jpg" }
+        << "out/IMG_1_2.jpg";
+    QTest::newRow("percent signs in the name")
+        << true << "%1"
+        << "%3"
+        << "a%2" << false << 7 << "out" << QStringList() << "out/%1a%2%3_7.jpg";
+    QTest::newRow("percent signs in the folder")
+        << false << ""
+        << ""
+        << "b" << true << 1 << "out/%1 %2" << QStringList { "b.jpg" } << "out/%1 %2/b_1.jpg";
+}
+
+void TestKRConvertThread::outputFilePath()
+{
+    QFETCH(bool, rename);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, base);
+    QFETCH(bool, ownName);
+    QFETCH(int, number);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    const QString folderPath = m_dir->filePath(folder);
+    QVERIFY(QDir().mkpath(folderPath));
+    for (const QString &name : existing)
+        touch(folderPath + '/' + name);
+    m_settings.renameEnabled = rename;
+    m_settings.prefix = prefix;
+    m_settings.suffix = suffix;
+    m_settings.outputDir = folderPath;
+    QCOMPARE(KRConvertThread::outputFilePath(base, "jpg", ownName, number, m_settings),
+             m_dir->filePath(expected));
+}
+
+void TestKRConvertThread::frameFilePathCountsOnPastExistingFiles()
+{
+    touch(output("trip_1_1.jpg"));
+    QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 1, m_settings),
+             output("trip_1_1_1.jpg"));
+    QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 2, m_settings),
+             output("trip_1_2.jpg"));
+    m_settings.overwrite = true;
+    QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 1, m_settings),
+             output("trip_1_1.jpg"));
+}
+
+void TestKRConvertThread::uniqueFilePathAndComposeFrameName()
+{
+    const QString folder = m_dir->filePath("out");
+    QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b.png"));
+    touch(output("a.b.png"));
+    touch(output("a.b_1.png"));
+    QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b_2.png"));
+    QCOMPARE(KRConvertThread::composeFrameName("b%2", "p%1", "s", "jpg", 3),
+             QStringLiteral("p%1b%2s_3.jpg"));
+}
+
+void TestKRConvertThread::emptyListSignals()
+{
+    const BatchRecord record = runBatch({});
+    QCOMPARE(record.events, QStringList({ "start 0", "end " }));
+    QVERIFY(outputFiles().isEmpty());
+}
+
+void TestKRConvertThread::stoppedBeforeStartWritesNothing()
+{
+    filled(20, 20, Qt::red).save(input("a.png"));
+    KRConvertThread thread({ input("a.png") }, &m_settings, new KRConvertEngine(&m_settings));
+    QSignalSpy converting(&thread, &KRConvertThread::converting);
+    QSignalSpy ended(&thread, &KRConvertThread::convertEnd);
+    thread.stop();
+    thread.run();
+    QCOMPARE(converting.count(), 0);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(outputFiles().isEmpty());
+}
+
+void TestKRConvertThread::unreadableFileIsSkippedAndReported()
+{
+    const QString broken = input("broken.png");
+    QVERIFY(writeBytes(broken, "\x89PNG\r\n\x1a\n not really"));
+    const BatchRecord record = runBatch({ broken });
+    QCOMPARE(record.events,
+             QStringList({ "start 1", "converting 0 " + broken, "failed", "end " + broken }));
+    QCOMPARE(record.failed, QStringList { broken });
+    QVERIFY(outputFiles().isEmpty());
+}
+
+void TestKRConvertThread::sequenceNumberFollowsWrittenFiles()
+{
+    filled(20, 20, Qt::red).save(input("a.png"));
+    QVERIFY(writeBytes(input("b.png"), "junk"));
+    filled(20, 20, Qt::blue).save(input("c.png"));
+    m_settings.newName = QStringLiteral("trip");
+    m_settings.startNumber = 5;
+    const BatchRecord record = runBatch({ input("a.png"), input("b.png"), input("c.png") });
+    QCOMPARE(record.failed, QStringList { input("b.png") });
+    QCOMPARE(outputFiles(), QStringList({ "trip_5.jpg", "trip_6.jpg" }));
+}
+
+void TestKRConvertThread::animatedGifToPngGivesAFilePerFrame()
+{
+    QVERIFY(writeAnimatedGif(input("anim.gif"), 4));
+    m_settings.format = KRConvertSettings::Png;
+    runBatch({ input("anim.gif") });
+    QCOMPARE(outputFiles(),
+             QStringList({ "anim_1.png", "anim_2.png", "anim_3.png", "anim_4.png" }));
+    for (int i = 0; i < 4; ++i) {
+        const QImage frame(output(QStringLiteral("anim_%1.png").arg(i + 1)));
+        QVERIFY(similar(frame.pixelColor(12, 12), frameColours[i]));
+    }
+}
+
+void TestKRConvertThread::threePageTiffToJpegGivesThreeFiles()
+{
+    QVERIFY(writeMultiPageTiff(
+        input("scan.tif"),
+        { filled(30, 20, Qt::red), filled(30, 20, Qt::green), filled(30, 20, Qt::blue) }));
+    QCOMPARE(QImageReader(input("scan.tif")).imageCount(), 3);
+    const BatchRecord record = runBatch({ input("scan.tif") });
+    QVERIFY(record.failed.isEmpty());
+    QCOMPARE(outputFiles(), QStringList({ "scan_1.jpg", "scan_2.jpg", "scan_3.jpg" }));
+    const QColor expected[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 0; i < 3; ++i) {
+        const QImage page(output(QStringLiteral("scan_%1.jpg").arg(i + 1)));
+        QVERIFY(similar(page.pixelColor(15, 10), expected[i]));
+    }
+}
+
+void TestKRConvertThread::stillToGifAndWebpGivesOneFrameAnimation()
+{
+    filled(40, 30, Qt::magenta).save(input("still.png"));
+    m_settings.format = KRConvertSettings::Gif;
+    runBatch({ input("still.png") });
+    const gifstream::Stream gif = gifstream::parse(fileBytes(output("still.gif")));
+    QVERIFY(gif.valid);
+    QVERIFY(gif.loops);
+    QCOMPARE(gif.frames.size(), 1);
+    QCOMPARE(gif.frames.first().delay, 10);
+
+    m_settings.format = KRConvertSettings::Webp;
+    runBatch({ input("still.png") });
+    // libwebp writes a one-frame animation as a plain WebP.
+    QImageReader webp(output("still.webp"));
+    QCOMPARE(webp.imageCount(), 1);
+    QVERIFY(similar(webp.read().pixelColor(20, 15), Qt::magenta));
+}
+
+void TestKRConvertThread::tinyInputToGifWritesNothingButUsesANumber()
+{
+    filled(10, 10, Qt::red).save(input("tiny.png"));
+    filled(20, 20, Qt::red).save(input("fine.png"));
+    m_settings.format = KRConvertSettings::Gif;
+    m_settings.newName = QStringLiteral("n");
+    const BatchRecord record = runBatch({ input("tiny.png"), input("fine.png") });
+    QCOMPARE(record.failed, QStringList { input("tiny.png") });
+    QCOMPARE(outputFiles(), QStringList { "n_2.gif" });
+}
+
+void TestKRConvertThread::overwrite_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("off: a counter") << false << QStringList({ "a.jpg", "a_1.jpg" });
+    QTest::newRow("on: replaced") << true << QStringList { "a.jpg" };
+}
+
+void TestKRConvertThread::overwrite()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QStringList, expected);
+    filled(20, 20, Qt::red).save(input("a.png"));
+    filled(20, 20, Qt::blue).save(input("a.bmp"));
+    m_settings.overwrite = overwrite;
+    runBatch({ input("a.png"), input("a.bmp") });
+    QCOMPARE(outputFiles(), expected);
+    QVERIFY(similar(QImage(output(expected.last())).pixelColor(10, 10), Qt::blue));
+}
+
+void TestKRConvertThread::overwritingTheInputKeepsEveryFrame()
+{
+    const QString path = output("anim.gif");
+    QVERIFY(writeAnimatedGif(path, 4));
+    m_settings.format = KRConvertSettings::Gif;
+    m_settings.overwrite = true;
+    m_settings.borderWidth = 2;
+    m_settings.borderColor = Qt::white;
+    const BatchRecord record = runBatch({ path });
+    QVERIFY(record.failed.isEmpty());
+    QCOMPARE(outputFiles(), QStringList { "anim.gif" });
+    QImageReader reader(path);
+    QCOMPARE(reader.imageCount(), 4);
+    for (const QColor &colour : frameColours) {
+        const QImage frame = reader.read();
+        QVERIFY(similar(frame.pixelColor(12, 12), colour));
+        QVERIFY(similar(frame.pixelColor(0, 0), Qt::white));
+    }
+}
+
+void TestKRConvertThread::exifOrientationIsApplied()
+{
+    QImage stored = filled(40, 20, Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            stored.setPixel(x, y, qRgb(0, 0, 255));
+    QVERIFY(writeJpegWithOrientation6(input("phone.jpg"), stored));
+    runBatch({ input("phone.jpg") });
+    // Stored left to right red, blue; a quarter turn clockwise shows red above blue.
+    const QImage written(output("phone.jpg"));
+    QCOMPARE(written.size(), QSize(20, 40));
+    QVERIFY(similar(written.pixelColor(10, 5), Qt::red));
+    QVERIFY(similar(written.pixelColor(10, 35), Qt::blue));
+}
+
+void TestKRConvertThread::nonAsciiFolderAndName()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("utdata ÆØÅ 出力"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QStringLiteral("bild ärlig ёж");
+    filled(20, 20, Qt::red).save(input(name + ".png"));
+    m_settings.outputDir = folder;
+    const QStringList formats = { "jpg", "gif", "webp" };
+    for (int format :
+         { KRConvertSettings::Jpeg, KRConvertSettings::Gif, KRConvertSettings::Webp }) {
+        m_settings.format = format;
+        QVERIFY(runBatch({ input(name + ".png") }).failed.isEmpty());
+    }
+    QStringList expected;
+    for (const QString &suffix : formats)
+        expected << name + '.' + suffix;
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+}
+
+KR_TEST_MAIN(TestKRConvertThread)
+#include "tst_krconvertthread.moc"
