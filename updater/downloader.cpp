@@ -98,11 +98,15 @@ void Downloader::setUrlId(const QString &url)
 
 void Downloader::startDownload(const QUrl &url)
 {
+    m_redirects = 0;
     if (!TransferPolicy::isAllowed(url)) {
+        // Refused before any request; the transfer it replaces ends all the same, or it would
+        // go on writing under the new package's name.
+        clearUp();
+        hide();
         failTransfer();
         return;
     }
-    m_redirects = 0;
     beginTransfer(url);
 }
 

@@ -48,7 +48,10 @@ QString safeFileName(const QString &name)
 
 QString packageFileName(const QUrl &url)
 {
-    return safeFileName(url.fileName(QUrl::FullyDecoded));
+    // The segment is cut from the encoded path, so that an encoded "/" stays inside the name
+    // and makes it fall back instead of silently dropping what came before it.
+    const QString segment = url.fileName(QUrl::FullyEncoded);
+    return safeFileName(QUrl::fromPercentEncoding(segment.toLatin1()));
 }
 
 } // namespace TransferPolicy

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const int firstPartDelayMs = 250;
 
@@ -74,6 +76,13 @@ void LocalHttpServer::releaseHeld()
         held.socket->disconnectFromHost();
     }
     m_held.clear();
+}
+
+int LocalHttpServer::openHeldConnections() const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(), [](const HeldResponse &held) {
+        return held.socket && held.socket->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 void LocalHttpServer::acceptConnections()

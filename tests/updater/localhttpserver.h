@@ -34,6 +34,8 @@ public:
     QByteArray lastHeader(const QByteArray &name) const;
     // Sends the rest of every held response and closes those connections.
     void releaseHeld();
+    // Held responses whose client is still connected.
+    int openHeldConnections() const;
 
 signals:
     void responseHeld();

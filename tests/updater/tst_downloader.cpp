@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void startsAsAnIdleWindowWithoutCloseButton();
     void sizeTexts_data();
     void sizeTexts();
     void timeTexts_data();
@@ -67,6 +68,7 @@ private slots:
     void followsRedirects();
     void refusedRedirectsFail_data();
     void refusedRedirectsFail();
+    void refusesAnUnsafePackageAddress_data();
     void refusesAnUnsafePackageAddress();
     void failedTransferShowsError_data();
     void failedTransferShowsError();
@@ -117,6 +119,26 @@ void TestDownloader::prepare(Downloader &downloader, const QString &fileName,
     downloader.setDownloadDir(m_dir);
     downloader.setFileName(fileName);
     downloader.setPackageSha256(sha256Hex(package));
+}
+
+void TestDownloader::startsAsAnIdleWindowWithoutCloseButton()
+{
+    Downloader downloader;
+    QVERIFY(!downloader.isVisible());
+    QCOMPARE(downloader.windowTitle(), QString("Updater"));
+    QCOMPARE(downloader.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(downloader.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    QCOMPARE(downloader.minimumSize(), downloader.maximumSize());
+    QVERIFY(!downloader.findChild<QLabel *>("updater_icon")->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!button(downloader, "openButton")->isEnabled());
+    QVERIFY(button(downloader, "openButton")->isHidden());
+    QCOMPARE(button(downloader, "stopButton")->text(), QString("Stop"));
+    QCOMPARE(labelText(downloader, "downloadLabel"), QString("Downloading updates"));
+    QCOMPARE(labelText(downloader, "timeLabel"), QString("Time remaining: 0 minutes"));
+    // The application points it at its own folder; until then packages go to Downloads.
+    QCOMPARE(downloader.getDownloadDir(), QDir::homePath() + "/Downloads");
+    downloader.setDownloadDir(m_dir);
+    QCOMPARE(downloader.getDownloadDir(), m_dir);
 }
 
 void TestDownloader::sizeTexts_data()
@@ -311,14 +333,36 @@ void TestDownloader::refusedRedirectsFail()
     QVERIFY(!QFile::exists(packagePath("pkg.bin")));
 }
 
+void TestDownloader::refusesAnUnsafePackageAddress_data()
+{
+    QTest::addColumn<bool>("replacesRunningTransfer");
+    QTest::newRow("nothing running") << false;
+    QTest::newRow("replacing a running transfer") << true;
+}
+
 void TestDownloader::refusesAnUnsafePackageAddress()
 {
+    QFETCH(bool, replacesRunningTransfer);
+    const QByteArray package = packageBytes(4000);
+    m_server->setResponse("/dl/pkg.bin", { 200, package, {}, true, 1500 });
     Downloader downloader;
-    prepare(downloader, "pkg.bin", "package");
-    downloader.startDownload(QUrl("http://update.pictomerande.example/pkg.bin"));
+    prepare(downloader, "pkg.bin", package);
+    downloader.setUseCustomInstallProcedures(true);
+    QSignalSpy stored(&downloader, &Downloader::downloadFinished);
+    if (replacesRunningTransfer) {
+        downloader.startDownload(m_server->url("/dl/pkg.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->openHeldConnections(), 1, timeout);
+    }
+
+    // A later offer names another package at a refused address.
+    prepare(downloader, "new.bin", "new package");
+    downloader.startDownload(QUrl("http://update.pictomerande.example/new.bin"));
     QCOMPARE(m_boxes->seen().size(), 1);
     QCOMPARE(m_boxes->seen().first().text, transferError);
     QVERIFY(!downloader.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openHeldConnections(), 0, timeout);
+    QVERIFY(stored.isEmpty());
+    QVERIFY(!QFile::exists(packagePath("new.bin.part")));
 }
 
 void TestDownloader::failedTransferShowsError_data()
@@ -355,16 +399,20 @@ void TestDownloader::digestDecidesWhetherThePackageIsStored_data()
 {
     const QByteArray package = packageBytes(1500);
     QTest::addColumn<QString>("digest");
+    QTest::addColumn<bool>("mandatory");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("matching") << sha256Hex(package) << true;
-    QTest::newRow("matching, upper case") << sha256Hex(package).toUpper() << true;
-    QTest::newRow("wrong") << sha256Hex("another package") << false;
-    QTest::newRow("missing") << QString() << false;
+    QTest::newRow("matching") << sha256Hex(package) << false << true;
+    QTest::newRow("matching, upper case") << sha256Hex(package).toUpper() << false << true;
+    QTest::newRow("matching, mandatory") << sha256Hex(package) << true << true;
+    QTest::newRow("wrong") << sha256Hex("another package") << false << false;
+    QTest::newRow("wrong, mandatory quits") << sha256Hex("another package") << true << false;
+    QTest::newRow("missing") << QString() << false << false;
 }
 
 void TestDownloader::digestDecidesWhetherThePackageIsStored()
 {
     QFETCH(QString, digest);
+    QFETCH(bool, mandatory);
     QFETCH(bool, stored);
     const QByteArray package = packageBytes(1500);
     m_server->setResponse("/dl/pkg.bin", { 200, package, {}, true, -1 });
@@ -372,6 +420,7 @@ void TestDownloader::digestDecidesWhetherThePackageIsStored()
     downloader.setDownloadDir(m_dir);
     downloader.setFileName("pkg.bin");
     downloader.setPackageSha256(digest);
+    downloader.setMandatoryUpdate(mandatory);
     // Custom install procedures: a stored package is only announced, never offered.
     downloader.setUseCustomInstallProcedures(true);
     QSignalSpy finished(&downloader, &Downloader::downloadFinished);
@@ -382,10 +431,12 @@ void TestDownloader::digestDecidesWhetherThePackageIsStored()
         QCOMPARE(fileContent(packagePath("pkg.bin")), package);
         QVERIFY(m_boxes->seen().isEmpty());
         QVERIFY(!downloader.isVisible());
+        QCOMPARE(m_quits, 0);
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen().size(), 1, timeout);
     QCOMPARE(m_boxes->seen().first().text, transferError);
+    QCOMPARE(m_quits, mandatory ? 1 : 0);
     QVERIFY(finished.isEmpty());
     QVERIFY(!QFile::exists(packagePath("pkg.bin")));
     QVERIFY(!QFile::exists(packagePath("pkg.bin.part")));

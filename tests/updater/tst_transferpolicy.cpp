@@ -92,6 +92,10 @@ void TestTransferPolicy::packageFileNames_data()
                             << "QSU_Update.bin";
     QTest::newRow("encoded backslash") << "https://h.example/dl/..%5Cevil.exe"
                                        << "QSU_Update.bin";
+    QTest::newRow("encoded slash") << "https://h.example/dl/..%2F..%2Fsetup.exe"
+                                   << "QSU_Update.bin";
+    QTest::newRow("encoded UTF-8")
+        << "https://h.example/dl/%C3%A9t%C3%A9.run" << QString::fromUtf8("été.run");
     QTest::newRow("encoded newline") << "https://h.example/dl/a%0Ab.exe"
                                      << "QSU_Update.bin";
 }

@@ -362,6 +362,10 @@ void TestUpdater::announcements_data()
         << "1.3.1" << true << false << released << question << yesNo;
     QTest::newRow("newer, notify on finish only")
         << "1.3.1" << false << true << released << question << yesNo;
+    QTest::newRow("feed markup shown as text")
+        << "9.0<i>beta</i>" << true << false
+        << "<h3>Version 9.0&lt;i&gt;beta&lt;/i&gt; of Vantrel Pictomerande has been released!</h3>"
+        << question << yesNo;
     QTest::newRow("newer, no notification") << "1.3.1" << false << false << ""
                                             << "" << 0;
     QTest::newRow("latest, notify on finish")
