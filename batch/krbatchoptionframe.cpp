@@ -21,6 +21,13 @@ QString iconStyleSheet(const QString &icon)
         .arg(icon);
 }
 
+// The width the page layout asks for a shown page.
+int preferredWidth(const QWidget *page)
+{
+    const int hint = qMax(page->sizeHint().width(), page->minimumSizeHint().width());
+    return qBound(page->minimumWidth(), hint, page->maximumWidth());
+}
+
 } // namespace
 
 KRBatchOptionFrame::KRBatchOptionFrame(QWidget *parent)
@@ -103,6 +110,18 @@ void KRBatchOptionFrame::on_group_toggled(int id, bool status)
 {
     if (status)
         showModule(id);
+}
+
+QSize KRBatchOptionFrame::sizeHint() const
+{
+    QSize hint = QFrame::sizeHint();
+    if (pages.isEmpty() || pages.at(current)->isHidden())
+        return hint;
+    int widest = 0;
+    for (const KRBatchModuleFrame *page : pages)
+        widest = qMax(widest, preferredWidth(page));
+    hint.rwidth() += widest - preferredWidth(pages.at(current));
+    return hint;
 }
 
 QSize KRBatchOptionFrame::minimumSizeHint() const

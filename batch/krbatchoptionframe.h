@@ -30,6 +30,8 @@ public:
     ~KRBatchOptionFrame() override;
 
     void showModule(int index);
+    // As wide as the widest page, shown or not: the column keeps its width on every switch.
+    QSize sizeHint() const override;
     // As tall as the icon strip needs: the pages' fitted heights follow the frame, so counting
     // them would keep the frame (and its window) from ever getting smaller again.
     QSize minimumSizeHint() const override;

@@ -93,9 +93,14 @@ QColor QtColorPicker::pickColor(const QPoint &point, bool allowCustomColors)
     int index = 0;
     for (const NamedColor &named : standardColors)
         popup.addItem(named.color, named.name, index++);
+    // The first cell starts out selected: only a choice made while the popup is open counts,
+    // so that closing it without one is not taken for black.
+    QColor chosen;
+    connect(&popup, &ColorPickerPopup::selected,
+            [&chosen](const QColor &color) { chosen = color; });
     popup.move(point);
     popup.exec();
-    return popup.lastSelected();
+    return chosen;
 }
 
 void QtColorPicker::setCurrentColor(const QColor &color)

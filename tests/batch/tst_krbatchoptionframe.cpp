@@ -9,6 +9,7 @@
 #include "krtextframe.h"
 #include "recordsnapshot.h"
 
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -72,6 +73,8 @@ private slots:
     void switching();
     void switchingChangesNoSetting();
     void pagesFitTheFrameHeight();
+    void columnKeepsItsWidth_data();
+    void columnKeepsItsWidth();
     void screenshots_data();
     void screenshots();
 };
@@ -154,6 +157,41 @@ void TestKRBatchOptionFrame::pagesFitTheFrameHeight()
         QCOMPARE(frame->height(), height);
         for (KRBatchModuleFrame *page : pagesOf(*frame))
             QCOMPARE(page->minimumHeight(), frame->height());
+    }
+}
+
+void TestKRBatchOptionFrame::columnKeepsItsWidth_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : { "en", "ae", "cn", "da", "du", "fr", "de", "gr", "it", "jp", "no",
+                                  "pr", "ru", "sp", "sw", "tk" })
+        QTest::newRow(language) << language;
+}
+
+// Beside the tile list, the column must not jump when another module is shown.
+void TestKRBatchOptionFrame::columnKeepsItsWidth()
+{
+    QFETCH(QString, language);
+    QTranslator translator;
+    QVERIFY(translator.load(":/qm/language_" + language));
+    QCoreApplication::installTranslator(&translator);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *tileList = new QWidget;
+    tileList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(tileList);
+    auto *frame = new KRBatchOptionFrame;
+    QCoreApplication::removeTranslator(&translator);
+    layout->addWidget(frame);
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int width = frame->width();
+    QVERIFY(width >= frame->minimumWidth());
+    for (int module : { 1, 2, 3, 4, 5, 0 }) {
+        radio(*frame, module)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(frame->width(), width);
     }
 }
 

@@ -16,12 +16,14 @@ class TestKRTextFrame : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup() { m_page.reset(); }
     void initialState();
     void size_data();
     void size();
     void keepsTheLast256Lines();
+    void textEditTakesTheRowsWidth();
     void controlsWriteTheRecord();
 
 private:
@@ -33,6 +35,14 @@ private:
 
     std::unique_ptr<KRTextFrame> m_page;
 };
+
+// The application's font, which the page's layout is measured for.
+void TestKRTextFrame::initTestCase()
+{
+    QFont arial("Arial");
+    arial.setPixelSize(13);
+    QApplication::setFont(arial);
+}
 
 void TestKRTextFrame::init()
 {
@@ -116,6 +126,18 @@ void TestKRTextFrame::keepsTheLast256Lines()
     QCOMPARE(kept.size(), 256);
     QCOMPARE(kept.first(), QString("line 44"));
     QCOMPARE(kept.last(), QString("line 299"));
+}
+
+// The edit fills what its row leaves, rather than widening the option column.
+void TestKRTextFrame::textEditTakesTheRowsWidth()
+{
+    auto *edit = child<QPlainTextEdit>("plainTextEdit");
+    QCOMPARE(m_page->sizeHint().width(), m_page->minimumSizeHint().width());
+    m_page->resize(m_page->sizeHint());
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QCOMPARE(edit->height(), 120);
+    QCOMPARE(edit->geometry().right(), child<QComboBox>("styleComboBox")->geometry().right());
 }
 
 void TestKRTextFrame::controlsWriteTheRecord()

@@ -54,6 +54,7 @@ private slots:
     void dialogPickAddsOneCell();
     void cancelledDialogChangesNothing();
     void popupStaysOnTheScreen();
+    void pickColorOffersTheStandardColours_data();
     void pickColorOffersTheStandardColours();
 
 private:
@@ -242,19 +243,31 @@ void TestQtColorPicker::popupStaysOnTheScreen()
     }
 }
 
+void TestQtColorPicker::pickColorOffersTheStandardColours_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QColor>("picked");
+    QTest::newRow("first cell") << QList<int> { Qt::Key_Return } << QColor(Qt::black);
+    QTest::newRow("second cell") << QList<int> { Qt::Key_Right, Qt::Key_Return }
+                                 << QColor(Qt::white);
+    // Black starts out selected, but closing the popup is no choice.
+    QTest::newRow("escape") << QList<int> { Qt::Key_Escape } << QColor();
+}
+
 void TestQtColorPicker::pickColorOffersTheStandardColours()
 {
+    QFETCH(QList<int>, keys);
     QStringList names;
-    QTimer::singleShot(0, [&names] {
+    QTimer::singleShot(0, [&names, keys] {
         QWidget *shown = QApplication::activePopupWidget();
         QVERIFY(shown);
         const QList<ColorPickerItem *> cells = shown->findChildren<ColorPickerItem *>();
         for (ColorPickerItem *cell : cells)
             names << cell->text();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     });
-    QCOMPARE(QtColorPicker::pickColor(QPoint(10, 10)), QColor(Qt::white));
+    QTEST(QtColorPicker::pickColor(QPoint(10, 10)), "picked");
     QCOMPARE(names.size(), 17);
     QCOMPARE(names.first(), QString("Black"));
     QCOMPARE(names.last(), QString("Light gray"));
