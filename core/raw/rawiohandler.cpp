@@ -78,14 +78,6 @@ ProcessedPtr embeddedPreview(LibRaw &raw)
     return ProcessedPtr(raw.dcraw_make_mem_thumb(), LibRaw::dcraw_clear_mem);
 }
 
-ProcessedPtr decodedRawData(LibRaw &raw)
-{
-    qDebug("Decoding raw data");
-    raw.unpack();
-    raw.dcraw_process();
-    return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
-}
-
 } // namespace
 
 // The file in memory and LibRaw opened on it, loaded once per handler.
@@ -100,8 +92,11 @@ public:
     std::unique_ptr<LibRaw> raw;
     QSize defaultSize { -1, -1 };
     QSize scaledSize { -1, -1 };
+    // Set when LibRaw meets truncated or corrupted data while it unpacks.
+    bool dataError = false;
 
 private:
+    static void noteDataError(void *state, const char *file, int offset);
     void setProcessingParameters();
     void forget();
 };
@@ -118,6 +113,7 @@ bool RawHandlerState::load(QIODevice *device)
     // LibRaw takes a writable buffer.
     stream = std::make_unique<LibRaw_buffer_datastream>(data.data(), size_t(data.size()));
     raw = std::make_unique<LibRaw>();
+    raw->set_dataerror_handler(noteDataError, this);
     setProcessingParameters();
     if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS) {
         device->seek(position);
@@ -142,12 +138,32 @@ void RawHandlerState::setProcessingParameters()
     params.green_matching = 1;
 }
 
+void RawHandlerState::noteDataError(void *state, const char *, int)
+{
+    static_cast<RawHandlerState *>(state)->dataError = true;
+}
+
 void RawHandlerState::forget()
 {
     raw.reset();
     stream.reset();
     data.clear();
 }
+
+namespace {
+
+// Damaged raw data would still come out as a picture of garbage: refuse it.
+ProcessedPtr decodedRawData(RawHandlerState &state)
+{
+    qDebug("Decoding raw data");
+    LibRaw &raw = *state.raw;
+    state.dataError = false;
+    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || raw.dcraw_process() != LIBRAW_SUCCESS)
+        return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
+    return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
+}
+
+} // namespace
 
 RawIOHandler::RawIOHandler()
     : d(std::make_unique<RawHandlerState>())
@@ -178,7 +194,7 @@ bool RawIOHandler::read(QImage *image)
     LibRaw &raw = *d->raw;
     const bool fromPreview = raw.imgdata.thumbnail.twidth > target.width()
         || raw.imgdata.thumbnail.theight > target.height();
-    const ProcessedPtr processed = fromPreview ? embeddedPreview(raw) : decodedRawData(raw);
+    const ProcessedPtr processed = fromPreview ? embeddedPreview(raw) : decodedRawData(*d);
     if (!processed)
         return false;
     QImage decoded = processedImage(*processed);
