@@ -1,7 +1,9 @@
 #include "krtestmain.h"
 
+#include "handleronbytes.h"
 #include "heifwriter.h"
 #include "qheifhandler.h"
+#include "sequentialbuffer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -38,28 +40,7 @@ bool isClose(QRgb actual, const QColor &expected)
         && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-// A device that only streams, like a socket or a pipe.
-class SequentialBuffer : public QBuffer
-{
-public:
-    using QBuffer::QBuffer;
-    bool isSequential() const override { return true; }
-};
-
-// Owns the bytes, their device and a handler on it.
-struct OpenHandler
-{
-    explicit OpenHandler(const QByteArray &data)
-        : bytes(data)
-        , buffer(&bytes)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        handler.setDevice(&buffer);
-    }
-    QByteArray bytes;
-    QBuffer buffer;
-    QHeifHandler handler;
-};
+using OpenHandler = HandlerOnBytes<QHeifHandler>;
 
 QByteArray written(const QImage &image, const QVariant &quality)
 {

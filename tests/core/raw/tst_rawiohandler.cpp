@@ -1,8 +1,10 @@
 #include "krtestmain.h"
 
 #include "dngwriter.h"
+#include "handleronbytes.h"
 #include "krlogcapture.h"
 #include "rawiohandler.h"
+#include "sequentialbuffer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -50,27 +52,7 @@ QRgb pixelAt(const QImage &image, double fx, double fy)
     return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
 }
 
-// A device that only streams, like a socket or a pipe.
-class SequentialBuffer : public QBuffer
-{
-public:
-    using QBuffer::QBuffer;
-    bool isSequential() const override { return true; }
-};
-
-struct OpenHandler
-{
-    explicit OpenHandler(const QByteArray &data)
-        : bytes(data)
-        , buffer(&bytes)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        handler.setDevice(&buffer);
-    }
-    QByteArray bytes;
-    QBuffer buffer;
-    RawIOHandler handler;
-};
+using OpenHandler = HandlerOnBytes<RawIOHandler>;
 
 QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
 {
