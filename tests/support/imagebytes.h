@@ -6,6 +6,9 @@
 // Small image files built byte by byte, for the parts of a format that Qt does not write.
 namespace ImageBytes {
 
+// The image as a file of the given Qt format.
+QByteArray encoded(const QImage &image, const char *format);
+
 // A 1 x 1 GIF89a whose frames alternate red and blue at 100 ms; a NETSCAPE2.0 loop block with
 // loopCount unless it is negative.
 QByteArray gif(int frameCount, int loopCount);

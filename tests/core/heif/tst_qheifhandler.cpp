@@ -2,6 +2,7 @@
 
 #include "handleronbytes.h"
 #include "heifwriter.h"
+#include "krtestfiles.h"
 #include "qheifhandler.h"
 #include "sequentialbuffer.h"
 
@@ -204,11 +205,7 @@ void TestQHeifHandler::queriesBeforeLoadingFail()
 void TestQHeifHandler::readerOpensFileThroughOwnHandler()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("three.heic");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(threeImageFile());
-    file.close();
+    const QString path = krtest::writeFile(dir.filePath("three.heic"), threeImageFile());
 
     QImageReader reader(path);
     QVERIFY(reader.canRead());

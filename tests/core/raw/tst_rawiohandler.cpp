@@ -3,6 +3,7 @@
 #include "dngwriter.h"
 #include "handleronbytes.h"
 #include "krlogcapture.h"
+#include "krtestfiles.h"
 #include "rawiohandler.h"
 #include "sequentialbuffer.h"
 
@@ -61,14 +62,6 @@ QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
         open.handler.setOption(QImageIOHandler::ScaledSize, scaledSize);
     QImage image;
     return open.handler.read(&image) ? image : QImage();
-}
-
-QString writtenFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return file.fileName();
 }
 
 } // namespace
@@ -191,7 +184,8 @@ void TestRawIOHandler::options()
 void TestRawIOHandler::readerOpensFileThroughOwnHandler()
 {
     QTemporaryDir dir;
-    const QString path = writtenFile(dir, "shot.dng", dngFile(DngWriter::Preview::Jpeg, 1));
+    const QString path
+        = krtest::writeFile(dir.filePath("shot.dng"), dngFile(DngWriter::Preview::Jpeg, 1));
     QImageReader reader(path);
     QVERIFY(reader.canRead());
     QCOMPARE(reader.format(), QByteArray("raw"));
@@ -265,7 +259,8 @@ void TestRawIOHandler::failedProbeRestoresPosition()
 void TestRawIOHandler::concurrentReadsAgree()
 {
     QTemporaryDir dir;
-    const QString path = writtenFile(dir, "shot.dng", dngFile(DngWriter::Preview::None, 6));
+    const QString path
+        = krtest::writeFile(dir.filePath("shot.dng"), dngFile(DngWriter::Preview::None, 6));
     KRLogCapture log;
     std::vector<std::future<QImage>> reads;
     for (int i = 0; i < 5; ++i)
