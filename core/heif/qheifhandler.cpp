@@ -20,6 +20,10 @@ using HandlePtr = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle
 using ImagePtr = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 using EncoderPtr = std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)>;
 
+// libheif refuses wider or higher pictures (its own default allows 32768, and a file of a few
+// hundred bytes can declare a grid that large: gigabytes and minutes of decoding).
+const int largestImageSide = 16384;
+
 bool failed(const heif_error &error)
 {
     return error.code != heif_error_Ok;
@@ -228,6 +232,7 @@ void QHeifHandler::loadContext() const
         qDebug("QHeifHandler::loadContext() failed to alloc context");
         return;
     }
+    heif_context_set_maximum_image_size_limit(context.get(), largestImageSide);
     const heif_error error = heif_context_read_from_memory_without_copy(
         context.get(), data.constData(), size_t(data.size()), nullptr);
     if (failed(error)) {

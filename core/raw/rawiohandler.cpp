@@ -78,6 +78,55 @@ ProcessedPtr embeddedPreview(LibRaw &raw)
     return ProcessedPtr(raw.dcraw_make_mem_thumb(), LibRaw::dcraw_clear_mem);
 }
 
+// LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
+// send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
+// of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
+// broken file, by throwing LibRaw's exception, which LibRaw catches and answers as an error.
+// Whole files need a few reads per byte at most.
+class BudgetedStream : public LibRaw_buffer_datastream
+{
+public:
+    explicit BudgetedStream(QByteArray &data)
+        : LibRaw_buffer_datastream(data.data(), size_t(data.size()))
+        , m_budget(4 * 1000 * 1000 + 16 * qint64(data.size()))
+    { }
+
+    int read(void *target, size_t size, size_t count) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::read(target, size, count);
+    }
+    int seek(INT64 offset, int whence) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::seek(offset, whence);
+    }
+    int get_char() override
+    {
+        spend();
+        return LibRaw_buffer_datastream::get_char();
+    }
+    char *gets(char *text, int size) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::gets(text, size);
+    }
+    int scanf_one(const char *format, void *value) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::scanf_one(format, value);
+    }
+
+private:
+    void spend()
+    {
+        if (--m_budget < 0)
+            throw LIBRAW_EXCEPTION_IO_CORRUPT;
+    }
+
+    qint64 m_budget;
+};
+
 } // namespace
 
 // The file in memory and LibRaw opened on it, loaded once per handler.
@@ -88,7 +137,7 @@ public:
 
     // Destroyed in reverse order: LibRaw before its stream, the stream before the bytes.
     QByteArray data;
-    std::unique_ptr<LibRaw_buffer_datastream> stream;
+    std::unique_ptr<BudgetedStream> stream;
     std::unique_ptr<LibRaw> raw;
     QSize defaultSize { -1, -1 };
     QSize scaledSize { -1, -1 };
@@ -111,7 +160,7 @@ bool RawHandlerState::load(QIODevice *device)
         return true;
     data = device->readAll();
     // LibRaw takes a writable buffer.
-    stream = std::make_unique<LibRaw_buffer_datastream>(data.data(), size_t(data.size()));
+    stream = std::make_unique<BudgetedStream>(data);
     raw = std::make_unique<LibRaw>();
     raw->set_dataerror_handler(noteDataError, this);
     setProcessingParameters();

@@ -74,6 +74,7 @@ private slots:
     void readerOpensFileThroughOwnHandler();
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
+    void gridBeyondSizeLimitIsRefused();
     void writtenImageReadsBack();
     void qualityOutsideRangeIsIgnored_data();
     void qualityOutsideRangeIsIgnored();
@@ -242,6 +243,20 @@ void TestQHeifHandler::damagedFilesFailCleanly()
     QVERIFY(!read);
     QVERIFY(image.isNull());
     QCOMPARE(open.handler.imageCount(), 0);
+}
+
+// A file of a few hundred bytes whose grid image declares a picture of gigabytes (found by
+// fuzzing): libheif allowed it up to 32768 pixels a side and decoded for minutes.
+void TestQHeifHandler::gridBeyondSizeLimitIsRefused()
+{
+    QFile file(QFINDTESTDATA("grid-beyond-size-limit.heic"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QHeifHandler handler;
+    handler.setDevice(&file);
+    QCOMPARE(handler.imageCount(), 3);
+    QImage image;
+    QVERIFY(!handler.read(&image));
+    QVERIFY(image.isNull());
 }
 
 void TestQHeifHandler::writtenImageReadsBack()

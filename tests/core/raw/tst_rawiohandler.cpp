@@ -64,6 +64,16 @@ QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
     return open.handler.read(&image) ? image : QImage();
 }
 
+// A Phase One header whose directory claims no entries: LibRaw 0.20 counts that down from zero
+// and goes round its parse loop four billion times (found by fuzzing).
+QByteArray endlessPhaseOneDirectory()
+{
+    QByteArray bytes("\0IIIICwaR", 9);
+    bytes.append("\x0c\0\0\0", 4); // the directory, 12 bytes after the header
+    bytes.append(QByteArray(64 - bytes.size(), '\0')); // no entries
+    return bytes;
+}
+
 } // namespace
 
 class TestRawIOHandler : public QObject
@@ -81,6 +91,7 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void cutRawDataFails();
+    void endlessMakerDirectoryIsCut();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
     void concurrentReadsAgree();
@@ -231,6 +242,14 @@ void TestRawIOHandler::cutRawDataFails()
     QVERIFY(!open.handler.read(&image));
     // The preview is whole and still serves.
     QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
+}
+
+void TestRawIOHandler::endlessMakerDirectoryIsCut()
+{
+    OpenHandler open(endlessPhaseOneDirectory());
+    QVERIFY(!open.handler.canRead());
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
 }
 
 void TestRawIOHandler::sequentialDeviceIsNeverRead()
