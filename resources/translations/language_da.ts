@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>Gem fil</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>Vælg mappe</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Åbn fil</translation>
+    </message>
+</context>
 </TS>

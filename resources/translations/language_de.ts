@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+</context>
 </TS>

@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>Salva file</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>Seleziona cartella</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Apri file</translation>
+    </message>
+</context>
 </TS>

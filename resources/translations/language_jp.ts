@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>ファイルを保存</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>フォルダーを選択</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>ファイルを開く</translation>
+    </message>
+</context>
 </TS>

@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>Lagre fil</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>Velg mappe</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Åpne fil</translation>
+    </message>
+</context>
 </TS>

@@ -330,4 +330,19 @@
         <translation>Y:</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>IDS_SAVE_FILE</source>
+        <translation>Сохранить файл</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_FOLDER</source>
+        <translation>Выбрать папку</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Открыть файл</translation>
+    </message>
+</context>
 </TS>

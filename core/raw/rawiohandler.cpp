@@ -1,0 +1,285 @@
+#include "rawiohandler.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QSize>
+#include <QTransform>
+#include <QVariant>
+
+#include <libraw/libraw.h>
+
+#include <cstring>
+
+namespace {
+
+using ProcessedPtr = std::unique_ptr<libraw_processed_image_t, decltype(&LibRaw::dcraw_clear_mem)>;
+
+// LibRaw's flip: 3 half turn, 5 quarter turn counter-clockwise, 6 quarter turn clockwise.
+QImage turnedByFlip(const QImage &image, int flip)
+{
+    const int angle = flip == 3 ? 180 : flip == 5 ? -90 : flip == 6 ? 90 : 0;
+    if (angle == 0)
+        return image;
+    return image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
+}
+
+int sampleValue(const uchar *sample, int bytesPerSample)
+{
+    if (bytesPerSample == 1)
+        return *sample;
+    quint16 value = 0;
+    std::memcpy(&value, sample, sizeof value);
+    return value >> 8;
+}
+
+QImage bitmapImage(const libraw_processed_image_t &processed)
+{
+    const int width = processed.width;
+    const int height = processed.height;
+    const int colors = processed.colors;
+    const int bytesPerSample = processed.bits / 8;
+    if ((processed.bits != 8 && processed.bits != 16) || colors < 1 || width < 1 || height < 1)
+        return {};
+    // The pixels must all be there before a single one is read.
+    if (processed.data_size
+        < quint64(width) * quint64(height) * quint64(colors) * quint64(bytesPerSample))
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const uchar *sample = processed.data;
+    const int pixelBytes = colors * bytesPerSample;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, sample += pixelBytes) {
+            const int first = sampleValue(sample, bytesPerSample);
+            line[x] = colors == 3
+                ? qRgb(first, sampleValue(sample + bytesPerSample, bytesPerSample),
+                       sampleValue(sample + 2 * bytesPerSample, bytesPerSample))
+                : qRgb(first, first, first);
+        }
+    }
+    return image;
+}
+
+QImage processedImage(const libraw_processed_image_t &processed)
+{
+    if (processed.type == LIBRAW_IMAGE_JPEG)
+        return QImage::fromData(processed.data, int(processed.data_size), "JPEG");
+    if (processed.type == LIBRAW_IMAGE_BITMAP)
+        return bitmapImage(processed);
+    return {};
+}
+
+ProcessedPtr embeddedPreview(LibRaw &raw)
+{
+    qDebug("Using thumbnail");
+    raw.unpack_thumb();
+    return ProcessedPtr(raw.dcraw_make_mem_thumb(), LibRaw::dcraw_clear_mem);
+}
+
+// LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
+// send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
+// of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
+// broken file, by throwing LibRaw's exception, which LibRaw catches and answers as an error.
+// Whole files need a few reads per byte at most.
+class BudgetedStream : public LibRaw_buffer_datastream
+{
+public:
+    explicit BudgetedStream(QByteArray &data)
+        : LibRaw_buffer_datastream(data.data(), size_t(data.size()))
+        , m_budget(4 * 1000 * 1000 + 16 * qint64(data.size()))
+    { }
+
+    int read(void *target, size_t size, size_t count) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::read(target, size, count);
+    }
+    int seek(INT64 offset, int whence) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::seek(offset, whence);
+    }
+    int get_char() override
+    {
+        spend();
+        return LibRaw_buffer_datastream::get_char();
+    }
+    char *gets(char *text, int size) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::gets(text, size);
+    }
+    int scanf_one(const char *format, void *value) override
+    {
+        spend();
+        return LibRaw_buffer_datastream::scanf_one(format, value);
+    }
+
+private:
+    void spend()
+    {
+        if (--m_budget < 0)
+            throw LIBRAW_EXCEPTION_IO_CORRUPT;
+    }
+
+    qint64 m_budget;
+};
+
+} // namespace
+
+// The file in memory and LibRaw opened on it, loaded once per handler.
+class RawHandlerState
+{
+public:
+    bool load(QIODevice *device);
+
+    // Destroyed in reverse order: LibRaw before its stream, the stream before the bytes.
+    QByteArray data;
+    std::unique_ptr<BudgetedStream> stream;
+    std::unique_ptr<LibRaw> raw;
+    QSize defaultSize { -1, -1 };
+    QSize scaledSize { -1, -1 };
+    // Set when LibRaw meets truncated or corrupted data while it unpacks.
+    bool dataError = false;
+
+private:
+    static void noteDataError(void *state, const char *file, int offset);
+    void setProcessingParameters();
+    void forget();
+};
+
+bool RawHandlerState::load(QIODevice *device)
+{
+    if (!device || device->isSequential())
+        return false;
+    const qint64 position = device->pos();
+    device->seek(0);
+    if (raw)
+        return true;
+    data = device->readAll();
+    // LibRaw takes a writable buffer.
+    stream = std::make_unique<BudgetedStream>(data);
+    raw = std::make_unique<LibRaw>();
+    raw->set_dataerror_handler(noteDataError, this);
+    setProcessingParameters();
+    if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS) {
+        device->seek(position);
+        forget();
+        return false;
+    }
+    const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
+    const bool quarterTurn = sizes.flip == 5 || sizes.flip == 6;
+    defaultSize = quarterTurn ? QSize(sizes.height, sizes.width) : QSize(sizes.width, sizes.height);
+    return true;
+}
+
+void RawHandlerState::setProcessingParameters()
+{
+    libraw_output_params_t &params = raw->imgdata.params;
+    params.four_color_rgb = 1;
+    params.use_camera_wb = 1;
+    params.use_camera_matrix = 1;
+    params.output_color = 1; // sRGB
+    params.output_tiff = 0;
+    params.use_fuji_rotate = 1;
+    params.green_matching = 1;
+}
+
+void RawHandlerState::noteDataError(void *state, const char *, int)
+{
+    static_cast<RawHandlerState *>(state)->dataError = true;
+}
+
+void RawHandlerState::forget()
+{
+    raw.reset();
+    stream.reset();
+    data.clear();
+}
+
+namespace {
+
+// Damaged raw data would still come out as a picture of garbage: refuse it.
+ProcessedPtr decodedRawData(RawHandlerState &state)
+{
+    qDebug("Decoding raw data");
+    LibRaw &raw = *state.raw;
+    state.dataError = false;
+    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || raw.dcraw_process() != LIBRAW_SUCCESS)
+        return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
+    return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
+}
+
+} // namespace
+
+RawIOHandler::RawIOHandler()
+    : d(std::make_unique<RawHandlerState>())
+{ }
+
+RawIOHandler::~RawIOHandler() = default;
+
+bool RawIOHandler::probe(QIODevice *device)
+{
+    RawHandlerState state;
+    return state.load(device);
+}
+
+bool RawIOHandler::canRead() const
+{
+    if (!probe(device()))
+        return false;
+    setFormat("raw");
+    return true;
+}
+
+bool RawIOHandler::read(QImage *image)
+{
+    if (!d->load(device()))
+        return false;
+    const QSize &scaled = d->scaledSize;
+    const QSize target = scaled.width() >= 0 && scaled.height() >= 0 ? scaled : d->defaultSize;
+    LibRaw &raw = *d->raw;
+    const bool fromPreview = raw.imgdata.thumbnail.twidth > target.width()
+        || raw.imgdata.thumbnail.theight > target.height();
+    const ProcessedPtr processed = fromPreview ? embeddedPreview(raw) : decodedRawData(*d);
+    if (!processed)
+        return false;
+    QImage decoded = processedImage(*processed);
+    if (decoded.isNull())
+        return false;
+    // LibRaw turns the processed raw data itself, but never the preview.
+    if (fromPreview)
+        decoded = turnedByFlip(decoded, raw.imgdata.sizes.flip);
+    *image = decoded.size() == target
+        ? decoded
+        : decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return true;
+}
+
+QVariant RawIOHandler::option(ImageOption option) const
+{
+    switch (option) {
+    case Size:
+        d->load(device());
+        return d->defaultSize;
+    case ScaledSize:
+        return d->scaledSize;
+    case ImageFormat:
+        return QImage::Format_RGB32;
+    default:
+        return {};
+    }
+}
+
+void RawIOHandler::setOption(ImageOption option, const QVariant &value)
+{
+    if (option == ScaledSize)
+        d->scaledSize = value.toSize();
+}
+
+bool RawIOHandler::supportsOption(ImageOption option) const
+{
+    return option == Size || option == ScaledSize || option == ImageFormat;
+}

@@ -1,0 +1,87 @@
+// Writes the fuzz targets' starting inputs into the folder given on the command line, one
+// subfolder per target, from the same generated fixtures as the tests.
+#include "dngwriter.h"
+#include "heifwriter.h"
+#include "imagebytes.h"
+#include "webpwriter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace {
+
+QImage picture(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::white);
+    return image;
+}
+
+void writeSeed(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + '/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+QByteArray prefixed(char first, const QByteArray &bytes)
+{
+    return first + bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2)
+        qFatal("usage: makeseeds <folder>");
+    const QString root = QString::fromLocal8Bit(argv[1]);
+
+    const QByteArray heicOne = HeifWriter::heicFile({ picture({ 24, 16 }, Qt::red) });
+    const QByteArray heicThree
+        = HeifWriter::heicFile({ picture({ 24, 16 }, Qt::red), picture({ 16, 16 }, Qt::green),
+                                 picture({ 16, 24 }, Qt::blue) },
+                               1);
+    const QByteArray gif = ImageBytes::gif(3, 1);
+    const QByteArray webp = WebpWriter::animatedWebp(
+        { picture({ 16, 12 }, Qt::red), picture({ 16, 12 }, Qt::blue) }, 100);
+    QMap<QString, QByteArray> dngs;
+    for (int orientation : { 1, 6 }) {
+        const QImage raw = picture({ 48, 32 }, Qt::blue);
+        const QString suffix = QString::number(orientation) + ".dng";
+        dngs["none-" + suffix]
+            = DngWriter::dngFile({ raw, orientation, DngWriter::Preview::None, {} });
+        dngs["jpeg-" + suffix]
+            = DngWriter::dngFile({ raw, orientation, DngWriter::Preview::Jpeg, { 32, 24 } });
+        dngs["bitmap-" + suffix]
+            = DngWriter::dngFile({ raw, orientation, DngWriter::Preview::Bitmap, { 32, 24 } });
+    }
+
+    writeSeed(root + "/heif", "one.heic", heicOne);
+    writeSeed(root + "/heif", "three.heic", heicThree);
+    for (auto it = dngs.cbegin(); it != dngs.cend(); ++it)
+        writeSeed(root + "/raw", it.key(), it.value());
+
+    // The identification target's first byte picks the suffix: 0 jpg, 1 png, 2 gif, 3 webp,
+    // 5 heic, 6 dng.
+    const QString identify = root + "/documentinfo";
+    const QImage still = picture({ 16, 12 }, Qt::green);
+    writeSeed(identify, "orientation6.jpg", prefixed(0, ImageBytes::jpegWithOrientation(still, 6)));
+    writeSeed(identify, "apng.png", prefixed(1, ImageBytes::pngWithAnimationControl(still, 0)));
+    writeSeed(identify, "anim.gif", prefixed(2, gif));
+    writeSeed(identify, "anim.webp", prefixed(3, webp));
+    writeSeed(identify, "vp8x.webp", prefixed(3, ImageBytes::webpHeader(true, 0x02)));
+    writeSeed(identify, "one.heic", prefixed(5, heicOne));
+    writeSeed(identify, "jpeg.dng", prefixed(6, dngs.value("jpeg-6.dng")));
+
+    // The animation target's first byte picks the source: 0 HEIF, 1 GIF, 2 WebP.
+    writeSeed(root + "/animation", "three.heic", prefixed(0, heicThree));
+    writeSeed(root + "/animation", "anim.gif", prefixed(1, gif));
+    writeSeed(root + "/animation", "anim.webp", prefixed(2, webp));
+    return 0;
+}

@@ -1,0 +1,352 @@
+#include "krtestmain.h"
+
+#include "dngwriter.h"
+#include "handleronbytes.h"
+#include "krlogcapture.h"
+#include "krtestfiles.h"
+#include "rawiohandler.h"
+#include "sequentialbuffer.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <future>
+
+Q_DECLARE_METATYPE(DngWriter::Preview)
+
+namespace {
+
+const QSize pictureSize(128, 96);
+const QSize previewSize(96, 72);
+const QSize noSize(-1, -1);
+const QString usingThumbnail = QStringLiteral("Using thumbnail");
+const QString decodingRawData = QStringLiteral("Decoding raw data");
+
+// Red above, blue below: shows where the picture's top went.
+QImage halvesPicture()
+{
+    QImage picture(pictureSize, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, pictureSize.width(), pictureSize.height() / 2, Qt::red);
+    return picture;
+}
+
+QByteArray dngFile(DngWriter::Preview preview, int orientation)
+{
+    return DngWriter::dngFile({ halvesPicture(), orientation, preview, previewSize });
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 160 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+bool isBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 160 && qGreen(pixel) < 90 && qRed(pixel) < 90;
+}
+
+QRgb pixelAt(const QImage &image, double fx, double fy)
+{
+    return image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
+}
+
+using OpenHandler = HandlerOnBytes<RawIOHandler>;
+
+QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
+{
+    OpenHandler open(bytes);
+    if (scaledSize.isValid())
+        open.handler.setOption(QImageIOHandler::ScaledSize, scaledSize);
+    QImage image;
+    return open.handler.read(&image) ? image : QImage();
+}
+
+// A Phase One header whose directory claims no entries: LibRaw 0.20 counts that down from zero
+// and goes round its parse loop four billion times (found by fuzzing).
+QByteArray endlessPhaseOneDirectory()
+{
+    QByteArray bytes("\0IIIICwaR", 9);
+    bytes.append("\x0c\0\0\0", 4); // the directory, 12 bytes after the header
+    bytes.append(QByteArray(64 - bytes.size(), '\0')); // no entries
+    return bytes;
+}
+
+} // namespace
+
+class TestRawIOHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixturesDecodeWithLibRaw();
+    void previewOrRawDataBySize_data();
+    void previewOrRawDataBySize();
+    void orientation_data();
+    void orientation();
+    void options();
+    void readerOpensFileThroughOwnHandler();
+    void damagedFilesFailCleanly_data();
+    void damagedFilesFailCleanly();
+    void cutRawDataFails();
+    void endlessMakerDirectoryIsCut();
+    void sequentialDeviceIsNeverRead();
+    void failedProbeRestoresPosition();
+    void concurrentReadsAgree();
+    void strippedCorpusRawDataFails_data();
+    void strippedCorpusRawDataFails();
+    void corpusFilesDoNotCrash_data();
+    void corpusFilesDoNotCrash();
+};
+
+void TestRawIOHandler::fixturesDecodeWithLibRaw()
+{
+    for (auto preview :
+         { DngWriter::Preview::None, DngWriter::Preview::Jpeg, DngWriter::Preview::Bitmap }) {
+        QByteArray bytes = dngFile(preview, 1);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY(RawIOHandler::probe(&buffer));
+    }
+}
+
+void TestRawIOHandler::previewOrRawDataBySize_data()
+{
+    QTest::addColumn<DngWriter::Preview>("preview");
+    QTest::addColumn<QSize>("scaledSize");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QSize>("size");
+    using P = DngWriter::Preview;
+    QTest::newRow("JPEG preview larger than asked")
+        << P::Jpeg << QSize(48, 36) << usingThumbnail << QSize(48, 36);
+    QTest::newRow("bitmap preview larger than asked")
+        << P::Bitmap << QSize(48, 36) << usingThumbnail << QSize(48, 36);
+    QTest::newRow("preview higher than asked")
+        << P::Jpeg << QSize(200, 36) << usingThumbnail << QSize(200, 36);
+    QTest::newRow("aspect ratio not kept")
+        << P::Jpeg << QSize(40, 40) << usingThumbnail << QSize(40, 40);
+    QTest::newRow("no size asked") << P::Jpeg << noSize << decodingRawData << pictureSize;
+    QTest::newRow("asked larger than the preview")
+        << P::Jpeg << QSize(120, 90) << decodingRawData << QSize(120, 90);
+    QTest::newRow("no preview") << P::None << QSize(48, 36) << decodingRawData << QSize(48, 36);
+}
+
+void TestRawIOHandler::previewOrRawDataBySize()
+{
+    QFETCH(DngWriter::Preview, preview);
+    QFETCH(QSize, scaledSize);
+    QFETCH(QString, message);
+    QFETCH(QSize, size);
+    const QByteArray bytes = dngFile(preview, 1);
+    KRLogCapture log;
+    const QImage image = readThroughHandler(bytes, scaledSize);
+    QCOMPARE(log.messages(), QStringList { message });
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
+}
+
+void TestRawIOHandler::orientation_data()
+{
+    QTest::addColumn<DngWriter::Preview>("preview");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("scaledSize");
+    QTest::addColumn<QSize>("size");
+    using P = DngWriter::Preview;
+    QTest::newRow("JPEG preview, 1") << P::Jpeg << 1 << QSize(48, 36) << QSize(48, 36);
+    QTest::newRow("JPEG preview, 6") << P::Jpeg << 6 << QSize(36, 48) << QSize(36, 48);
+    QTest::newRow("bitmap preview, 6") << P::Bitmap << 6 << QSize(36, 48) << QSize(36, 48);
+    QTest::newRow("raw data, 1") << P::None << 1 << noSize << QSize(128, 96);
+    QTest::newRow("raw data, 6") << P::None << 6 << noSize << QSize(96, 128);
+}
+
+void TestRawIOHandler::orientation()
+{
+    QFETCH(DngWriter::Preview, preview);
+    QFETCH(int, orientation);
+    QFETCH(QSize, scaledSize);
+    QFETCH(QSize, size);
+    const QImage image = readThroughHandler(dngFile(preview, orientation), scaledSize);
+    QCOMPARE(image.size(), size);
+    // Orientation 6 is shown turned clockwise: the picture's top goes to the right.
+    const bool turned = orientation == 6;
+    QVERIFY(isRed(turned ? pixelAt(image, 0.9, 0.5) : pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(turned ? pixelAt(image, 0.1, 0.5) : pixelAt(image, 0.5, 0.9)));
+}
+
+void TestRawIOHandler::options()
+{
+    OpenHandler open(dngFile(DngWriter::Preview::Jpeg, 6));
+    QVERIFY(open.handler.supportsOption(QImageIOHandler::Size));
+    QVERIFY(open.handler.supportsOption(QImageIOHandler::ScaledSize));
+    QVERIFY(open.handler.supportsOption(QImageIOHandler::ImageFormat));
+    QVERIFY(!open.handler.supportsOption(QImageIOHandler::Quality));
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), QSize(96, 128));
+    QCOMPARE(open.handler.option(QImageIOHandler::ImageFormat).toInt(), int(QImage::Format_RGB32));
+    QCOMPARE(open.handler.option(QImageIOHandler::ScaledSize).toSize(), noSize);
+    open.handler.setOption(QImageIOHandler::ScaledSize, QSize(30, 40));
+    QCOMPARE(open.handler.option(QImageIOHandler::ScaledSize).toSize(), QSize(30, 40));
+    QVERIFY(!open.handler.option(QImageIOHandler::Quality).isValid());
+}
+
+void TestRawIOHandler::readerOpensFileThroughOwnHandler()
+{
+    QTemporaryDir dir;
+    const QString path
+        = krtest::writeFile(dir.filePath("shot.dng"), dngFile(DngWriter::Preview::Jpeg, 1));
+    QImageReader reader(path);
+    QVERIFY(reader.canRead());
+    QCOMPARE(reader.format(), QByteArray("raw"));
+    QCOMPARE(reader.size(), pictureSize);
+    reader.setScaledSize(QSize(48, 36));
+    KRLogCapture log;
+    QCOMPARE(reader.read().size(), QSize(48, 36));
+    QCOMPARE(log.count(usingThumbnail), 1);
+}
+
+void TestRawIOHandler::damagedFilesFailCleanly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("scaledSize");
+    const QByteArray whole = dngFile(DngWriter::Preview::Jpeg, 1);
+    for (int length : { 0, 8, 64, 400 }) {
+        const QString name = QString("first %1 bytes").arg(length);
+        QTest::newRow(qPrintable(name + ", preview")) << whole.left(length) << QSize(48, 36);
+        QTest::newRow(qPrintable(name + ", raw data")) << whole.left(length) << noSize;
+    }
+    QByteArray directoryGarbled = whole;
+    directoryGarbled.replace(8, 64, QByteArray(64, '\xff'));
+    QTest::newRow("directory garbled") << directoryGarbled << noSize;
+}
+
+void TestRawIOHandler::damagedFilesFailCleanly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, scaledSize);
+    OpenHandler open(bytes);
+    QVERIFY(!open.handler.canRead());
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), noSize);
+    QVERIFY(readThroughHandler(bytes, scaledSize).isNull());
+}
+
+void TestRawIOHandler::cutRawDataFails()
+{
+    const QByteArray whole = dngFile(DngWriter::Preview::Jpeg, 1);
+    const QByteArray cut = whole.left(whole.size() - pictureSize.width() * 2 * 8);
+    OpenHandler open(cut);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
+    // The preview is whole and still serves.
+    QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
+}
+
+void TestRawIOHandler::endlessMakerDirectoryIsCut()
+{
+    OpenHandler open(endlessPhaseOneDirectory());
+    QVERIFY(!open.handler.canRead());
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
+}
+
+void TestRawIOHandler::sequentialDeviceIsNeverRead()
+{
+    QByteArray bytes = dngFile(DngWriter::Preview::Jpeg, 1);
+    SequentialBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RawIOHandler handler;
+    handler.setDevice(&buffer);
+    QVERIFY(!handler.canRead());
+    QImage image;
+    QVERIFY(!handler.read(&image));
+    QCOMPARE(buffer.pos(), qint64(0));
+}
+
+void TestRawIOHandler::failedProbeRestoresPosition()
+{
+    QByteArray bytes("not a raw file at all, only words");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(5);
+    QVERIFY(!RawIOHandler::probe(&buffer));
+    QCOMPARE(buffer.pos(), qint64(5));
+}
+
+void TestRawIOHandler::concurrentReadsAgree()
+{
+    QTemporaryDir dir;
+    const QString path
+        = krtest::writeFile(dir.filePath("shot.dng"), dngFile(DngWriter::Preview::None, 6));
+    KRLogCapture log;
+    std::vector<std::future<QImage>> reads;
+    for (int i = 0; i < 5; ++i)
+        reads.push_back(
+            std::async(std::launch::async, [path] { return QImageReader(path).read(); }));
+    const QImage first = reads.front().get();
+    QCOMPARE(first.size(), QSize(96, 128));
+    for (size_t i = 1; i < reads.size(); ++i)
+        QCOMPARE(reads[i].get(), first);
+    QCOMPARE(log.count(decodingRawData), 5);
+}
+
+void TestRawIOHandler::strippedCorpusRawDataFails_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/raw_stripped"));
+    if (!folder.exists())
+        QSKIP("no corpus");
+    // Their compressed raw data is gone: LibRaw reports corrupted data while it unpacks.
+    for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef" })
+        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+}
+
+void TestRawIOHandler::strippedCorpusRawDataFails()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    RawIOHandler handler;
+    handler.setDevice(&file);
+    QVERIFY(handler.option(QImageIOHandler::Size).toSize().isValid());
+    QImage image;
+    QVERIFY(!handler.read(&image));
+}
+
+void TestRawIOHandler::corpusFilesDoNotCrash_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("decodes");
+    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
+    if (!corpus.exists())
+        QSKIP("no corpus");
+    for (const QString folder : { "raw", "raw_stripped" }) {
+        const QFileInfoList files = QDir(corpus.filePath(folder)).entryInfoList(QDir::Files);
+        for (const QFileInfo &info : files) {
+            // GoPro's raw format is beyond this LibRaw; stripped files may do anything but crash.
+            const bool decodes = folder == "raw" && info.suffix() != "GPR";
+            QTest::newRow(qPrintable(folder + "/" + info.fileName())) << info.filePath() << decodes;
+        }
+    }
+}
+
+void TestRawIOHandler::corpusFilesDoNotCrash()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, decodes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    RawIOHandler handler;
+    handler.setDevice(&file);
+    handler.setOption(QImageIOHandler::ScaledSize, QSize(240, 160));
+    QImage image;
+    const bool read = handler.read(&image);
+    QCOMPARE(image.isNull(), !read);
+    if (decodes)
+        QCOMPARE(image.size(), QSize(240, 160));
+}
+
+KR_TEST_MAIN(TestRawIOHandler)
+#include "tst_rawiohandler.moc"

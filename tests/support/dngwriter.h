@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Writes small DNG files (TIFF/EP structure, 12-bit Bayer strip) that LibRaw decodes: the
+// picture is mosaicked into the raw strip, and optionally also stored as an embedded preview.
+namespace DngWriter {
+
+enum class Preview { None, Jpeg, Bitmap };
+
+struct Spec
+{
+    QImage picture; // the raw strip's size and content
+    int orientation = 1; // the TIFF/EXIF orientation tag
+    Preview preview = Preview::Jpeg;
+    QSize previewSize; // the picture scaled to this size (unrotated, like the raw strip)
+};
+
+QByteArray dngFile(const Spec &spec);
+
+} // namespace DngWriter

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Small image files built byte by byte, for the parts of a format that Qt does not write.
+namespace ImageBytes {
+
+// The image as a file of the given Qt format.
+QByteArray encoded(const QImage &image, const char *format);
+
+// A 1 x 1 GIF89a whose frames alternate red and blue at 100 ms; a NETSCAPE2.0 loop block with
+// loopCount unless it is negative.
+QByteArray gif(int frameCount, int loopCount);
+
+// A JPEG of the image with an EXIF block holding the orientation tag.
+QByteArray jpegWithOrientation(const QImage &image, int orientation);
+
+// A PNG of the image with an acTL chunk after its header, behind paddingBytes of text.
+QByteArray pngWithAnimationControl(const QImage &image, int paddingBytes);
+
+// The start of a WebP container: a VP8X chunk with the given flags byte, or a plain "VP8 "
+// chunk header when extended is false. Enough for identification, not for decoding.
+QByteArray webpHeader(bool extended, quint8 flags);
+
+} // namespace ImageBytes

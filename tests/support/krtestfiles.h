@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace krtest {
+
+// Writes a fixture file and answers its path; no test can go on without its fixture, so a
+// failure ends the run.
+QString writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace krtest
