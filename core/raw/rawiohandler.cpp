@@ -78,6 +78,19 @@ ProcessedPtr embeddedPreview(LibRaw &raw)
     return ProcessedPtr(raw.dcraw_make_mem_thumb(), LibRaw::dcraw_clear_mem);
 }
 
+// The size of the picture LibRaw makes of the opened file: the sensor's size turned by the
+// file's orientation, stretched where the pixels are not square and turned back upright where
+// the sensor is mounted at 45 degrees. Decoding gives exactly this size.
+QSize outputSize(const LibRaw &raw)
+{
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    int bitsPerSample = 0;
+    raw.get_mem_image_format(&width, &height, &colours, &bitsPerSample);
+    return QSize(width, height);
+}
+
 // LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
 // send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
 // of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
@@ -169,9 +182,7 @@ bool RawHandlerState::load(QIODevice *device)
         forget();
         return false;
     }
-    const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
-    const bool quarterTurn = sizes.flip == 5 || sizes.flip == 6;
-    defaultSize = quarterTurn ? QSize(sizes.height, sizes.width) : QSize(sizes.width, sizes.height);
+    defaultSize = outputSize(*raw);
     return true;
 }
 

@@ -15,6 +15,7 @@ struct Spec
     int orientation = 1; // the TIFF/EXIF orientation tag
     Preview preview = Preview::Jpeg;
     QSize previewSize; // the picture scaled to this size (unrotated, like the raw strip)
+    int horizontalScale = 1; // the DefaultScale tag: raw pixels this many times wider than high
 };
 
 QByteArray dngFile(const Spec &spec);

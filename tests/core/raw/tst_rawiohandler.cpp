@@ -86,6 +86,8 @@ private slots:
     void previewOrRawDataBySize();
     void orientation_data();
     void orientation();
+    void sizeIsTheDecodedSize_data();
+    void sizeIsTheDecodedSize();
     void options();
     void readerOpensFileThroughOwnHandler();
     void damagedFilesFailCleanly_data();
@@ -172,6 +174,36 @@ void TestRawIOHandler::orientation()
     const QImage image = readThroughHandler(dngFile(preview, orientation), scaledSize);
     QCOMPARE(image.size(), size);
     // Orientation 6 is shown turned clockwise: the picture's top goes to the right.
+    const bool turned = orientation == 6;
+    QVERIFY(isRed(turned ? pixelAt(image, 0.9, 0.5) : pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(turned ? pixelAt(image, 0.1, 0.5) : pixelAt(image, 0.5, 0.9)));
+}
+
+void TestRawIOHandler::sizeIsTheDecodedSize_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("horizontalScale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("square pixels") << 1 << 1 << QSize(128, 96);
+    QTest::newRow("square pixels, turned") << 6 << 1 << QSize(96, 128);
+    QTest::newRow("pixels twice as wide") << 1 << 2 << QSize(256, 96);
+    QTest::newRow("pixels twice as wide, turned") << 6 << 2 << QSize(96, 256);
+}
+
+// LibRaw stretches pictures of non-square pixels: squeezing them back to the sensor's grid
+// would distort them.
+void TestRawIOHandler::sizeIsTheDecodedSize()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, horizontalScale);
+    QFETCH(QSize, size);
+    const QByteArray bytes = DngWriter::dngFile(
+        { halvesPicture(), orientation, DngWriter::Preview::None, {}, horizontalScale });
+    OpenHandler open(bytes);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), size);
+    QImage image;
+    QVERIFY(open.handler.read(&image));
+    QCOMPARE(image.size(), size);
     const bool turned = orientation == 6;
     QVERIFY(isRed(turned ? pixelAt(image, 0.9, 0.5) : pixelAt(image, 0.5, 0.1)));
     QVERIFY(isBlue(turned ? pixelAt(image, 0.1, 0.5) : pixelAt(image, 0.5, 0.9)));
