@@ -180,7 +180,7 @@ Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
     ifd.longValue(NewSubFileType, 0);
     addStrip(ifd, picture.size(), stripBytes);
     ifd.shorts(BitsPerSample, { 16 });
-    ifd.shorts(Compression, { 1 });
+    ifd.shorts(Compression, { quint16(spec.rawDataStripped ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });
     ifd.shorts(SamplesPerPixel, { 1 });
     ifd.shorts(CFARepeatPatternDim, { 2, 2 });
@@ -220,7 +220,7 @@ namespace DngWriter {
 
 QByteArray dngFile(const Spec &spec)
 {
-    const QByteArray raw = bayerStrip(spec.picture);
+    const QByteArray raw = spec.rawDataStripped ? QByteArray(22, '\x11') : bayerStrip(spec.picture);
     if (spec.preview == Preview::None) {
         Ifd ifd0 = rawIfd(spec, quint32(raw.size()));
         addDngTags(ifd0, spec.orientation);

@@ -93,6 +93,7 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void cutRawDataFails();
+    void strippedRawDataFails();
     void endlessMakerDirectoryIsCut();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
@@ -276,6 +277,19 @@ void TestRawIOHandler::cutRawDataFails()
     QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
 }
 
+// LibRaw gives up on such data without a word and leaves the picture unwritten: whatever the
+// memory held before, pieces of earlier pictures among it.
+void TestRawIOHandler::strippedRawDataFails()
+{
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    spec.rawDataStripped = true;
+    OpenHandler open(DngWriter::dngFile(spec));
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
+    QVERIFY(image.isNull());
+}
+
 void TestRawIOHandler::endlessMakerDirectoryIsCut()
 {
     OpenHandler open(endlessPhaseOneDirectory());
@@ -330,8 +344,10 @@ void TestRawIOHandler::strippedCorpusRawDataFails_data()
     const QDir folder(QStringLiteral(KR_CORPUS_DIR "/raw_stripped"));
     if (!folder.exists())
         QSKIP("no corpus");
-    // Their compressed raw data is gone: LibRaw reports corrupted data while it unpacks.
-    for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef" })
+    // Their raw data is gone: LibRaw reports corrupted data while it unpacks, or reads next to
+    // nothing and leaves the picture unwritten.
+    for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef", "exiftool_DNG.dng",
+                                "exiftool_Panasonic.rw2" })
         QTest::newRow(qPrintable(name)) << folder.filePath(name);
 }
 
