@@ -78,11 +78,25 @@ ProcessedPtr embeddedPreview(LibRaw &raw)
     return ProcessedPtr(raw.dcraw_make_mem_thumb(), LibRaw::dcraw_clear_mem);
 }
 
+// The size of the picture LibRaw makes of the opened file: the sensor's size turned by the
+// file's orientation, stretched where the pixels are not square and turned back upright where
+// the sensor is mounted at 45 degrees. Decoding gives exactly this size.
+QSize outputSize(const LibRaw &raw)
+{
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    int bitsPerSample = 0;
+    raw.get_mem_image_format(&width, &height, &colours, &bitsPerSample);
+    return QSize(width, height);
+}
+
 // LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
 // send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
 // of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
 // broken file, by throwing LibRaw's exception, which LibRaw catches and answers as an error.
 // Whole files need a few reads per byte at most.
+// The stream also counts the bytes it hands out, so that a decoder that gave up early shows.
 class BudgetedStream : public LibRaw_buffer_datastream
 {
 public:
@@ -91,10 +105,15 @@ public:
         , m_budget(4 * 1000 * 1000 + 16 * qint64(data.size()))
     { }
 
+    qint64 bytesRead() const { return m_bytesRead; }
+    void resetBytesRead() { m_bytesRead = 0; }
+
     int read(void *target, size_t size, size_t count) override
     {
         spend();
-        return LibRaw_buffer_datastream::read(target, size, count);
+        const int items = LibRaw_buffer_datastream::read(target, size, count);
+        m_bytesRead += qint64(qMax(items, 0)) * qint64(size);
+        return items;
     }
     int seek(INT64 offset, int whence) override
     {
@@ -104,7 +123,16 @@ public:
     int get_char() override
     {
         spend();
-        return LibRaw_buffer_datastream::get_char();
+        const int character = LibRaw_buffer_datastream::get_char();
+        if (character >= 0)
+            ++m_bytesRead;
+        return character;
+    }
+    // libjpeg reads the rest of the buffer directly.
+    int jpeg_src(void *decompressor) override
+    {
+        m_bytesRead += size() - tell();
+        return LibRaw_buffer_datastream::jpeg_src(decompressor);
     }
     char *gets(char *text, int size) override
     {
@@ -125,6 +153,7 @@ private:
     }
 
     qint64 m_budget;
+    qint64 m_bytesRead = 0;
 };
 
 } // namespace
@@ -169,9 +198,7 @@ bool RawHandlerState::load(QIODevice *device)
         forget();
         return false;
     }
-    const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
-    const bool quarterTurn = sizes.flip == 5 || sizes.flip == 6;
-    defaultSize = quarterTurn ? QSize(sizes.height, sizes.width) : QSize(sizes.width, sizes.height);
+    defaultSize = outputSize(*raw);
     return true;
 }
 
@@ -201,13 +228,24 @@ void RawHandlerState::forget()
 
 namespace {
 
+// Even losslessly compressed, raw data takes about a bit a pixel, and deflate packs no tighter
+// than about 1:1000. A decoder that read less stopped early without a word (a stripped file)
+// and left most of the picture as whatever the memory held.
+bool tooLittleRawData(const RawHandlerState &state)
+{
+    const libraw_image_sizes_t &sizes = state.raw->imgdata.sizes;
+    return state.stream->bytesRead() < qint64(sizes.raw_width) * sizes.raw_height / 1024;
+}
+
 // Damaged raw data would still come out as a picture of garbage: refuse it.
 ProcessedPtr decodedRawData(RawHandlerState &state)
 {
     qDebug("Decoding raw data");
     LibRaw &raw = *state.raw;
     state.dataError = false;
-    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || raw.dcraw_process() != LIBRAW_SUCCESS)
+    state.stream->resetBytesRead();
+    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || tooLittleRawData(state)
+        || raw.dcraw_process() != LIBRAW_SUCCESS)
         return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
     return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
 }

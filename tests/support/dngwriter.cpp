@@ -32,6 +32,7 @@ enum Tag : quint16 {
     UniqueCameraModel = 50708,
     BlackLevel = 50714,
     WhiteLevel = 50717,
+    DefaultScale = 50718,
     ColorMatrix1 = 50721,
     AsShotNeutral = 50728,
     CalibrationIlluminant1 = 50778,
@@ -172,19 +173,22 @@ void addDngTags(Ifd &ifd, int orientation)
     ifd.shorts(CalibrationIlluminant1, { 21 });
 }
 
-Ifd rawIfd(const QImage &picture, quint32 stripBytes)
+Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
 {
+    const QImage &picture = spec.picture;
     Ifd ifd;
     ifd.longValue(NewSubFileType, 0);
     addStrip(ifd, picture.size(), stripBytes);
     ifd.shorts(BitsPerSample, { 16 });
-    ifd.shorts(Compression, { 1 });
+    ifd.shorts(Compression, { quint16(spec.rawDataStripped ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });
     ifd.shorts(SamplesPerPixel, { 1 });
     ifd.shorts(CFARepeatPatternDim, { 2, 2 });
     ifd.bytes(CFAPattern, QByteArray("\x00\x01\x01\x02", 4));
     ifd.shorts(BlackLevel, { 0 });
     ifd.shorts(WhiteLevel, { whiteLevel });
+    if (spec.horizontalScale != 1)
+        ifd.rationals(DefaultScale, Rational, { spec.horizontalScale * 10000, 10000 });
     return ifd;
 }
 
@@ -216,9 +220,9 @@ namespace DngWriter {
 
 QByteArray dngFile(const Spec &spec)
 {
-    const QByteArray raw = bayerStrip(spec.picture);
+    const QByteArray raw = spec.rawDataStripped ? QByteArray(22, '\x11') : bayerStrip(spec.picture);
     if (spec.preview == Preview::None) {
-        Ifd ifd0 = rawIfd(spec.picture, quint32(raw.size()));
+        Ifd ifd0 = rawIfd(spec, quint32(raw.size()));
         addDngTags(ifd0, spec.orientation);
         ifd0.longValue(StripOffsets, 8 + ifd0.byteSize());
         return header() + ifd0.serialize(8) + raw;
@@ -226,7 +230,7 @@ QByteArray dngFile(const Spec &spec)
     const QByteArray preview = previewStrip(spec);
     Ifd ifd0 = previewIfd(spec, quint32(preview.size()));
     addDngTags(ifd0, spec.orientation);
-    Ifd subIfd = rawIfd(spec.picture, quint32(raw.size()));
+    Ifd subIfd = rawIfd(spec, quint32(raw.size()));
     const quint32 subIfdOffset = 8 + ifd0.byteSize();
     const quint32 previewOffset = subIfdOffset + subIfd.byteSize();
     ifd0.longValue(SubIFDs, subIfdOffset);

@@ -15,6 +15,10 @@ struct Spec
     int orientation = 1; // the TIFF/EXIF orientation tag
     Preview preview = Preview::Jpeg;
     QSize previewSize; // the picture scaled to this size (unrotated, like the raw strip)
+    int horizontalScale = 1; // the DefaultScale tag: raw pixels this many times wider than high
+    // The raw strip declared lossless-JPEG compressed but cut to a few stray bytes, the way
+    // metadata tools leave sample files.
+    bool rawDataStripped = false;
 };
 
 QByteArray dngFile(const Spec &spec);

@@ -86,11 +86,14 @@ private slots:
     void previewOrRawDataBySize();
     void orientation_data();
     void orientation();
+    void sizeIsTheDecodedSize_data();
+    void sizeIsTheDecodedSize();
     void options();
     void readerOpensFileThroughOwnHandler();
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void cutRawDataFails();
+    void strippedRawDataFails();
     void endlessMakerDirectoryIsCut();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
@@ -177,6 +180,36 @@ void TestRawIOHandler::orientation()
     QVERIFY(isBlue(turned ? pixelAt(image, 0.1, 0.5) : pixelAt(image, 0.5, 0.9)));
 }
 
+void TestRawIOHandler::sizeIsTheDecodedSize_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("horizontalScale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("square pixels") << 1 << 1 << QSize(128, 96);
+    QTest::newRow("square pixels, turned") << 6 << 1 << QSize(96, 128);
+    QTest::newRow("pixels twice as wide") << 1 << 2 << QSize(256, 96);
+    QTest::newRow("pixels twice as wide, turned") << 6 << 2 << QSize(96, 256);
+}
+
+// LibRaw stretches pictures of non-square pixels: squeezing them back to the sensor's grid
+// would distort them.
+void TestRawIOHandler::sizeIsTheDecodedSize()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, horizontalScale);
+    QFETCH(QSize, size);
+    const QByteArray bytes = DngWriter::dngFile(
+        { halvesPicture(), orientation, DngWriter::Preview::None, {}, horizontalScale });
+    OpenHandler open(bytes);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), size);
+    QImage image;
+    QVERIFY(open.handler.read(&image));
+    QCOMPARE(image.size(), size);
+    const bool turned = orientation == 6;
+    QVERIFY(isRed(turned ? pixelAt(image, 0.9, 0.5) : pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(turned ? pixelAt(image, 0.1, 0.5) : pixelAt(image, 0.5, 0.9)));
+}
+
 void TestRawIOHandler::options()
 {
     OpenHandler open(dngFile(DngWriter::Preview::Jpeg, 6));
@@ -244,6 +277,19 @@ void TestRawIOHandler::cutRawDataFails()
     QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
 }
 
+// LibRaw gives up on such data without a word and leaves the picture unwritten: whatever the
+// memory held before, pieces of earlier pictures among it.
+void TestRawIOHandler::strippedRawDataFails()
+{
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    spec.rawDataStripped = true;
+    OpenHandler open(DngWriter::dngFile(spec));
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
+    QVERIFY(image.isNull());
+}
+
 void TestRawIOHandler::endlessMakerDirectoryIsCut()
 {
     OpenHandler open(endlessPhaseOneDirectory());
@@ -298,8 +344,10 @@ void TestRawIOHandler::strippedCorpusRawDataFails_data()
     const QDir folder(QStringLiteral(KR_CORPUS_DIR "/raw_stripped"));
     if (!folder.exists())
         QSKIP("no corpus");
-    // Their compressed raw data is gone: LibRaw reports corrupted data while it unpacks.
-    for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef" })
+    // Their raw data is gone: LibRaw reports corrupted data while it unpacks, or reads next to
+    // nothing and leaves the picture unwritten.
+    for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef", "exiftool_DNG.dng",
+                                "exiftool_Panasonic.rw2" })
         QTest::newRow(qPrintable(name)) << folder.filePath(name);
 }
 
