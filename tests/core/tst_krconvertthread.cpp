@@ -6,10 +6,10 @@
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
 #include "krgifsavinghelper.h"
+#include "krtestgif.h"
 #include "krtestimages.h"
 
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using krtest::similar;
@@ -41,25 +41,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-const QColor frameColours[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
-
-// Frames of one colour at the top and noise below: large enough that a reader cannot hold the
-// whole file after its first read.
-bool writeAnimatedGif(const QString &path, int frames)
-{
-    KRGifSavingHelper helper;
-    if (!helper.begin(128, 128, path, 10))
-        return false;
-    QRandomGenerator random(11);
-    for (int i = 0; i < frames; ++i) {
-        QImage frame = filled(128, 128, frameColours[i]);
-        for (int y = 64; y < 128; ++y)
-            for (int x = 0; x < 128; ++x)
-                frame.setPixel(x, y, random.generate());
-        helper.addFrame(frame, 10);
-    }
-    return helper.end();
-}
+const QList<QColor> frameColours = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
 
 // A JPEG whose EXIF orientation asks for a quarter turn clockwise to be shown upright.
 bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
@@ -292,7 +274,7 @@ void TestKRConvertThread::sequenceNumberFollowsWrittenFiles()
 
 void TestKRConvertThread::animatedGifToPngGivesAFilePerFrame()
 {
-    QVERIFY(writeAnimatedGif(input("anim.gif"), 4));
+    QVERIFY(krtest::writeNoisyGif(input("anim.gif"), frameColours));
     m_settings.format = KRConvertSettings::Png;
     runBatch({ input("anim.gif") });
     QCOMPARE(outputFiles(),
@@ -373,7 +355,7 @@ void TestKRConvertThread::overwrite()
 void TestKRConvertThread::overwritingTheInputKeepsEveryFrame()
 {
     const QString path = output("anim.gif");
-    QVERIFY(writeAnimatedGif(path, 4));
+    QVERIFY(krtest::writeNoisyGif(path, frameColours));
     m_settings.format = KRConvertSettings::Gif;
     m_settings.overwrite = true;
     m_settings.borderWidth = 2;
