@@ -99,6 +99,8 @@ private slots:
     void exports_data();
     void exports();
     void animationFrameDuration();
+    void nonAsciiName_data();
+    void nonAsciiName();
     void unwritableFolderFailsEveryFormat_data();
     void unwritableFolderFailsEveryFormat();
     void unreadableFrameFailsTheExport_data();
@@ -276,6 +278,31 @@ void TestKRExportThread::animationFrameDuration()
         QVERIFY(!webp.read().isNull());
         QCOMPARE(webp.nextImageDelay(), 75);
     }
+}
+
+void TestKRExportThread::nonAsciiName_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("written");
+    const QString name = QStringLiteral("Bild \u00e4\u6f22");
+    QTest::newRow("current frame, GIF") << 0 << 3 << name + ".gif";
+    QTest::newRow("all frames, JPEG") << 1 << 0 << name + "_4.jpg";
+    QTest::newRow("animation, GIF") << 2 << 3 << name + ".gif";
+    QTest::newRow("animation, WebP") << 2 << 4 << name + ".webp";
+}
+
+// The GIF encoder opens its file by an 8-bit name: the name must arrive as it was typed.
+void TestKRExportThread::nonAsciiName()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    QFETCH(QString, written);
+    const ExportRecord record = runExport(
+        input("four.gif"), request(option, format, QStringLiteral("Bild \u00e4\u6f22")));
+    QVERIFY(record.success);
+    QCOMPARE(record.file, output(written));
+    QVERIFY(outputFiles().contains(written));
 }
 
 void TestKRExportThread::unwritableFolderFailsEveryFormat_data()

@@ -99,11 +99,13 @@ private slots:
     void cleanup();
     void geometry_data();
     void geometry();
+    void turnedJpegKeepsItsStoredSize();
     void unreadableGivesEmptyThumbnail_data();
     void unreadableGivesEmptyThumbnail();
     void abortedBeforeItRunsEmitsNothing();
     void abortedWhileReadingLogsAndEmitsNothing();
     void fiveJobsAtOnceEachGetTheirOwn();
+    void hostileFilesStillGiveAThumbnail();
 
 private:
     QString fixture(const QString &name, const QByteArray &bytes);
@@ -192,6 +194,18 @@ void TestKRIconReadThread::geometry()
     delete job;
 }
 
+// The picture is shown upright; the size given is that of the stored, unturned picture.
+void TestKRIconReadThread::turnedJpegKeepsItsStoredSize()
+{
+    const QString path
+        = fixture("turned.jpg", ImageBytes::jpegWithOrientation(filled({ 64, 48 }, Qt::red), 6));
+    auto *job = new KRIconReadThread(path, 0);
+    const auto results = runJobs({ job });
+    QCOMPARE(results.value(job).originalSize, QSize(64, 48));
+    QCOMPARE(drawnRect(results.value(job).image), QRect(96, 78, 48, 64));
+    delete job;
+}
+
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
 {
     QTest::addColumn<QString>("name");
@@ -274,6 +288,25 @@ void TestKRIconReadThread::fiveJobsAtOnceEachGetTheirOwn()
         QCOMPARE(thumbnail.originalSize, pictures[index].size);
         QVERIFY(similar(thumbnail.image.pixelColor(120, 110), pictures[index].colour));
     }
+    qDeleteAll(jobs);
+}
+
+// Broken and truncated files of every format, five at a time as on a page.
+void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
+{
+    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
+    if (!corpus.exists())
+        QSKIP("no corpus");
+    QList<KRIconReadThread *> jobs;
+    for (const QString folder : { "corrupt", "raw_stripped" }) {
+        for (const QFileInfo &info : QDir(corpus.filePath(folder)).entryInfoList(QDir::Files))
+            jobs << new KRIconReadThread(info.filePath(), jobs.size());
+    }
+    QVERIFY(jobs.size() > 50);
+    const auto results = runJobs(jobs);
+    QCOMPARE(results.size(), jobs.size());
+    for (const Thumbnail &thumbnail : results)
+        QCOMPARE(thumbnail.image.size(), QSize(240, 240));
     qDeleteAll(jobs);
 }
 

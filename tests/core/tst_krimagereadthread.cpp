@@ -49,6 +49,8 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
+    void hostileFilesGiveOneAnswer_data();
+    void hostileFilesGiveOneAnswer();
 
 private:
     QString fixture(const QString &name, const QByteArray &bytes);
@@ -223,6 +225,26 @@ void TestKRImageReadThread::exifOrientationIsApplied()
         = fixture("turned.jpg", ImageBytes::jpegWithOrientation(filled({ 64, 48 }, Qt::red), 6));
     KRImageFile record(path);
     QCOMPARE(read(record, false).image.size(), QSize(48, 64));
+}
+
+void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/corrupt"));
+    if (!folder.exists())
+        QSKIP("no corpus");
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files))
+        QTest::newRow(qPrintable(info.fileName())) << info.filePath();
+}
+
+// Broken and truncated files of every format: one signal each, whatever they hold.
+void TestKRImageReadThread::hostileFilesGiveOneAnswer()
+{
+    QFETCH(QString, path);
+    KRImageFile record(path);
+    const ReadResult result = read(record, true);
+    QCOMPARE(result.signalNames.size(), 1);
+    QCOMPARE(result.image.isNull(), result.converted.isNull());
 }
 
 KR_TEST_MAIN(TestKRImageReadThread)
