@@ -150,6 +150,7 @@ TestKRIconReadThread::runJobs(const QList<KRIconReadThread *> &jobs)
         job->setAutoDelete(false);
         connect(job, &KRIconReadThread::readFinished, this,
                 [&results, job](const QIcon &icon, int index, QSize originalSize) {
+                    QVERIFY(!icon.isNull());
                     QCOMPARE(icon.availableSizes(), QList<QSize> { QSize(240, 240) });
                     results.insert(job, { icon.pixmap(240, 240).toImage(), index, originalSize });
                 });
