@@ -77,7 +77,7 @@ void TestKRImageReadThread::initTestCase()
     fixture("three-pages.tif",
             ImageBytes::multiPageTiff({ filled(size, Qt::red), filled({ 20, 10 }, Qt::green),
                                         filled({ 20, 10 }, Qt::blue) }));
-    fixture("broken.jpg", QByteArray("\xff\xd8\xff not a picture", 20));
+    fixture("broken.jpg", QByteArray("\xff\xd8\xff not a picture"));
 }
 
 // Every read runs with the log watched: no pixmap may be made off the GUI thread.
