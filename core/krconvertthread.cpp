@@ -1,24 +1,19 @@
 #include "krconvertthread.h"
 
+#include "kranimationwriter.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
-#include "krgifsavinghelper.h"
+#include "krframereader.h"
 #include "krimagesavinghelper.h"
-#include "krwebpsavinghelper.h"
+#include "kroutputfiles.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-// The GIF's own delay value only decides that the file loops; every frame carries its delay.
-constexpr int loopingGifDelay = 10;
 
 QString firstFreePath(const QString &path, const std::function<QString(int)> &numbered)
 {
@@ -48,14 +43,6 @@ QString outputName(const QString &base, bool ownName, int number, const KRConver
     return ownName ? name : name + '_' + QString::number(number);
 }
 
-// Frame k is image k - 1 for every k: a multi-image HEIF starts at its primary image, which need
-// not be image 0. Sequential formats cannot jump; their next read gives the next frame.
-QImage readFrame(QImageReader &reader, int frame)
-{
-    reader.jumpToImage(frame - 1);
-    return reader.read();
-}
-
 } // namespace
 
 struct KRConvertThread::Output
@@ -64,56 +51,6 @@ struct KRConvertThread::Output
     QString ext;
     bool ownName;
     int number;
-};
-
-// The steps of one animation helper, so that GIF and WebP share one frame loop.
-struct KRConvertThread::AnimationWriter
-{
-    std::function<bool(const QSize &, const QString &)> begin;
-    std::function<bool(QImage &)> addFrame;
-    std::function<bool()> end;
-};
-
-// Where the outputs of one input go. An output that would replace the input itself, which is
-// still being read, is written to a temporary file beside it and renamed over the input only
-// once everything is written; a failed write leaves the input as it was.
-class KRConvertThread::OutputFiles
-{
-public:
-    explicit OutputFiles(const QString &input)
-        : m_input(QFileInfo(input).canonicalFilePath())
-    { }
-
-    QString writePath(const QString &path)
-    {
-        if (m_input.isEmpty() || QFileInfo(path).canonicalFilePath() != m_input)
-            return path;
-        const QFileInfo target(path);
-        QTemporaryFile temporary(
-            target.dir().filePath(QStringLiteral(".krconvert-XXXXXX.") + target.suffix()));
-        temporary.setAutoRemove(false);
-        if (!temporary.open())
-            return QString();
-        m_replacements.append({ temporary.fileName(), path });
-        return temporary.fileName();
-    }
-
-    bool finish(bool written)
-    {
-        for (const auto &[temporary, target] : std::as_const(m_replacements)) {
-            if (written) {
-                QFile::setPermissions(temporary, QFile::permissions(target));
-                written = QFile::remove(target) && QFile::rename(temporary, target);
-            } else {
-                QFile::remove(temporary);
-            }
-        }
-        return written;
-    }
-
-private:
-    QString m_input;
-    QList<QPair<QString, QString>> m_replacements;
 };
 
 KRConvertThread::KRConvertThread(const QStringList &files, KRConvertSettings *settings,
@@ -157,7 +94,7 @@ void KRConvertThread::run()
 
 KRConvertThread::Outcome KRConvertThread::convertFile(const QString &path, const Output &output)
 {
-    OutputFiles files(path);
+    KROutputFiles files(path);
     Outcome outcome = readAndWrite(path, output, files);
     if (!files.finish(outcome == Outcome::Written) && outcome == Outcome::Written)
         outcome = Outcome::Unwritten;
@@ -169,14 +106,11 @@ KRConvertThread::Outcome KRConvertThread::convertFile(const QString &path, const
 }
 
 KRConvertThread::Outcome KRConvertThread::readAndWrite(const QString &path, const Output &output,
-                                                       OutputFiles &files)
+                                                       KROutputFiles &files)
 {
-    QImageReader reader(path);
-    // The written files carry no orientation tag, so the pixels must be turned upright.
-    reader.setAutoTransform(true);
-    // Counted before the first read: a multi-page TIFF reports its page count only then.
+    KRFrameReader reader(path);
     const int count = reader.imageCount();
-    const QImage first = reader.canRead() ? readFrame(reader, 1) : QImage();
+    const QImage first = reader.canRead() ? reader.readFrame(1) : QImage();
     if (first.isNull())
         return Outcome::Unreadable;
     if (m_stop)
@@ -184,10 +118,8 @@ KRConvertThread::Outcome KRConvertThread::readAndWrite(const QString &path, cons
     bool written = false;
     switch (m_settings->format) {
     case KRConvertSettings::Gif:
-        written = writeGif(reader, first, std::max(count, 1), output, files);
-        break;
     case KRConvertSettings::Webp:
-        written = writeWebp(reader, first, std::max(count, 1), output, files);
+        written = writeAnimation(reader, first, std::max(count, 1), output, files);
         break;
     default:
         written = count >= 2 ? writeFrames(reader, first, count, output, files)
@@ -196,7 +128,7 @@ KRConvertThread::Outcome KRConvertThread::readAndWrite(const QString &path, cons
     return written ? Outcome::Written : Outcome::Unwritten;
 }
 
-bool KRConvertThread::writeStill(const QImage &image, const Output &output, OutputFiles &files)
+bool KRConvertThread::writeStill(const QImage &image, const Output &output, KROutputFiles &files)
 {
     const QString path
         = outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
@@ -204,13 +136,13 @@ bool KRConvertThread::writeStill(const QImage &image, const Output &output, Outp
     return helper.save(m_engine->convert(image), files.writePath(path));
 }
 
-bool KRConvertThread::writeFrames(QImageReader &reader, const QImage &first, int count,
-                                  const Output &output, OutputFiles &files)
+bool KRConvertThread::writeFrames(KRFrameReader &reader, const QImage &first, int count,
+                                  const Output &output, KROutputFiles &files)
 {
     const KRImageSavingHelper helper(m_settings->author, m_settings->jpegQuality);
     bool written = true;
     for (int frame = 1; frame <= count && !m_stop; ++frame) {
-        const QImage image = frame == 1 ? first : readFrame(reader, frame);
+        const QImage image = frame == 1 ? first : reader.readFrame(frame);
         const QString path = frameFilePath(output.base, output.ext, output.ownName, output.number,
                                            frame, *m_settings);
         written = helper.save(m_engine->convert(image), files.writePath(path)) && written;
@@ -218,50 +150,19 @@ bool KRConvertThread::writeFrames(QImageReader &reader, const QImage &first, int
     return written;
 }
 
-bool KRConvertThread::writeGif(QImageReader &reader, const QImage &first, int count,
-                               const Output &output, OutputFiles &files)
-{
-    KRGifSavingHelper gif;
-    const int delay = m_settings->duration / 10;
-    const AnimationWriter writer {
-        [&](const QSize &size, const QString &path) {
-            return gif.begin(size.width(), size.height(), path, loopingGifDelay);
-        },
-        [&](QImage &frame) { return gif.addFrame(frame, delay); },
-        [&] { return gif.end(); },
-    };
-    return writeAnimation(reader, first, count, output, files, writer);
-}
-
-bool KRConvertThread::writeWebp(QImageReader &reader, const QImage &first, int count,
-                                const Output &output, OutputFiles &files)
-{
-    KRWebpSavingHelper webp;
-    const int duration = m_settings->duration;
-    const int quality = m_settings->webpQuality;
-    const AnimationWriter writer {
-        [&](const QSize &size, const QString &path) {
-            return webp.begin(size.width(), size.height(), path);
-        },
-        [&](QImage &frame) { return webp.addFrame(frame, duration, false, quality); },
-        [&] { return webp.end(); },
-    };
-    return writeAnimation(reader, first, count, output, files, writer);
-}
-
 // The canvas is the size of the first converted frame; later frames are fitted onto it.
-bool KRConvertThread::writeAnimation(QImageReader &reader, const QImage &first, int count,
-                                     const Output &output, OutputFiles &files,
-                                     const AnimationWriter &writer)
+bool KRConvertThread::writeAnimation(KRFrameReader &reader, const QImage &first, int count,
+                                     const Output &output, KROutputFiles &files)
 {
     const QString path
         = outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
+    KRAnimationWriter writer(m_settings->format, m_settings->duration, m_settings->webpQuality);
     QImage converted = m_engine->convert(first);
     if (!writer.begin(converted.size(), files.writePath(path)))
         return false;
     bool added = writer.addFrame(converted);
     for (int frame = 2; frame <= count && !m_stop; ++frame) {
-        QImage image = m_engine->convert(readFrame(reader, frame));
+        QImage image = m_engine->convert(reader.readFrame(frame));
         added = writer.addFrame(image) && added;
     }
     const bool ended = writer.end();

@@ -8,8 +8,9 @@
 #include <memory>
 
 class QImage;
-class QImageReader;
 class KRConvertEngine;
+class KRFrameReader;
+class KROutputFiles;
 struct KRConvertSettings;
 
 // Runs one batch conversion: reads every file of the list (every frame of a multi-image file),
@@ -49,20 +50,14 @@ public slots:
 private:
     enum class Outcome { Written, Unreadable, Unwritten, Stopped };
     struct Output;
-    struct AnimationWriter;
-    class OutputFiles;
 
     Outcome convertFile(const QString &path, const Output &output);
-    Outcome readAndWrite(const QString &path, const Output &output, OutputFiles &files);
-    bool writeStill(const QImage &image, const Output &output, OutputFiles &files);
-    bool writeFrames(QImageReader &reader, const QImage &first, int count, const Output &output,
-                     OutputFiles &files);
-    bool writeGif(QImageReader &reader, const QImage &first, int count, const Output &output,
-                  OutputFiles &files);
-    bool writeWebp(QImageReader &reader, const QImage &first, int count, const Output &output,
-                   OutputFiles &files);
-    bool writeAnimation(QImageReader &reader, const QImage &first, int count, const Output &output,
-                        OutputFiles &files, const AnimationWriter &writer);
+    Outcome readAndWrite(const QString &path, const Output &output, KROutputFiles &files);
+    bool writeStill(const QImage &image, const Output &output, KROutputFiles &files);
+    bool writeFrames(KRFrameReader &reader, const QImage &first, int count, const Output &output,
+                     KROutputFiles &files);
+    bool writeAnimation(KRFrameReader &reader, const QImage &first, int count, const Output &output,
+                        KROutputFiles &files);
 
     QStringList m_files;
     KRConvertSettings *m_settings;

@@ -1,15 +1,18 @@
 #include "krtestmain.h"
 
 #include "gifstream.h"
+#include "imagebytes.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
 #include "krgifsavinghelper.h"
+#include "krtestgif.h"
+#include "krtestimages.h"
 
-#include <QDataStream>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+using krtest::similar;
 
 namespace {
 
@@ -38,67 +41,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-const QColor frameColours[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
-
-// Frames of one colour at the top and noise below: large enough that a reader cannot hold the
-// whole file after its first read.
-bool writeAnimatedGif(const QString &path, int frames)
-{
-    KRGifSavingHelper helper;
-    if (!helper.begin(128, 128, path, 10))
-        return false;
-    QRandomGenerator random(11);
-    for (int i = 0; i < frames; ++i) {
-        QImage frame = filled(128, 128, frameColours[i]);
-        for (int y = 64; y < 128; ++y)
-            for (int x = 0; x < 128; ++x)
-                frame.setPixel(x, y, random.generate());
-        helper.addFrame(frame, 10);
-    }
-    return helper.end();
-}
-
-// An uncompressed RGB TIFF with one page per image.
-bool writeMultiPageTiff(const QString &path, const QVector<QImage> &pages)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("II", 2);
-    out << quint16(42) << quint32(8);
-    for (int page = 0; page < pages.size(); ++page) {
-        const QImage rgb = pages.at(page).convertToFormat(QImage::Format_RGB888);
-        const quint32 entries = 10;
-        const quint32 ifdStart = quint32(bytes.size());
-        const quint32 bitsAt = ifdStart + 2 + entries * 12 + 4;
-        const quint32 pixelsAt = bitsAt + 6;
-        const quint32 pixelBytes = quint32(rgb.width() * rgb.height() * 3);
-        const quint32 next = page + 1 < pages.size() ? pixelsAt + pixelBytes : 0;
-        // A short that fits is stored in place; everything else as a 32-bit value or offset.
-        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
-            out << tag << type << count;
-            if (type == 3 && count == 1)
-                out << quint16(value) << quint16(0);
-            else
-                out << value;
-        };
-        out << quint16(entries);
-        entry(256, 4, 1, quint32(rgb.width()));
-        entry(257, 4, 1, quint32(rgb.height()));
-        entry(258, 3, 3, bitsAt);
-        entry(259, 3, 1, 1);
-        entry(262, 3, 1, 2);
-        entry(273, 4, 1, pixelsAt);
-        entry(277, 3, 1, 3);
-        entry(278, 4, 1, quint32(rgb.height()));
-        entry(279, 4, 1, pixelBytes);
-        entry(284, 3, 1, 1);
-        out << next << quint16(8) << quint16(8) << quint16(8);
-        for (int y = 0; y < rgb.height(); ++y)
-            out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-    }
-    return writeBytes(path, bytes);
-}
+const QList<QColor> frameColours = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
 
 // A JPEG whose EXIF orientation asks for a quarter turn clockwise to be shown upright.
 bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
@@ -118,12 +61,6 @@ bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
     const QByteArray app1
         = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
     return writeBytes(path, jpeg.left(2) + app1 + jpeg.mid(2));
-}
-
-bool similar(QColor a, QColor b)
-{
-    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
-        && qAbs(a.blue() - b.blue()) < 40;
 }
 
 struct BatchRecord
@@ -337,7 +274,7 @@ void TestKRConvertThread::sequenceNumberFollowsWrittenFiles()
 
 void TestKRConvertThread::animatedGifToPngGivesAFilePerFrame()
 {
-    QVERIFY(writeAnimatedGif(input("anim.gif"), 4));
+    QVERIFY(krtest::writeNoisyGif(input("anim.gif"), frameColours));
     m_settings.format = KRConvertSettings::Png;
     runBatch({ input("anim.gif") });
     QCOMPARE(outputFiles(),
@@ -350,9 +287,10 @@ void TestKRConvertThread::animatedGifToPngGivesAFilePerFrame()
 
 void TestKRConvertThread::threePageTiffToJpegGivesThreeFiles()
 {
-    QVERIFY(writeMultiPageTiff(
-        input("scan.tif"),
-        { filled(30, 20, Qt::red), filled(30, 20, Qt::green), filled(30, 20, Qt::blue) }));
+    QVERIFY(
+        writeBytes(input("scan.tif"),
+                   ImageBytes::multiPageTiff({ filled(30, 20, Qt::red), filled(30, 20, Qt::green),
+                                               filled(30, 20, Qt::blue) })));
     QCOMPARE(QImageReader(input("scan.tif")).imageCount(), 3);
     const BatchRecord record = runBatch({ input("scan.tif") });
     QVERIFY(record.failed.isEmpty());
@@ -417,7 +355,7 @@ void TestKRConvertThread::overwrite()
 void TestKRConvertThread::overwritingTheInputKeepsEveryFrame()
 {
     const QString path = output("anim.gif");
-    QVERIFY(writeAnimatedGif(path, 4));
+    QVERIFY(krtest::writeNoisyGif(path, frameColours));
     m_settings.format = KRConvertSettings::Gif;
     m_settings.overwrite = true;
     m_settings.borderWidth = 2;

@@ -3,6 +3,7 @@
 #include "endianbytes.h"
 
 #include <QBuffer>
+#include <QDataStream>
 
 namespace {
 
@@ -116,6 +117,47 @@ QByteArray webpHeader(bool extended, quint8 flags)
     QByteArray bytes("RIFF");
     EndianBytes::appendLittle<quint32>(bytes, quint32(4 + chunk.size()));
     return bytes + "WEBP" + chunk;
+}
+
+QByteArray multiPageTiff(const QVector<QImage> &pages)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("II", 2);
+    out << quint16(42) << quint32(8);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QImage rgb = pages.at(page).convertToFormat(QImage::Format_RGB888);
+        const quint32 entries = 10;
+        const quint32 ifdStart = quint32(bytes.size());
+        const quint32 bitsAt = ifdStart + 2 + entries * 12 + 4;
+        const quint32 pixelsAt = bitsAt + 6;
+        const quint32 pixelBytes = quint32(rgb.width() * rgb.height() * 3);
+        const quint32 next = page + 1 < pages.size() ? pixelsAt + pixelBytes : 0;
+        // A short that fits is stored in place; everything else as a 32-bit value or offset.
+        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+            out << tag << type << count;
+            if (type == 3 && count == 1)
+                out << quint16(value) << quint16(0);
+            else
+                out << value;
+        };
+        out << quint16(entries);
+        entry(256, 4, 1, quint32(rgb.width()));
+        entry(257, 4, 1, quint32(rgb.height()));
+        entry(258, 3, 3, bitsAt);
+        entry(259, 3, 1, 1);
+        entry(262, 3, 1, 2);
+        entry(273, 4, 1, pixelsAt);
+        entry(277, 3, 1, 3);
+        entry(278, 4, 1, quint32(rgb.height()));
+        entry(279, 4, 1, pixelBytes);
+        entry(284, 3, 1, 1);
+        out << next << quint16(8) << quint16(8) << quint16(8);
+        for (int y = 0; y < rgb.height(); ++y)
+            out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    return bytes;
 }
 
 } // namespace ImageBytes

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QVector>
 
 // Small image files built byte by byte, for the parts of a format that Qt does not write.
 namespace ImageBytes {
@@ -12,6 +13,10 @@ QByteArray encoded(const QImage &image, const char *format);
 // A 1 x 1 GIF89a whose frames alternate red and blue at 100 ms; a NETSCAPE2.0 loop block with
 // loopCount unless it is negative.
 QByteArray gif(int frameCount, int loopCount);
+
+// An uncompressed RGB TIFF with one page per image; each page's pixels follow its directory,
+// so cutting the file short spoils the last page only.
+QByteArray multiPageTiff(const QVector<QImage> &pages);
 
 // A JPEG of the image with an EXIF block holding the orientation tag.
 QByteArray jpegWithOrientation(const QImage &image, int orientation);

@@ -16,6 +16,9 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &messag
 
 } // namespace
 
+const QString KRLogCapture::pixmapOutsideGuiThread
+    = QStringLiteral("QPixmap: It is not safe to use pixmaps outside the GUI thread");
+
 KRLogCapture::KRLogCapture()
 {
     QMutexLocker locker(&capturedMutex);

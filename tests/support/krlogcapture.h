@@ -14,4 +14,7 @@ public:
 
     QStringList messages() const;
     int count(const QString &message) const;
+
+    // What Qt logs when a pixmap is made off the GUI thread on a platform that does not allow it.
+    static const QString pixmapOutsideGuiThread;
 };

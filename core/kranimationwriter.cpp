@@ -1,0 +1,37 @@
+#include "kranimationwriter.h"
+
+#include "krconvertsettings.h"
+
+#include <QSize>
+
+namespace {
+
+// The GIF's own delay value only decides that the file loops; every frame carries its delay.
+constexpr int loopingGifDelay = 10;
+
+} // namespace
+
+KRAnimationWriter::KRAnimationWriter(int format, int duration, int webpQuality)
+    : m_gif(format == KRConvertSettings::Gif)
+    , m_duration(duration)
+    , m_webpQuality(webpQuality)
+{ }
+
+bool KRAnimationWriter::begin(const QSize &canvas, const QString &path)
+{
+    if (m_gif)
+        return m_gifHelper.begin(canvas.width(), canvas.height(), path, loopingGifDelay);
+    return m_webpHelper.begin(canvas.width(), canvas.height(), path);
+}
+
+bool KRAnimationWriter::addFrame(QImage &frame)
+{
+    if (m_gif)
+        return m_gifHelper.addFrame(frame, m_duration / 10);
+    return m_webpHelper.addFrame(frame, m_duration, false, m_webpQuality);
+}
+
+bool KRAnimationWriter::end()
+{
+    return m_gif ? m_gifHelper.end() : m_webpHelper.end();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "krgifsavinghelper.h"
+#include "krwebpsavinghelper.h"
+
+class QSize;
+
+// One animated GIF or WebP file whose frames all last the same time, behind one set of calls so
+// that a frame loop serves both formats. GIF files loop endlessly; WebP frames are lossy.
+class KRAnimationWriter
+{
+public:
+    // format is KRConvertSettings::Gif or KRConvertSettings::Webp; duration in milliseconds
+    // (GIF keeps hundredths of a second).
+    KRAnimationWriter(int format, int duration, int webpQuality);
+
+    bool begin(const QSize &canvas, const QString &path);
+    // frame is replaced by its form fitted to the canvas.
+    bool addFrame(QImage &frame);
+    bool end();
+
+private:
+    bool m_gif;
+    int m_duration;
+    int m_webpQuality;
+    KRGifSavingHelper m_gifHelper;
+    KRWebpSavingHelper m_webpHelper;
+};

@@ -1,0 +1,3 @@
+#include "krexportsettings.h"
+
+QString exportOutputFolder;

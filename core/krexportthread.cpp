@@ -1,0 +1,124 @@
+#include "krexportthread.h"
+
+#include "kranimationwriter.h"
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krconvertthread.h"
+#include "krframereader.h"
+#include "krgifsavinghelper.h"
+#include "krimagefile.h"
+#include "krimagesavinghelper.h"
+#include "kroutputfiles.h"
+
+#include <algorithm>
+
+KRExportThread::KRExportThread(KRImageFile *imageFile, const QImage &image,
+                               const KRExportSettings &settings)
+    : m_imageFile(imageFile)
+    , m_settings(settings)
+    , m_image(image)
+{ }
+
+QString KRExportThread::fileSuffix(int format)
+{
+    return KRConvertSettings::suffixOfFormat(format);
+}
+
+void KRExportThread::run()
+{
+    // Exporting under the input's own name must not truncate the file while it is read.
+    KROutputFiles files(m_imageFile->absoluteFilePath());
+    QString path;
+    bool written = false;
+    switch (m_settings.option) {
+    case KRExportSettings::CurrentFrame:
+        written = exportCurrentFrame(path, files);
+        break;
+    case KRExportSettings::AllFrames:
+        written = exportAllFrames(path, files);
+        break;
+    case KRExportSettings::Animation:
+        written = exportAnimation(path, files);
+        break;
+    }
+    written = files.finish(written);
+    emit saveFinished(m_imageFile, path, written);
+}
+
+bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
+{
+    path = outputPath();
+    const bool written = writeStill(converted(m_image), path, files);
+    emit saving(1);
+    return written;
+}
+
+// A frame that fails does not stop the others, but fails the export.
+bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
+{
+    KRFrameReader reader(m_imageFile->absoluteFilePath());
+    const int count = reader.imageCount();
+    if (count < 0)
+        return false;
+    const QString suffix = fileSuffix(m_settings.format);
+    bool written = true;
+    for (int frame = 1; frame <= std::max(count, 1); ++frame) {
+        path = exportOutputFolder + '/'
+            + KRConvertThread::composeFrameName(m_settings.name, QString(), QString(), suffix,
+                                                frame);
+        written = writeStill(converted(reader.readFrame(frame)), path, files) && written;
+        emit saving(frame);
+    }
+    return written;
+}
+
+// The first converted frame's size is the canvas; the first frame that cannot be read or added
+// ends the animation there and fails the export. The file is ended in every case.
+bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
+{
+    path = outputPath();
+    KRFrameReader reader(m_imageFile->absoluteFilePath());
+    const int count = reader.imageCount();
+    const QImage first = converted(reader.readFrame(1));
+    const int format = m_settings.format;
+    if (first.isNull() || (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp))
+        return false;
+    KRAnimationWriter writer(format, m_settings.duration, m_settings.webpQuality);
+    bool written = writer.begin(first.size(), files.writePath(path)) && addFrame(writer, first);
+    emit saving(1);
+    for (int frame = 2; written && frame <= count; ++frame) {
+        written = addFrame(writer, converted(reader.readFrame(frame)));
+        if (written)
+            emit saving(frame);
+    }
+    return writer.end() && written;
+}
+
+bool KRExportThread::addFrame(KRAnimationWriter &writer, const QImage &image) const
+{
+    QImage frame = image;
+    return !frame.isNull() && writer.addFrame(frame);
+}
+
+bool KRExportThread::writeStill(const QImage &image, const QString &path,
+                                KROutputFiles &files) const
+{
+    const QString target = files.writePath(path);
+    if (m_settings.format == KRConvertSettings::Gif)
+        return KRGifSavingHelper::saveImage(image, target, 0);
+    const int quality = m_settings.format == KRConvertSettings::Webp ? m_settings.webpQuality
+                                                                     : m_settings.jpegQuality;
+    return KRImageSavingHelper(QString(), quality).save(image, target);
+}
+
+QImage KRExportThread::converted(const QImage &image) const
+{
+    if (!m_settings.applySettings)
+        return image;
+    return KRConvertEngine(KRConvertSettings::instance()).convert(image);
+}
+
+QString KRExportThread::outputPath() const
+{
+    return exportOutputFolder + '/' + m_settings.name + '.' + fileSuffix(m_settings.format);
+}

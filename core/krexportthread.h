@@ -1,0 +1,45 @@
+#pragma once
+
+#include "krexportsettings.h"
+
+#include <QImage>
+#include <QRunnable>
+#include <QThread>
+
+class KRAnimationWriter;
+class KRImageFile;
+class KROutputFiles;
+
+// Writes one export request of the editing page: the shown frame, every frame of the file as a
+// file of its own, or the whole file as a new GIF or WebP animation, optionally through the
+// conversion engine. Success means every file was written. The convert settings and
+// exportOutputFolder are read live: the GUI waits in a modal progress dialog meanwhile.
+class KRExportThread : public QThread, public QRunnable
+{
+    Q_OBJECT
+
+public:
+    KRExportThread(KRImageFile *imageFile, const QImage &image, const KRExportSettings &settings);
+
+    void run() override;
+
+    // "jpg" for any index outside 0..4.
+    static QString fileSuffix(int format);
+
+signals:
+    void saving(int index);
+    void saveFinished(KRImageFile *imageFile, QString file, bool successed);
+
+private:
+    bool exportCurrentFrame(QString &path, KROutputFiles &files);
+    bool exportAllFrames(QString &path, KROutputFiles &files);
+    bool exportAnimation(QString &path, KROutputFiles &files);
+    bool addFrame(KRAnimationWriter &writer, const QImage &image) const;
+    bool writeStill(const QImage &image, const QString &path, KROutputFiles &files) const;
+    QImage converted(const QImage &image) const;
+    QString outputPath() const;
+
+    KRImageFile *m_imageFile;
+    KRExportSettings m_settings;
+    QImage m_image;
+};

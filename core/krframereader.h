@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QImageReader>
+
+// The frames of one image file, read upright: outputs carry no orientation tag, so the EXIF
+// orientation is applied to the pixels.
+class KRFrameReader
+{
+public:
+    explicit KRFrameReader(const QString &path);
+
+    // Counted before the first read: a multi-page TIFF reports its page count only then.
+    // -1 when no reader opens the file.
+    int imageCount() const { return m_count; }
+    bool canRead() const { return m_reader.canRead(); }
+
+    // Frame k (from 1) is image k - 1 for every k: a multi-image HEIF starts at its primary
+    // image, which need not be image 0. Sequential formats cannot jump; their next read gives
+    // the next frame.
+    QImage readFrame(int frame);
+
+private:
+    QImageReader m_reader;
+    int m_count;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QIcon>
+#include <QRunnable>
+#include <QSize>
+#include <QThread>
+
+#include <atomic>
+
+class QImageReader;
+
+// Reads the 240 x 240 thumbnail of one tile, on its page's thread pool: the picture scaled
+// down to fit 220 x 220, centred 10 pixels in from the sides, at the top. The page owns the job
+// (auto-deletion off) and may abort it from the GUI thread; an aborted job reports nothing.
+// The thumbnail is built as a QImage; its pixmaps are made where the icon is shown.
+class KRIconReadThread : public QThread, public QRunnable
+{
+    Q_OBJECT
+
+public:
+    KRIconReadThread(const QString &path, int index);
+
+    void run() override;
+
+signals:
+    // originalSize is (-1, -1) when unknown, (0, 0) for an unreadable HEIF file.
+    void readFinished(QIcon tileIcon, int index, QSize originalSize);
+
+public slots:
+    void abort();
+
+private:
+    QImage readHeif(QImageReader &reader, QSize &originalSize) const;
+    static QImage readScaled(QImageReader &reader, QSize &originalSize);
+
+    QString m_path;
+    int m_index;
+    std::atomic_bool m_aborted { false };
+};

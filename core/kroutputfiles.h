@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Where the outputs of one input go. An output that would replace the input itself, which may
+// still be read, is written to a temporary file beside it and renamed over the input only once
+// everything is written; a failed write leaves the input as it was.
+class KROutputFiles
+{
+public:
+    explicit KROutputFiles(const QString &input);
+
+    // The path to write the output named path to; empty when no temporary file can be made.
+    QString writePath(const QString &path);
+    // Puts the temporary files in place when written, else removes them. Answers whether
+    // everything is in place.
+    bool finish(bool written);
+
+private:
+    QString m_input;
+    QList<QPair<QString, QString>> m_replacements;
+};

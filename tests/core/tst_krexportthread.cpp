@@ -1,0 +1,438 @@
+#include "krtestmain.h"
+
+#include "filesizelimit.h"
+#include "gifstream.h"
+#include "heifwriter.h"
+#include "imagebytes.h"
+#include "krconvertsettings.h"
+#include "krexportthread.h"
+#include "krimagefile.h"
+#include "krlogcapture.h"
+#include "krtestfiles.h"
+#include "krtestgif.h"
+#include "krtestimages.h"
+#include "krtestworker.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using krtest::filled;
+using krtest::similar;
+
+namespace {
+
+const QSize frameSize(32, 32);
+const QList<QColor> fourColours = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+const QList<QColor> threeColours = { Qt::red, Qt::green, Qt::blue };
+
+// Three pages; the file ends half-way through the pixels of the last one.
+QByteArray tiffWithCutLastPage()
+{
+    const QByteArray whole = ImageBytes::multiPageTiff(
+        { filled(frameSize, Qt::red), filled(frameSize, Qt::green), filled(frameSize, Qt::blue) });
+    return whole.left(whole.size() - frameSize.width() * frameSize.height() * 3 / 2);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The colour of every frame of every file, in order, taken in the middle of the top half (below
+// it, the GIF input is noise).
+QList<QColor> frameColours(const QStringList &paths)
+{
+    QList<QColor> colours;
+    for (const QString &path : paths) {
+        QImageReader reader(path);
+        for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read())
+            colours << frame.pixelColor(frame.width() / 2, frame.height() / 4);
+    }
+    return colours;
+}
+
+bool similar(const QList<QColor> &actual, const QList<QColor> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (int i = 0; i < actual.size(); ++i)
+        if (!similar(actual.at(i), expected.at(i)))
+            return false;
+    return true;
+}
+
+// A request to export under the given name, without the convert settings unless asked.
+KRExportSettings request(int option, int format, const QString &name = QStringLiteral("out"))
+{
+    KRExportSettings settings;
+    settings.option = option;
+    settings.format = format;
+    settings.name = name;
+    settings.applySettings = false;
+    return settings;
+}
+
+// What one export reported.
+struct ExportRecord
+{
+    QList<int> saving;
+    int finished = 0;
+    bool finishedLast = false;
+    bool sameRecord = false;
+    QString file;
+    bool success = false;
+};
+
+} // namespace
+
+class TestKRExportThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void exports_data();
+    void exports();
+    void animationFrameDuration();
+    void nonAsciiName_data();
+    void nonAsciiName();
+    void unwritableFolderFailsEveryFormat_data();
+    void unwritableFolderFailsEveryFormat();
+    void unreadableFrameFailsTheExport_data();
+    void unreadableFrameFailsTheExport();
+    void unwritableFrameFailsAllFrames();
+    void exportUnderTheInputsOwnName();
+    void failedExportUnderTheInputsOwnNameKeepsIt();
+    void convertSettingsOnlyWhenAsked_data();
+    void convertSettingsOnlyWhenAsked();
+
+private:
+    QString input(const QString &name) const { return m_inputs.filePath(name); }
+    QString output(const QString &name) const { return m_outputs->filePath(name); }
+    QStringList outputFiles() const;
+    ExportRecord runExport(const QString &path, const KRExportSettings &settings,
+                           const QImage &shown = filled({ 40, 30 }, Qt::red));
+
+    QTemporaryDir m_inputs;
+    std::unique_ptr<QTemporaryDir> m_outputs;
+    std::unique_ptr<KRLogCapture> m_log;
+};
+
+void TestKRExportThread::initTestCase()
+{
+    qRegisterMetaType<KRImageFile *>("KRImageFile*");
+    QVERIFY(m_inputs.isValid());
+    krtest::writeFile(input("still.png"), ImageBytes::encoded(filled({ 64, 48 }, Qt::red), "PNG"));
+    QVERIFY(krtest::writeNoisyGif(input("four.gif"), fourColours));
+    const QByteArray heif = HeifWriter::heicFile(
+        { filled(frameSize, Qt::red), filled(frameSize, Qt::green), filled(frameSize, Qt::blue) },
+        1);
+    QVERIFY(!heif.isEmpty());
+    krtest::writeFile(input("primary-second.heic"), heif);
+    krtest::writeFile(input("cut.tif"), tiffWithCutLastPage());
+}
+
+// Every export runs with the log watched: no pixmap may be made off the GUI thread.
+void TestKRExportThread::init()
+{
+    m_outputs = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_outputs->isValid());
+    exportOutputFolder = m_outputs->path();
+    *KRConvertSettings::instance() = KRConvertSettings();
+    m_log = std::make_unique<KRLogCapture>();
+}
+
+void TestKRExportThread::cleanup()
+{
+    QCOMPARE(m_log->count(KRLogCapture::pixmapOutsideGuiThread), 0);
+    m_log.reset();
+}
+
+QStringList TestKRExportThread::outputFiles() const
+{
+    return QDir(m_outputs->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+ExportRecord TestKRExportThread::runExport(const QString &path, const KRExportSettings &settings,
+                                           const QImage &shown)
+{
+    ExportRecord record;
+    KRImageFile file(path);
+    auto *worker = new KRExportThread(&file, shown, settings);
+    connect(worker, &KRExportThread::saving, this, [&](int index) {
+        record.saving << index;
+        record.finishedLast = false;
+    });
+    connect(worker, &KRExportThread::saveFinished, this,
+            [&](KRImageFile *imageFile, const QString &written, bool success) {
+                ++record.finished;
+                record.finishedLast = true;
+                record.sameRecord = imageFile == &file;
+                record.file = written;
+                record.success = success;
+            });
+    krtest::runWorker(worker);
+    return record;
+}
+
+void TestKRExportThread::exports_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<int>("savings");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QList<QColor>>("colours");
+    const QList<QColor> red { Qt::red };
+    const QStringList fourPng { "out_1.png", "out_2.png", "out_3.png", "out_4.png" };
+    QTest::newRow("current frame, JPEG")
+        << "still.png" << 0 << 0 << QStringList { "out.jpg" } << "out.jpg" << 1 << true << red;
+    QTest::newRow("current frame, PNG")
+        << "still.png" << 0 << 1 << QStringList { "out.png" } << "out.png" << 1 << true << red;
+    QTest::newRow("current frame, BMP")
+        << "still.png" << 0 << 2 << QStringList { "out.bmp" } << "out.bmp" << 1 << true << red;
+    QTest::newRow("current frame, GIF")
+        << "still.png" << 0 << 3 << QStringList { "out.gif" } << "out.gif" << 1 << true << red;
+    QTest::newRow("current frame, WebP")
+        << "still.png" << 0 << 4 << QStringList { "out.webp" } << "out.webp" << 1 << true << red;
+    QTest::newRow("current frame, format 9 is JPEG")
+        << "four.gif" << 0 << 9 << QStringList { "out.jpg" } << "out.jpg" << 1 << true << red;
+    QTest::newRow("all frames of a still")
+        << "still.png" << 1 << 1 << QStringList { "out_1.png" } << "out_1.png" << 1 << true << red;
+    QTest::newRow("all frames of a GIF, PNG")
+        << "four.gif" << 1 << 1 << fourPng << "out_4.png" << 4 << true << fourColours;
+    QTest::newRow("all frames of a GIF, GIF")
+        << "four.gif" << 1 << 3
+        << QStringList { "out_1.gif", "out_2.gif", "out_3.gif", "out_4.gif" } << "out_4.gif" << 4
+        << true << fourColours;
+    QTest::newRow("all frames of a HEIF in file order")
+        << "primary-second.heic" << 1 << 0 << QStringList { "out_1.jpg", "out_2.jpg", "out_3.jpg" }
+        << "out_3.jpg" << 3 << true << threeColours;
+    QTest::newRow("animation of a GIF, GIF") << "four.gif" << 2 << 3 << QStringList { "out.gif" }
+                                             << "out.gif" << 4 << true << fourColours;
+    QTest::newRow("animation of a GIF, WebP") << "four.gif" << 2 << 4 << QStringList { "out.webp" }
+                                              << "out.webp" << 4 << true << fourColours;
+    QTest::newRow("animation of a HEIF in file order, GIF")
+        << "primary-second.heic" << 2 << 3 << QStringList { "out.gif" } << "out.gif" << 3 << true
+        << threeColours;
+    QTest::newRow("animation of a HEIF in file order, WebP")
+        << "primary-second.heic" << 2 << 4 << QStringList { "out.webp" } << "out.webp" << 3 << true
+        << threeColours;
+    QTest::newRow("animation of a still")
+        << "still.png" << 2 << 3 << QStringList { "out.gif" } << "out.gif" << 1 << true << red;
+    QTest::newRow("animation as JPEG writes nothing")
+        << "four.gif" << 2 << 0 << QStringList() << "out.jpg" << 0 << false << QList<QColor>();
+}
+
+void TestKRExportThread::exports()
+{
+    QFETCH(QString, file);
+    QFETCH(int, option);
+    QFETCH(int, format);
+    QFETCH(QStringList, files);
+    QFETCH(QString, reported);
+    QFETCH(int, savings);
+    QFETCH(bool, success);
+    QFETCH(QList<QColor>, colours);
+    const ExportRecord record = runExport(input(file), request(option, format));
+    QList<int> counted;
+    for (int index = 1; index <= savings; ++index)
+        counted << index;
+    QCOMPARE(record.saving, counted);
+    QCOMPARE(record.finished, 1);
+    QVERIFY(record.finishedLast);
+    QVERIFY(record.sameRecord);
+    QCOMPARE(record.file, output(reported));
+    QCOMPARE(record.success, success);
+    QCOMPARE(outputFiles(), files);
+    QStringList paths;
+    for (const QString &name : files)
+        paths << output(name);
+    QVERIFY2(similar(frameColours(paths), colours), qPrintable(paths.join(' ')));
+}
+
+void TestKRExportThread::animationFrameDuration()
+{
+    KRExportSettings settings = request(KRExportSettings::Animation, KRConvertSettings::Gif);
+    settings.duration = 75;
+    QVERIFY(runExport(input("four.gif"), settings).success);
+    const gifstream::Stream gif = gifstream::parse(fileBytes(output("out.gif")));
+    QVERIFY(gif.valid);
+    QVERIFY(gif.loops);
+    QCOMPARE(gif.frames.size(), 4);
+    for (const gifstream::Frame &frame : gif.frames)
+        QCOMPARE(frame.delay, 7);
+
+    settings.format = KRConvertSettings::Webp;
+    QVERIFY(runExport(input("four.gif"), settings).success);
+    QImageReader webp(output("out.webp"));
+    QCOMPARE(webp.imageCount(), 4);
+    for (int frame = 0; frame < 4; ++frame) {
+        QVERIFY(!webp.read().isNull());
+        QCOMPARE(webp.nextImageDelay(), 75);
+    }
+}
+
+void TestKRExportThread::nonAsciiName_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("written");
+    const QString name = QStringLiteral("Bild \u00e4\u6f22");
+    QTest::newRow("current frame, GIF") << 0 << 3 << name + ".gif";
+    QTest::newRow("all frames, JPEG") << 1 << 0 << name + "_4.jpg";
+    QTest::newRow("animation, GIF") << 2 << 3 << name + ".gif";
+    QTest::newRow("animation, WebP") << 2 << 4 << name + ".webp";
+}
+
+// The GIF encoder opens its file by an 8-bit name: the name must arrive as it was typed.
+void TestKRExportThread::nonAsciiName()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    QFETCH(QString, written);
+    const ExportRecord record = runExport(
+        input("four.gif"), request(option, format, QStringLiteral("Bild \u00e4\u6f22")));
+    QVERIFY(record.success);
+    QCOMPARE(record.file, output(written));
+    QVERIFY(outputFiles().contains(written));
+}
+
+void TestKRExportThread::unwritableFolderFailsEveryFormat_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    for (int format = 0; format <= 4; ++format)
+        QTest::addRow("current frame, format %d", format) << 0 << format;
+    QTest::newRow("all frames, PNG") << 1 << 1;
+    QTest::newRow("animation, GIF") << 2 << 3;
+    QTest::newRow("animation, WebP") << 2 << 4;
+}
+
+// A file stands where the folder should be: no one can write there, root included.
+void TestKRExportThread::unwritableFolderFailsEveryFormat()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    exportOutputFolder = krtest::writeFile(output("not-a-folder"), "x");
+    const ExportRecord record = runExport(input("four.gif"), request(option, format));
+    QCOMPARE(record.finished, 1);
+    QVERIFY(!record.success);
+    QCOMPARE(outputFiles(), QStringList { "not-a-folder" });
+}
+
+void TestKRExportThread::unreadableFrameFailsTheExport_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QList<int>>("saving");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("all frames") << 1 << 1 << QList<int> { 1, 2, 3 } << "out_3.png"
+                                << QStringList { "out_1.png", "out_2.png" };
+    QTest::newRow("animation, GIF")
+        << 2 << 3 << QList<int> { 1, 2 } << "out.gif" << QStringList { "out.gif" };
+    QTest::newRow("animation, WebP")
+        << 2 << 4 << QList<int> { 1, 2 } << "out.webp" << QStringList { "out.webp" };
+}
+
+// The frames before the unreadable one stay written.
+void TestKRExportThread::unreadableFrameFailsTheExport()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    QFETCH(QList<int>, saving);
+    QFETCH(QString, reported);
+    QFETCH(QStringList, files);
+    QCOMPARE(QImageReader(input("cut.tif")).imageCount(), 3);
+    const ExportRecord record = runExport(input("cut.tif"), request(option, format));
+    QCOMPARE(record.saving, saving);
+    QVERIFY(!record.success);
+    QCOMPARE(record.file, output(reported));
+    QCOMPARE(outputFiles(), files);
+    QStringList paths;
+    for (const QString &name : files)
+        paths << output(name);
+    QVERIFY(similar(frameColours(paths), { Qt::red, Qt::green }));
+}
+
+void TestKRExportThread::unwritableFrameFailsAllFrames()
+{
+    QVERIFY(QDir(m_outputs->path()).mkdir("out_2.png"));
+    const ExportRecord record = runExport(
+        input("four.gif"), request(KRExportSettings::AllFrames, KRConvertSettings::Png));
+    QCOMPARE(record.saving, QList<int>({ 1, 2, 3, 4 }));
+    QVERIFY(!record.success);
+    QCOMPARE(record.file, output("out_4.png"));
+    QCOMPARE(outputFiles(), QStringList({ "out_1.png", "out_3.png", "out_4.png" }));
+}
+
+// The first export of a file suggests its own folder and name: the animation must be read whole
+// before it replaces the file.
+void TestKRExportThread::exportUnderTheInputsOwnName()
+{
+    const QString path = krtest::writeFile(output("four.gif"), fileBytes(input("four.gif")));
+    const ExportRecord record
+        = runExport(path, request(KRExportSettings::Animation, KRConvertSettings::Gif, "four"));
+    QVERIFY(record.success);
+    QCOMPARE(record.file, path);
+    QCOMPARE(outputFiles(), QStringList { "four.gif" });
+    QVERIFY(similar(frameColours({ path }), fourColours));
+}
+
+// The disk fills up while the animation is written over the file it is read from.
+void TestKRExportThread::failedExportUnderTheInputsOwnNameKeepsIt()
+{
+    const QByteArray original = fileBytes(input("four.gif"));
+    const QString path = krtest::writeFile(output("four.gif"), original);
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(
+            !runExport(path, request(KRExportSettings::Animation, KRConvertSettings::Gif, "four"))
+                 .success);
+    }
+    QCOMPARE(outputFiles(), QStringList { "four.gif" });
+    QCOMPARE(fileBytes(path), original);
+}
+
+void TestKRExportThread::convertSettingsOnlyWhenAsked_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("current frame, applied") << 0 << true << "out.png" << QSize(30, 40);
+    QTest::newRow("current frame, as shown") << 0 << false << "out.png" << QSize(40, 30);
+    QTest::newRow("all frames, applied") << 1 << true << "out_1.png" << QSize(48, 64);
+    QTest::newRow("all frames, as read") << 1 << false << "out_1.png" << QSize(64, 48);
+    QTest::newRow("animation, applied") << 2 << true << "out.gif" << QSize(48, 64);
+    QTest::newRow("animation, as read") << 2 << false << "out.gif" << QSize(64, 48);
+}
+
+// A quarter turn shows whether the convert settings were applied.
+void TestKRExportThread::convertSettingsOnlyWhenAsked()
+{
+    QFETCH(int, option);
+    QFETCH(bool, apply);
+    QFETCH(QString, written);
+    QFETCH(QSize, size);
+    KRConvertSettings &convert = *KRConvertSettings::instance();
+    convert.resizeEnabled = false;
+    convert.rotateMode = KRConvertSettings::RotateRight;
+    const int format
+        = option == KRExportSettings::Animation ? KRConvertSettings::Gif : KRConvertSettings::Png;
+    KRExportSettings settings = request(option, format);
+    settings.applySettings = apply;
+    QVERIFY(runExport(input("still.png"), settings).success);
+    QCOMPARE(QImageReader(output(written)).size(), size);
+}
+
+KR_TEST_MAIN(TestKRExportThread)
+#include "tst_krexportthread.moc"

@@ -1,0 +1,315 @@
+#include "krtestmain.h"
+
+#include "heifwriter.h"
+#include "imagebytes.h"
+#include "kriconreadthread.h"
+#include "krlogcapture.h"
+#include "krtestfiles.h"
+#include "krtestimages.h"
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+using krtest::filled;
+using krtest::similar;
+
+namespace {
+
+struct Thumbnail
+{
+    QImage image;
+    int index = -1;
+    QSize originalSize;
+};
+
+// Where the thumbnail's picture was drawn: the bounds of its pixels that are not transparent.
+QRect drawnRect(const QImage &thumbnail)
+{
+    QRect bounds;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x)
+            if (qAlpha(thumbnail.pixel(x, y)) != 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QByteArray pictureFile(const QString &format, const QSize &size, const QColor &colour)
+{
+    const QImage picture = filled(size, colour);
+    if (format == "heic")
+        return HeifWriter::heicFile({ picture });
+    return ImageBytes::encoded(picture, format.toLatin1().constData());
+}
+
+// The writing end of a named pipe. It opens only once a reader has the pipe open; closing it
+// gives the reader its end of file, which it also does on destruction, so that a test that fails
+// half-way never leaves a reader waiting.
+class PipeWriter
+{
+public:
+    explicit PipeWriter(const QString &path)
+        : m_path(QFile::encodeName(path))
+    { }
+    ~PipeWriter()
+    {
+        open();
+        close();
+    }
+
+    // Answers true from then on once it has opened.
+    bool open()
+    {
+        if (m_fd < 0)
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        return m_fd >= 0;
+    }
+
+    bool write(const QByteArray &bytes)
+    {
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    }
+
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
+class TestKRIconReadThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void geometry_data();
+    void geometry();
+    void turnedJpegKeepsItsStoredSize();
+    void unreadableGivesEmptyThumbnail_data();
+    void unreadableGivesEmptyThumbnail();
+    void abortedBeforeItRunsEmitsNothing();
+    void abortedWhileReadingLogsAndEmitsNothing();
+    void fiveJobsAtOnceEachGetTheirOwn();
+    void hostileFilesStillGiveAThumbnail();
+
+private:
+    QString fixture(const QString &name, const QByteArray &bytes);
+    // Runs the jobs on a pool of five, as the pages do, and collects their results by job.
+    QHash<KRIconReadThread *, Thumbnail> runJobs(const QList<KRIconReadThread *> &jobs);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<KRLogCapture> m_log;
+};
+
+void TestKRIconReadThread::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+// Every job runs with the log watched: no pixmap may be made off the GUI thread.
+void TestKRIconReadThread::init()
+{
+    m_log = std::make_unique<KRLogCapture>();
+}
+
+void TestKRIconReadThread::cleanup()
+{
+    QCOMPARE(m_log->count(KRLogCapture::pixmapOutsideGuiThread), 0);
+    m_log.reset();
+}
+
+QString TestKRIconReadThread::fixture(const QString &name, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        qFatal("no fixture bytes for %s", qPrintable(name));
+    return krtest::writeFile(m_dir.filePath(name), bytes);
+}
+
+QHash<KRIconReadThread *, Thumbnail>
+TestKRIconReadThread::runJobs(const QList<KRIconReadThread *> &jobs)
+{
+    QHash<KRIconReadThread *, Thumbnail> results;
+    QThreadPool pool;
+    pool.setMaxThreadCount(5);
+    for (KRIconReadThread *job : jobs) {
+        job->setAutoDelete(false);
+        connect(job, &KRIconReadThread::readFinished, this,
+                [&results, job](const QIcon &icon, int index, QSize originalSize) {
+                    QVERIFY(!icon.isNull());
+                    QCOMPARE(icon.availableSizes(), QList<QSize> { QSize(240, 240) });
+                    results.insert(job, { icon.pixmap(240, 240).toImage(), index, originalSize });
+                });
+    }
+    for (KRIconReadThread *job : jobs)
+        pool.start(job);
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    return results;
+}
+
+void TestKRIconReadThread::geometry_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("100 x 50, not enlarged") << "png" << QSize(100, 50) << QRect(70, 85, 100, 50);
+    QTest::newRow("4000 x 3000, scaled down")
+        << "jpg" << QSize(4000, 3000) << QRect(10, 27, 220, 165);
+    QTest::newRow("4000 x 10 keeps a line") << "png" << QSize(4000, 10) << QRect(10, 109, 220, 1);
+    QTest::newRow("HEIF 100 x 50") << "heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
+    QTest::newRow("HEIF 400 x 300") << "heic" << QSize(400, 300) << QRect(10, 27, 220, 165);
+}
+
+void TestKRIconReadThread::geometry()
+{
+    QFETCH(QString, format);
+    QFETCH(QSize, size);
+    QFETCH(QRect, drawn);
+    const QString path
+        = fixture(QStringLiteral("%1x%2.%3").arg(size.width()).arg(size.height()).arg(format),
+                  pictureFile(format, size, Qt::red));
+    auto *job = new KRIconReadThread(path, 7);
+    const auto results = runJobs({ job });
+    QCOMPARE(results.size(), 1);
+    const Thumbnail &thumbnail = results.value(job);
+    QCOMPARE(thumbnail.index, 7);
+    QCOMPARE(thumbnail.originalSize, size);
+    QCOMPARE(thumbnail.image.size(), QSize(240, 240));
+    QCOMPARE(drawnRect(thumbnail.image), drawn);
+    QVERIFY(similar(thumbnail.image.pixelColor(drawn.center()), Qt::red));
+    delete job;
+}
+
+// The picture is shown upright; the size given is that of the stored, unturned picture.
+void TestKRIconReadThread::turnedJpegKeepsItsStoredSize()
+{
+    const QString path
+        = fixture("turned.jpg", ImageBytes::jpegWithOrientation(filled({ 64, 48 }, Qt::red), 6));
+    auto *job = new KRIconReadThread(path, 0);
+    const auto results = runJobs({ job });
+    QCOMPARE(results.value(job).originalSize, QSize(64, 48));
+    QCOMPARE(drawnRect(results.value(job).image), QRect(96, 78, 48, 64));
+    delete job;
+}
+
+void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("originalSize");
+    QTest::newRow("size unknown") << "broken.png" << QSize(-1, -1);
+    QTest::newRow("HEIF, size of the null picture") << "broken.heic" << QSize(0, 0);
+}
+
+void TestKRIconReadThread::unreadableGivesEmptyThumbnail()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, originalSize);
+    auto *job = new KRIconReadThread(fixture(name, "not a picture"), 0);
+    const auto results = runJobs({ job });
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.value(job).originalSize, originalSize);
+    QCOMPARE(results.value(job).image.size(), QSize(240, 240));
+    QCOMPARE(drawnRect(results.value(job).image), QRect());
+    delete job;
+}
+
+void TestKRIconReadThread::abortedBeforeItRunsEmitsNothing()
+{
+    auto *job = new KRIconReadThread(fixture("red.png", pictureFile("png", { 8, 8 }, Qt::red)), 0);
+    job->abort();
+    QVERIFY(runJobs({ job }).isEmpty());
+    QVERIFY(m_log->messages().filter("abort:").isEmpty());
+    delete job;
+}
+
+// The job reads from a pipe: it has passed its first abort test once it opened the pipe, and
+// cannot finish its read before the picture is written.
+void TestKRIconReadThread::abortedWhileReadingLogsAndEmitsNothing()
+{
+    // Made first: while the job waits for the pipe it holds Qt's lock on the image plug-ins.
+    const QByteArray picture = pictureFile("png", { 16, 16 }, Qt::red);
+    const QString path = m_dir.filePath("slow.png");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    KRIconReadThread job(path, 0);
+    job.setAutoDelete(false);
+    int results = 0;
+    connect(&job, &KRIconReadThread::readFinished, this, [&] { ++results; });
+    QThreadPool pool;
+    pool.start(&job);
+    PipeWriter writer(path);
+    QTRY_VERIFY_WITH_TIMEOUT(writer.open(), 20000);
+    job.abort();
+    QVERIFY(writer.write(picture));
+    writer.close();
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(results, 0);
+    QCOMPARE(m_log->count(QStringLiteral("abort: \"%1\"").arg(path)), 1);
+}
+
+void TestKRIconReadThread::fiveJobsAtOnceEachGetTheirOwn()
+{
+    const struct
+    {
+        const char *format;
+        QSize size;
+        QColor colour;
+    } pictures[] = { { "png", { 100, 50 }, Qt::red },
+                     { "jpg", { 50, 100 }, Qt::green },
+                     { "heic", { 64, 48 }, Qt::blue },
+                     { "bmp", { 30, 30 }, Qt::yellow },
+                     { "jpg", { 600, 400 }, Qt::magenta } };
+    QList<KRIconReadThread *> jobs;
+    for (int index = 0; index < 5; ++index) {
+        const auto &picture = pictures[index];
+        const QString name = QStringLiteral("five-%1.%2").arg(index).arg(picture.format);
+        jobs << new KRIconReadThread(
+            fixture(name, pictureFile(picture.format, picture.size, picture.colour)), index);
+    }
+    const auto results = runJobs(jobs);
+    QCOMPARE(results.size(), 5);
+    for (int index = 0; index < 5; ++index) {
+        const Thumbnail &thumbnail = results.value(jobs.at(index));
+        QCOMPARE(thumbnail.index, index);
+        QCOMPARE(thumbnail.originalSize, pictures[index].size);
+        QVERIFY(similar(thumbnail.image.pixelColor(120, 110), pictures[index].colour));
+    }
+    qDeleteAll(jobs);
+}
+
+// Broken and truncated files of every format, five at a time as on a page.
+void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
+{
+    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
+    if (!corpus.exists())
+        QSKIP("no corpus");
+    QList<KRIconReadThread *> jobs;
+    for (const QString folder : { "corrupt", "raw_stripped" }) {
+        for (const QFileInfo &info : QDir(corpus.filePath(folder)).entryInfoList(QDir::Files))
+            jobs << new KRIconReadThread(info.filePath(), jobs.size());
+    }
+    QVERIFY(jobs.size() > 50);
+    const auto results = runJobs(jobs);
+    QCOMPARE(results.size(), jobs.size());
+    for (const Thumbnail &thumbnail : results)
+        QCOMPARE(thumbnail.image.size(), QSize(240, 240));
+    qDeleteAll(jobs);
+}
+
+KR_TEST_MAIN(TestKRIconReadThread)
+#include "tst_kriconreadthread.moc"

@@ -1,0 +1,251 @@
+#include "krtestmain.h"
+
+#include "heifwriter.h"
+#include "imagebytes.h"
+#include "krconvertsettings.h"
+#include "krimagefile.h"
+#include "krimagereadthread.h"
+#include "krlogcapture.h"
+#include "krtestfiles.h"
+#include "krtestimages.h"
+#include "krtestworker.h"
+#include "qheicmovie.h"
+#include "qstdmovie.h"
+#include "webpwriter.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+using krtest::filled;
+using krtest::similar;
+
+namespace {
+
+// What one read gave: the signal, the images of a still, the source of an animation.
+struct ReadResult
+{
+    QStringList signalNames;
+    QImage image;
+    QImage converted;
+    bool update = true;
+    std::unique_ptr<QMovieProxy> movie;
+};
+
+} // namespace
+
+class TestKRImageReadThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void routing_data();
+    void routing();
+    void stillWidthIsRoundedUpToFour_data();
+    void stillWidthIsRoundedUpToFour();
+    void conversionOnlyWhenAsked_data();
+    void conversionOnlyWhenAsked();
+    void exifOrientationIsApplied();
+    void hostileFilesGiveOneAnswer_data();
+    void hostileFilesGiveOneAnswer();
+
+private:
+    QString fixture(const QString &name, const QByteArray &bytes);
+    ReadResult read(KRImageFile &record, bool apply);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<KRLogCapture> m_log;
+};
+
+void TestKRImageReadThread::initTestCase()
+{
+    qRegisterMetaType<KRImageFile *>("KRImageFile*");
+    qRegisterMetaType<QMovieProxy *>("QMovieProxy*");
+    QVERIFY(m_dir.isValid());
+    const QSize size(64, 48);
+    fixture("still.jpg", ImageBytes::encoded(filled(size, Qt::red), "JPEG"));
+    fixture("one-frame.gif", ImageBytes::gif(1, 0));
+    fixture("animated.webp",
+            WebpWriter::animatedWebp({ filled(size, Qt::red), filled(size, Qt::green) }, 100));
+    fixture("one-image.heic", HeifWriter::heicFile({ filled(size, Qt::red) }));
+    fixture("three-images.heic",
+            HeifWriter::heicFile(
+                { filled(size, Qt::red), filled(size, Qt::green), filled(size, Qt::blue) }, 1));
+    fixture("three-pages.tif",
+            ImageBytes::multiPageTiff({ filled(size, Qt::red), filled({ 20, 10 }, Qt::green),
+                                        filled({ 20, 10 }, Qt::blue) }));
+    fixture("broken.jpg", QByteArray("\xff\xd8\xff not a picture"));
+}
+
+// Every read runs with the log watched: no pixmap may be made off the GUI thread.
+void TestKRImageReadThread::init()
+{
+    m_log = std::make_unique<KRLogCapture>();
+    *KRConvertSettings::instance() = KRConvertSettings();
+}
+
+void TestKRImageReadThread::cleanup()
+{
+    QCOMPARE(m_log->count(KRLogCapture::pixmapOutsideGuiThread), 0);
+    m_log.reset();
+}
+
+QString TestKRImageReadThread::fixture(const QString &name, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        qFatal("no fixture bytes for %s", qPrintable(name));
+    return krtest::writeFile(m_dir.filePath(name), bytes);
+}
+
+ReadResult TestKRImageReadThread::read(KRImageFile &record, bool apply)
+{
+    ReadResult result;
+    auto *worker = new KRImageReadThread(&record, apply);
+    connect(worker, &KRImageReadThread::readStaticFinished, this,
+            [&](KRImageFile *file, const QImage &image, const QImage &converted, bool update) {
+                result.signalNames << (file == &record ? "static" : "static for another record");
+                result.image = image;
+                result.converted = converted;
+                result.update = update;
+            });
+    connect(worker, &KRImageReadThread::readAnimationFinished, this,
+            [&](KRImageFile *file, QMovieProxy *movie) {
+                result.signalNames
+                    << (file == &record ? "animation" : "animation for another record");
+                result.movie.reset(movie);
+            });
+    krtest::runWorker(worker);
+    return result;
+}
+
+void TestKRImageReadThread::routing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("signalName");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("still JPEG") << "still.jpg"
+                                << "static" << 1 << "" << 0 << QSize(64, 48);
+    QTest::newRow("one-frame GIF") << "one-frame.gif"
+                                   << "animation" << 2 << "QStdMovie" << 1 << QSize(1, 1);
+    QTest::newRow("animated WebP") << "animated.webp"
+                                   << "animation" << 2 << "QStdMovie" << 2 << QSize(64, 48);
+    QTest::newRow("one-image HEIF") << "one-image.heic"
+                                    << "static" << 1 << "" << 0 << QSize(64, 48);
+    QTest::newRow("three-image HEIF") << "three-images.heic"
+                                      << "animation" << 2 << "QHEICMovie" << 3 << QSize(64, 48);
+    QTest::newRow("multi-page TIFF: its first page") << "three-pages.tif"
+                                                     << "static" << 1 << "" << 0 << QSize(64, 48);
+    QTest::newRow("unreadable") << "broken.jpg"
+                                << "static" << 1 << "" << 0 << QSize(0, 0);
+}
+
+void TestKRImageReadThread::routing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, signalName);
+    QFETCH(int, kind);
+    QFETCH(QString, source);
+    QFETCH(int, frames);
+    QFETCH(QSize, size);
+    KRImageFile record(m_dir.filePath(file));
+    const ReadResult result = read(record, false);
+    QCOMPARE(result.signalNames, QStringList { signalName });
+    QCOMPARE(record.type(), kind);
+    if (source.isEmpty()) {
+        QCOMPARE(result.image.size(), size);
+        QVERIFY(result.converted.isNull());
+        QCOMPARE(result.update, false);
+        if (!result.image.isNull()) {
+            QCOMPARE(result.image.format(), QImage::Format_ARGB32);
+            QVERIFY(similar(result.image.pixelColor(10, 10), Qt::red));
+        }
+        return;
+    }
+    QCOMPARE(source == "QHEICMovie", dynamic_cast<QHEICMovie *>(result.movie.get()) != nullptr);
+    QCOMPARE(source == "QStdMovie", dynamic_cast<QStdMovie *>(result.movie.get()) != nullptr);
+    QVERIFY(result.movie->isValid());
+    QCOMPARE(result.movie->frameCount(), frames);
+    QCOMPARE(result.movie->currentFrameNumber(), 0);
+    QCOMPARE(result.movie->frameRect().size(), size);
+}
+
+void TestKRImageReadThread::stillWidthIsRoundedUpToFour_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("expected");
+    for (const auto &[width, expected] :
+         { std::pair { 1000, 1000 }, { 1001, 1004 }, { 1002, 1004 }, { 1003, 1004 }, { 1, 4 } })
+        QTest::addRow("%d", width) << width << expected;
+}
+
+void TestKRImageReadThread::stillWidthIsRoundedUpToFour()
+{
+    QFETCH(int, width);
+    QFETCH(int, expected);
+    const QString path = fixture(QStringLiteral("wide-%1.png").arg(width),
+                                 ImageBytes::encoded(filled({ width, 7 }, Qt::blue), "PNG"));
+    KRImageFile record(path);
+    const ReadResult result = read(record, false);
+    QCOMPARE(result.image.size(), QSize(expected, 7));
+    QCOMPARE(result.image.format(), QImage::Format_ARGB32);
+    QCOMPARE(result.image.pixelColor(expected - 1, 6), QColor(Qt::blue));
+}
+
+void TestKRImageReadThread::conversionOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("asked") << true;
+    QTest::newRow("not asked") << false;
+}
+
+// A quarter turn shows whether the convert settings were applied.
+void TestKRImageReadThread::conversionOnlyWhenAsked()
+{
+    QFETCH(bool, apply);
+    KRConvertSettings &settings = *KRConvertSettings::instance();
+    settings.resizeEnabled = false;
+    settings.rotateMode = KRConvertSettings::RotateRight;
+    KRImageFile record(m_dir.filePath("still.jpg"));
+    const ReadResult result = read(record, apply);
+    QCOMPARE(result.image.size(), QSize(64, 48));
+    QCOMPARE(result.converted.isNull(), !apply);
+    if (apply)
+        QCOMPARE(result.converted.size(), QSize(48, 64));
+}
+
+void TestKRImageReadThread::exifOrientationIsApplied()
+{
+    const QString path
+        = fixture("turned.jpg", ImageBytes::jpegWithOrientation(filled({ 64, 48 }, Qt::red), 6));
+    KRImageFile record(path);
+    QCOMPARE(read(record, false).image.size(), QSize(48, 64));
+}
+
+void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/corrupt"));
+    if (!folder.exists())
+        QSKIP("no corpus");
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files))
+        QTest::newRow(qPrintable(info.fileName())) << info.filePath();
+}
+
+// Broken and truncated files of every format: one signal each, whatever they hold.
+void TestKRImageReadThread::hostileFilesGiveOneAnswer()
+{
+    QFETCH(QString, path);
+    KRImageFile record(path);
+    const ReadResult result = read(record, true);
+    QCOMPARE(result.signalNames.size(), 1);
+    QCOMPARE(result.image.isNull(), result.converted.isNull());
+}
+
+KR_TEST_MAIN(TestKRImageReadThread)
+#include "tst_krimagereadthread.moc"
