@@ -33,22 +33,60 @@ void setRoundedMean(const uint8_t *pixels, size_t n, int entry, GifColorTable &t
 // Ties go to green before blue, and to green or blue before red.
 int widestComponent(const uint8_t *pixels, size_t n)
 {
-    int low[3] = { 255, 255, 255 };
-    int high[3] = { 0, 0, 0 };
-    for (size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            low[c] = std::min<int>(low[c], pixels[i * pixelBytes + c]);
-            high[c] = std::max<int>(high[c], pixels[i * pixelBytes + c]);
-        }
+    // One pass with the six bounds in registers: this runs over every pixel at every level.
+    uint8_t lowRed = 255, lowGreen = 255, lowBlue = 255;
+    uint8_t highRed = 0, highGreen = 0, highBlue = 0;
+    for (const uint8_t *pixel = pixels, *end = pixels + n * pixelBytes; pixel < end;
+         pixel += pixelBytes) {
+        lowRed = std::min(lowRed, pixel[0]);
+        highRed = std::max(highRed, pixel[0]);
+        lowGreen = std::min(lowGreen, pixel[1]);
+        highGreen = std::max(highGreen, pixel[1]);
+        lowBlue = std::min(lowBlue, pixel[2]);
+        highBlue = std::max(highBlue, pixel[2]);
     }
-    const int redRange = high[0] - low[0];
-    const int greenRange = high[1] - low[1];
-    const int blueRange = high[2] - low[2];
+    const int redRange = highRed - lowRed;
+    const int greenRange = highGreen - lowGreen;
+    const int blueRange = highBlue - lowBlue;
     if (redRange > greenRange && redRange > blueRange)
         return GifColorTable::Red;
     if (blueRange > greenRange)
         return GifColorTable::Blue;
     return GifColorTable::Green;
+}
+
+// The red, green and blue bytes of a pixel read as one 32-bit word, whatever the byte order.
+uint32_t colourBytesMask()
+{
+    const uint8_t bytes[pixelBytes] = { 0xFF, 0xFF, 0xFF, 0 };
+    uint32_t mask = 0;
+    std::memcpy(&mask, bytes, sizeof(mask));
+    return mask;
+}
+
+const uint32_t colourMask = colourBytesMask();
+
+uint32_t loadPixel(const uint8_t *pixel)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, pixel, sizeof(word));
+    return word;
+}
+
+void storePixel(uint8_t *pixel, uint32_t word)
+{
+    std::memcpy(pixel, &word, sizeof(word));
+}
+
+// One masked exchange of two words instead of three byte swaps; the fourth bytes stay. Kept
+// here so that the partition loop gets it inlined.
+void exchangeColours(uint8_t *a, uint8_t *b)
+{
+    const uint32_t wordA = loadPixel(a);
+    const uint32_t wordB = loadPixel(b);
+    const uint32_t change = (wordA ^ wordB) & colourMask;
+    storePixel(a, wordA ^ change);
+    storePixel(b, wordB ^ change);
 }
 
 } // namespace
@@ -174,7 +212,7 @@ size_t partitionPixels(uint8_t *pixels, size_t left, size_t right, int component
             alternate = !alternate;
         }
         if (moveDown) {
-            swapPixels(pixelAt(pixels, i), pixelAt(pixels, store));
+            exchangeColours(pixelAt(pixels, i), pixelAt(pixels, store));
             ++store;
         }
     }
@@ -184,6 +222,5 @@ size_t partitionPixels(uint8_t *pixels, size_t left, size_t right, int component
 
 void swapPixels(uint8_t *a, uint8_t *b)
 {
-    for (int c = 0; c < 3; ++c)
-        std::swap(a[c], b[c]);
+    exchangeColours(a, b);
 }

@@ -3,7 +3,6 @@
 #include "gifcolortable.h"
 #include "lzwbitwriter.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,11 +70,46 @@ void writeImageDescriptor(FILE *file, int width, int height, int depth)
     putByte(file, 0x80 + depth - 1); // local table of 2^depth entries
 }
 
+// Remembers the entry found for recently seen colours: a photo repeats its colours many times
+// over, and the tree search gives the same answer for the same colour. Direct-mapped and small
+// enough to stay in the processor's cache; a slot holds the colour and its entry, and entry 0,
+// which the search never gives, marks an empty slot.
+class NearestColorCache
+{
+public:
+    explicit NearestColorCache(const GifColorTable &table)
+        : m_table(table)
+        , m_slots(size_t(1) << slotBits, 0)
+    { }
+
+    int nearest(const uint8_t *pixel)
+    {
+        const uint32_t colour
+            = uint32_t(pixel[0]) | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16;
+        uint32_t &slot = m_slots[(colour * goldenRatioMultiplier) >> (32 - slotBits)];
+        if ((slot & 0xFF) != 0 && slot >> 8 == colour)
+            return int(slot & 0xFF);
+        int bestIndex = 1;
+        int bestDistance = unreachedDistance;
+        m_table.nearestColor(pixel[0], pixel[1], pixel[2], bestIndex, bestDistance, 1);
+        slot = colour << 8 | uint32_t(bestIndex);
+        return bestIndex;
+    }
+
+private:
+    static constexpr int slotBits = 16;
+    // 2^32 divided by the golden ratio: spreads neighbouring colours over the slots.
+    static constexpr uint32_t goldenRatioMultiplier = 2654435761u;
+    const GifColorTable &m_table;
+    std::vector<uint32_t> m_slots;
+};
+
 // Maps pixels onto the table into out. With a previous frame (the same memory as out), a pixel
 // showing the same colour as before keeps it under the transparent index 0.
 void mapFrameToTable(const uint8_t *previous, const uint8_t *pixels, uint8_t *out, int width,
                      int height, const GifColorTable &table)
 {
+    NearestColorCache cache(table);
     const size_t count = size_t(width) * size_t(height);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t *pixel = pixels + i * 4;
@@ -84,15 +118,51 @@ void mapFrameToTable(const uint8_t *previous, const uint8_t *pixels, uint8_t *ou
             target[3] = 0;
             continue;
         }
-        int bestIndex = 1;
-        int bestDistance = unreachedDistance;
-        table.nearestColor(pixel[0], pixel[1], pixel[2], bestIndex, bestDistance, 1);
-        target[0] = table.red[bestIndex];
-        target[1] = table.green[bestIndex];
-        target[2] = table.blue[bestIndex];
-        target[3] = uint8_t(bestIndex);
+        const int index = cache.nearest(pixel);
+        target[0] = table.red[index];
+        target[1] = table.green[index];
+        target[2] = table.blue[index];
+        target[3] = uint8_t(index);
     }
 }
+
+// The LZW string table: cell (code, index) holds the code of that string followed by that
+// index, 0 when empty. A clear empties only the cells filled since the last one, at most one
+// per code, instead of the whole 2 MiB.
+class LzwDictionary
+{
+public:
+    LzwDictionary()
+        : m_cells(dictionaryCodes * dictionaryIndexes, 0)
+    {
+        m_filled.reserve(dictionaryCodes);
+    }
+
+    uint16_t code(int current, int index) const { return m_cells[cell(current, index)]; }
+
+    void add(int current, int index, int code)
+    {
+        const size_t at = cell(current, index);
+        m_cells[at] = uint16_t(code);
+        m_filled.push_back(at);
+    }
+
+    void clear()
+    {
+        for (size_t at : m_filled)
+            m_cells[at] = 0;
+        m_filled.clear();
+    }
+
+private:
+    static size_t cell(int current, int index)
+    {
+        return size_t(current) * dictionaryIndexes + size_t(index);
+    }
+
+    std::vector<uint16_t> m_cells;
+    std::vector<size_t> m_filled;
+};
 
 void writeLzwData(FILE *file, const uint8_t *frame, size_t count, int depth)
 {
@@ -100,8 +170,7 @@ void writeLzwData(FILE *file, const uint8_t *frame, size_t count, int depth)
     const int endCode = clearCode + 1;
     int codeSize = depth + 1;
     int lastCode = endCode;
-    // Cell (code, index): the code of that string followed by that index; 0 is empty.
-    std::vector<uint16_t> dictionary(dictionaryCodes * dictionaryIndexes, 0);
+    LzwDictionary dictionary;
     LzwBitWriter writer;
     writer.writeCode(file, unsigned(clearCode), codeSize);
     int current = -1;
@@ -111,18 +180,17 @@ void writeLzwData(FILE *file, const uint8_t *frame, size_t count, int depth)
             current = index;
             continue;
         }
-        uint16_t &cell = dictionary[size_t(current) * dictionaryIndexes + size_t(index)];
-        if (cell != 0) {
-            current = cell;
+        if (const int code = dictionary.code(current, index)) {
+            current = code;
             continue;
         }
         writer.writeCode(file, unsigned(current), codeSize);
-        cell = uint16_t(++lastCode);
+        dictionary.add(current, index, ++lastCode);
         if (lastCode >= (1 << codeSize))
             ++codeSize;
         if (lastCode == maxCode) {
             writer.writeCode(file, unsigned(clearCode), codeSize);
-            std::fill(dictionary.begin(), dictionary.end(), 0);
+            dictionary.clear();
             codeSize = depth + 1;
             lastCode = endCode;
         }

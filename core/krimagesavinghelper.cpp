@@ -1,6 +1,19 @@
 #include "krimagesavinghelper.h"
 
+#include <QFileDevice>
 #include <QImageWriter>
+
+namespace {
+
+// QImageWriter flushes without looking at the result, so bytes the disk refused only show in
+// the file's error state once it is closed.
+bool closeWritten(QFileDevice &file)
+{
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
 
 KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
     : m_author(author)
@@ -14,9 +27,13 @@ bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
         writer.setQuality(m_quality);
     if (writer.supportsOption(QImageIOHandler::Description))
         writer.setText(QStringLiteral("Author"), m_author);
-    if (writer.write(image))
+    const bool written = writer.write(image);
+    auto *file = qobject_cast<QFileDevice *>(writer.device());
+    // A file the writer never opened (refused image, path that cannot be opened) is not ours.
+    if (!file || !file->isOpen())
+        return false;
+    if (closeWritten(*file) && written)
         return true;
-    writer.setFileName(QString()); // closes the file before it is removed
     removePartialFile(path);
     return false;
 }

@@ -10,7 +10,8 @@ class KRImageSavingHelper : public KRSavingHeler
 public:
     explicit KRImageSavingHelper(const QString &author = QString(), int quality = 90);
 
-    // True if the file was written; a failed write leaves no file behind.
+    // True if every byte reached the file. A failed write leaves no file behind; a file the
+    // writer never opened (an image it refuses, a path it cannot open) is left as it was.
     bool save(const QImage &image, const QString &path) const;
 
 private:

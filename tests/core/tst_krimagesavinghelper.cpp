@@ -18,6 +18,8 @@ private slots:
     void authorIsWritten();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
+    void refusedImageKeepsExistingFile();
+    void failedWriteRemovesPartialFile_data();
     void failedWriteRemovesPartialFile();
 
 private:
@@ -82,16 +84,41 @@ void TestKRImageSavingHelper::failuresLeaveNoFile()
     QVERIFY(!QFileInfo::exists(path));
 }
 
+// With overwrite on, an output that could not be made must not take the old file with it.
+void TestKRImageSavingHelper::refusedImageKeepsExistingFile()
+{
+    const QString path = m_dir->filePath("kept.png");
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::blue);
+    QVERIFY(old.save(path));
+    QVERIFY(!KRImageSavingHelper().save(QImage(), path));
+    QCOMPARE(QImage(path).pixel(4, 4), qRgb(0, 0, 255));
+}
+
+void TestKRImageSavingHelper::failedWriteRemovesPartialFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("png beyond the write buffer") << "full.png" << 200 << 4096;
+    // Small enough to sit in the file's buffer until it is flushed on close.
+    QTest::newRow("png within the write buffer") << "small.png" << 40 << 1024;
+    QTest::newRow("bmp within the write buffer") << "small.bmp" << 40 << 1024;
+}
+
 void TestKRImageSavingHelper::failedWriteRemovesPartialFile()
 {
-    QImage noise(200, 200, QImage::Format_RGB32);
+    QFETCH(QString, fileName);
+    QFETCH(int, side);
+    QFETCH(int, limit);
+    QImage noise(side, side, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, random.generate());
-    const QString path = m_dir->filePath("full.png");
+    const QString path = m_dir->filePath(fileName);
     {
-        const FileSizeLimit limit(4096);
+        const FileSizeLimit sizeLimit { rlim_t(limit) };
         QVERIFY(!KRImageSavingHelper().save(noise, path));
     }
     QVERIFY(!QFileInfo::exists(path));
