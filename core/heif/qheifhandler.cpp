@@ -207,6 +207,10 @@ bool QHeifHandler::canRead() const
 {
     if (!device())
         return false;
+    // Loading reads the device to its end, so the brand can no longer be peeked: the loaded
+    // images answer instead (QImageReader asks again after imageCount() or size()).
+    if (m_context)
+        return !m_context->ids.empty();
     const QByteArray format = checkBrand(device());
     if (format.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 #include "krtestmain.h"
 
 #include "gifstream.h"
+#include "heifwriter.h"
 #include "imagebytes.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -87,6 +88,7 @@ private slots:
     void sequenceNumberFollowsWrittenFiles();
     void animatedGifToPngGivesAFilePerFrame();
     void threePageTiffToJpegGivesThreeFiles();
+    void threeImageHeifToJpegGivesThreeFilesInFileOrder();
     void stillToGifAndWebpGivesOneFrameAnimation();
     void tinyInputToGifWritesNothingButUsesANumber();
     void overwrite_data();
@@ -299,6 +301,24 @@ void TestKRConvertThread::threePageTiffToJpegGivesThreeFiles()
     for (int i = 0; i < 3; ++i) {
         const QImage page(output(QStringLiteral("scan_%1.jpg").arg(i + 1)));
         QVERIFY(similar(page.pixelColor(15, 10), expected[i]));
+    }
+}
+
+void TestKRConvertThread::threeImageHeifToJpegGivesThreeFilesInFileOrder()
+{
+    // The primary image is the second: the frames still come out in file order.
+    const QColor colours[] = { Qt::red, Qt::green, Qt::blue };
+    QVERIFY(
+        writeBytes(input("burst.heic"),
+                   HeifWriter::heicFile({ filled(32, 24, colours[0]), filled(32, 24, colours[1]),
+                                          filled(32, 24, colours[2]) },
+                                        1)));
+    const BatchRecord record = runBatch({ input("burst.heic") });
+    QVERIFY(record.failed.isEmpty());
+    QCOMPARE(outputFiles(), QStringList({ "burst_1.jpg", "burst_2.jpg", "burst_3.jpg" }));
+    for (int i = 0; i < 3; ++i) {
+        const QImage frame(output(QStringLiteral("burst_%1.jpg").arg(i + 1)));
+        QVERIFY(similar(frame.pixelColor(16, 12), colours[i]));
     }
 }
 

@@ -72,6 +72,7 @@ private slots:
     void jumpsPastTheEndAreRefused();
     void queriesBeforeLoadingFail();
     void readerOpensFileThroughOwnHandler();
+    void readerCanStillReadAfterCountingImages();
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void gridBeyondSizeLimitIsRefused();
@@ -217,6 +218,18 @@ void TestQHeifHandler::readerOpensFileThroughOwnHandler()
     QCOMPARE(primary.size(), threeSizes[1]);
     QVERIFY(reader.jumpToImage(2));
     QCOMPARE(reader.read().size(), threeSizes[2]);
+}
+
+void TestQHeifHandler::readerCanStillReadAfterCountingImages()
+{
+    QTemporaryDir dir;
+    const QString path = krtest::writeFile(dir.filePath("three.heic"), threeImageFile());
+
+    QImageReader reader(path);
+    QCOMPARE(reader.imageCount(), 3);
+    QVERIFY(reader.canRead());
+    QCOMPARE(reader.read().size(), threeSizes[1]);
+    QVERIFY(reader.canRead());
 }
 
 void TestQHeifHandler::damagedFilesFailCleanly_data()
