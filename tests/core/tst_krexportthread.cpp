@@ -35,12 +35,6 @@ QByteArray tiffWithCutLastPage()
     return whole.left(whole.size() - frameSize.width() * frameSize.height() * 3 / 2);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The colour of every frame of every file, in order, taken in the middle of the top half (below
 // it, the GIF input is noise).
 QList<QColor> frameColours(const QStringList &paths)
@@ -263,7 +257,7 @@ void TestKRExportThread::animationFrameDuration()
     KRExportSettings settings = request(KRExportSettings::Animation, KRConvertSettings::Gif);
     settings.duration = 75;
     QVERIFY(runExport(input("four.gif"), settings).success);
-    const gifstream::Stream gif = gifstream::parse(fileBytes(output("out.gif")));
+    const gifstream::Stream gif = gifstream::parse(krtest::readFile(output("out.gif")));
     QVERIFY(gif.valid);
     QVERIFY(gif.loops);
     QCOMPARE(gif.frames.size(), 4);
@@ -378,7 +372,7 @@ void TestKRExportThread::unwritableFrameFailsAllFrames()
 // before it replaces the file.
 void TestKRExportThread::exportUnderTheInputsOwnName()
 {
-    const QString path = krtest::writeFile(output("four.gif"), fileBytes(input("four.gif")));
+    const QString path = krtest::writeFile(output("four.gif"), krtest::readFile(input("four.gif")));
     const ExportRecord record
         = runExport(path, request(KRExportSettings::Animation, KRConvertSettings::Gif, "four"));
     QVERIFY(record.success);
@@ -390,7 +384,7 @@ void TestKRExportThread::exportUnderTheInputsOwnName()
 // The disk fills up while the animation is written over the file it is read from.
 void TestKRExportThread::failedExportUnderTheInputsOwnNameKeepsIt()
 {
-    const QByteArray original = fileBytes(input("four.gif"));
+    const QByteArray original = krtest::readFile(input("four.gif"));
     const QString path = krtest::writeFile(output("four.gif"), original);
     {
         const FileSizeLimit limit(4096);
@@ -399,7 +393,7 @@ void TestKRExportThread::failedExportUnderTheInputsOwnNameKeepsIt()
                  .success);
     }
     QCOMPARE(outputFiles(), QStringList { "four.gif" });
-    QCOMPARE(fileBytes(path), original);
+    QCOMPARE(krtest::readFile(path), original);
 }
 
 void TestKRExportThread::convertSettingsOnlyWhenAsked_data()

@@ -5,22 +5,6 @@
 
 #include <QTemporaryDir>
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
-
 class TestKROutputFiles : public QObject
 {
     Q_OBJECT
@@ -79,12 +63,12 @@ void TestKROutputFiles::outputOverTheInput()
     QVERIFY(!temporary.isEmpty());
     QCOMPARE(QFileInfo(temporary).absolutePath(), m_dir->path());
     QCOMPARE(QFileInfo(temporary).suffix(), QString("gif"));
-    QVERIFY(writeBytes(temporary, "output"));
-    QCOMPARE(fileBytes(m_input), QByteArray("input"));
+    krtest::writeFile(temporary, "output");
+    QCOMPARE(krtest::readFile(m_input), QByteArray("input"));
 
     QCOMPARE(files.finish(written), written);
     QCOMPARE(folderEntries(), QStringList { "in.gif" });
-    QCOMPARE(fileBytes(m_input), expected);
+    QCOMPARE(krtest::readFile(m_input), expected);
     QCOMPARE(QFile::permissions(m_input), permissions);
 }
 
@@ -94,7 +78,7 @@ void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
     const QString temporary = files.writePath(m_input);
-    QVERIFY(writeBytes(temporary, "output"));
+    krtest::writeFile(temporary, "output");
     QVERIFY(QFile::remove(m_input));
     QVERIFY(QDir(m_dir->path()).mkpath("in.gif/kept"));
 
