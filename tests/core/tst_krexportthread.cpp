@@ -93,6 +93,8 @@ private slots:
     void exports_data();
     void exports();
     void animationFrameDuration();
+    void animationCanvasIsTheFirstFrame_data();
+    void animationCanvasIsTheFirstFrame();
     void nonAsciiName_data();
     void nonAsciiName();
     void unwritableFolderFailsEveryFormat_data();
@@ -129,6 +131,10 @@ void TestKRExportThread::initTestCase()
     QVERIFY(!heif.isEmpty());
     krtest::writeFile(input("primary-second.heic"), heif);
     krtest::writeFile(input("cut.tif"), tiffWithCutLastPage());
+    krtest::writeFile(
+        input("smaller-later.tif"),
+        ImageBytes::multiPageTiff({ filled({ 64, 48 }, Qt::red), filled({ 20, 10 }, Qt::green),
+                                    filled({ 80, 20 }, Qt::blue) }));
 }
 
 // Every export runs with the log watched: no pixmap may be made off the GUI thread.
@@ -272,6 +278,29 @@ void TestKRExportThread::animationFrameDuration()
         QVERIFY(!webp.read().isNull());
         QCOMPARE(webp.nextImageDelay(), 75);
     }
+}
+
+void TestKRExportThread::animationCanvasIsTheFirstFrame_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("GIF") << int(KRConvertSettings::Gif) << "out.gif";
+    QTest::newRow("WebP") << int(KRConvertSettings::Webp) << "out.webp";
+}
+
+// Later frames of other sizes are fitted onto the first frame's canvas.
+void TestKRExportThread::animationCanvasIsTheFirstFrame()
+{
+    QFETCH(int, format);
+    QFETCH(QString, written);
+    const ExportRecord record
+        = runExport(input("smaller-later.tif"), request(KRExportSettings::Animation, format));
+    QVERIFY(record.success);
+    QCOMPARE(record.saving, QList<int>({ 1, 2, 3 }));
+    QImageReader reader(output(written));
+    QCOMPARE(reader.imageCount(), 3);
+    for (int frame = 0; frame < 3; ++frame)
+        QCOMPARE(reader.read().size(), QSize(64, 48));
 }
 
 void TestKRExportThread::nonAsciiName_data()
