@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 
@@ -13,49 +12,6 @@ namespace {
 
 const QRect thumbnailBox(0, 0, 240, 240);
 const QRect pictureBox(10, 0, 220, 220);
-
-// The thumbnail as an image, so that the worker makes no pixmap; the pixmap icon that shows it
-// is made on first use, on the thread that paints it.
-class ThumbnailIconEngine : public QIconEngine
-{
-public:
-    explicit ThumbnailIconEngine(const QImage &thumbnail)
-        : m_thumbnail(thumbnail)
-    { }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) const override
-    {
-        return { m_thumbnail.size() };
-    }
-
-    QIconEngine *clone() const override { return new ThumbnailIconEngine(m_thumbnail); }
-
-private:
-    const QIcon &icon()
-    {
-        if (m_icon.isNull())
-            m_icon = QIcon(QPixmap::fromImage(m_thumbnail));
-        return m_icon;
-    }
-
-    QImage m_thumbnail;
-    QIcon m_icon;
-};
 
 // Fitted into the thumbnail box, never enlarged; a very long, thin picture keeps one pixel.
 QSize decodeSize(const QSize &original)
@@ -67,29 +23,28 @@ QSize decodeSize(const QSize &original)
     return original.isEmpty() ? fitted : fitted.expandedTo(QSize(1, 1));
 }
 
-// Scaled down to fit the picture box, never enlarged, and centred in it.
-QRect pictureRect(const QSize &size)
+// Scaled down to fit the picture box as the icon would scale it, but never to nothing: a very
+// long, thin picture keeps one pixel.
+QImage fittedToPictureBox(const QImage &picture)
 {
-    QSize fitted = size;
-    if (fitted.width() > pictureBox.width() || fitted.height() > pictureBox.height())
-        fitted.scale(pictureBox.size(), Qt::KeepAspectRatio);
-    fitted = fitted.expandedTo(QSize(1, 1));
-    const QPoint topLeft(pictureBox.x() + (pictureBox.width() - fitted.width()) / 2,
-                         pictureBox.y() + (pictureBox.height() - fitted.height()) / 2);
-    return QRect(topLeft, fitted);
+    if (picture.width() <= pictureBox.width() && picture.height() <= pictureBox.height())
+        return picture;
+    const QSize fitted
+        = picture.size().scaled(pictureBox.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage thumbnail(const QImage &picture)
+// The picture centred in the picture box by the icon's own rule, 10 pixels in from the sides,
+// at the top. Pixmaps are safe off the GUI thread on the raster platforms.
+QPixmap thumbnail(const QImage &picture)
 {
-    QImage thumbnail(thumbnailBox.size(), QImage::Format_ARGB32_Premultiplied);
+    QPixmap thumbnail(thumbnailBox.size());
     thumbnail.fill(Qt::transparent);
-    if (!picture.isNull()) {
-        const QRect rect = pictureRect(picture.size());
-        QPainter painter(&thumbnail);
-        painter.drawImage(
-            rect.topLeft(),
-            picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QIcon icon(QPixmap::fromImage(fittedToPictureBox(picture)));
+    icon.paint(&painter, pictureBox, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    painter.end();
     thumbnail.setDevicePixelRatio(qApp->devicePixelRatio());
     return thumbnail;
 }
@@ -119,7 +74,7 @@ void KRIconReadThread::run()
         qDebug() << "abort:" << m_path;
         return;
     }
-    emit readFinished(QIcon(new ThumbnailIconEngine(thumbnail(picture))), m_index, originalSize);
+    emit readFinished(QIcon(thumbnail(picture)), m_index, originalSize);
 }
 
 // The HEIF reader cannot decode smaller: the whole picture is decoded, then scaled, unless the

@@ -12,7 +12,6 @@ class QImageReader;
 // Reads the 240 x 240 thumbnail of one tile, on its page's thread pool: the picture scaled
 // down to fit 220 x 220, centred 10 pixels in from the sides, at the top. The page owns the job
 // (auto-deletion off) and may abort it from the GUI thread; an aborted job reports nothing.
-// The thumbnail is built as a QImage; its pixmaps are made where the icon is shown.
 class KRIconReadThread : public QThread, public QRunnable
 {
     Q_OBJECT

@@ -4,6 +4,30 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// In one step, so that no moment passes without a file under the target's name.
+bool replaceFile(const QString &temporary, const QString &target)
+{
+    QFile::setPermissions(temporary, QFile::permissions(target));
+    std::error_code error;
+    std::filesystem::rename(nativePath(temporary), nativePath(target), error);
+    return !error;
+}
+
+} // namespace
+
 KROutputFiles::KROutputFiles(const QString &input)
     : m_input(QFileInfo(input).canonicalFilePath())
 { }
@@ -25,12 +49,9 @@ QString KROutputFiles::writePath(const QString &path)
 bool KROutputFiles::finish(bool written)
 {
     for (const auto &[temporary, target] : std::as_const(m_replacements)) {
-        if (written) {
-            QFile::setPermissions(temporary, QFile::permissions(target));
-            written = QFile::remove(target) && QFile::rename(temporary, target);
-        } else {
+        written = written && replaceFile(temporary, target);
+        if (!written)
             QFile::remove(temporary);
-        }
     }
     return written;
 }

@@ -7,6 +7,7 @@
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
 #include "krgifsavinghelper.h"
+#include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
 
@@ -28,12 +29,6 @@ void touch(const QString &path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -327,7 +322,7 @@ void TestKRConvertThread::stillToGifAndWebpGivesOneFrameAnimation()
     filled(40, 30, Qt::magenta).save(input("still.png"));
     m_settings.format = KRConvertSettings::Gif;
     runBatch({ input("still.png") });
-    const gifstream::Stream gif = gifstream::parse(fileBytes(output("still.gif")));
+    const gifstream::Stream gif = gifstream::parse(krtest::readFile(output("still.gif")));
     QVERIFY(gif.valid);
     QVERIFY(gif.loops);
     QCOMPARE(gif.frames.size(), 1);

@@ -35,12 +35,6 @@ QByteArray tiffWithCutLastPage()
     return whole.left(whole.size() - frameSize.width() * frameSize.height() * 3 / 2);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The colour of every frame of every file, in order, taken in the middle of the top half (below
 // it, the GIF input is noise).
 QList<QColor> frameColours(const QStringList &paths)
@@ -99,6 +93,8 @@ private slots:
     void exports_data();
     void exports();
     void animationFrameDuration();
+    void animationCanvasIsTheFirstFrame_data();
+    void animationCanvasIsTheFirstFrame();
     void nonAsciiName_data();
     void nonAsciiName();
     void unwritableFolderFailsEveryFormat_data();
@@ -135,6 +131,10 @@ void TestKRExportThread::initTestCase()
     QVERIFY(!heif.isEmpty());
     krtest::writeFile(input("primary-second.heic"), heif);
     krtest::writeFile(input("cut.tif"), tiffWithCutLastPage());
+    krtest::writeFile(
+        input("smaller-later.tif"),
+        ImageBytes::multiPageTiff({ filled({ 64, 48 }, Qt::red), filled({ 20, 10 }, Qt::green),
+                                    filled({ 80, 20 }, Qt::blue) }));
 }
 
 // Every export runs with the log watched: no pixmap may be made off the GUI thread.
@@ -263,7 +263,7 @@ void TestKRExportThread::animationFrameDuration()
     KRExportSettings settings = request(KRExportSettings::Animation, KRConvertSettings::Gif);
     settings.duration = 75;
     QVERIFY(runExport(input("four.gif"), settings).success);
-    const gifstream::Stream gif = gifstream::parse(fileBytes(output("out.gif")));
+    const gifstream::Stream gif = gifstream::parse(krtest::readFile(output("out.gif")));
     QVERIFY(gif.valid);
     QVERIFY(gif.loops);
     QCOMPARE(gif.frames.size(), 4);
@@ -278,6 +278,29 @@ void TestKRExportThread::animationFrameDuration()
         QVERIFY(!webp.read().isNull());
         QCOMPARE(webp.nextImageDelay(), 75);
     }
+}
+
+void TestKRExportThread::animationCanvasIsTheFirstFrame_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("GIF") << int(KRConvertSettings::Gif) << "out.gif";
+    QTest::newRow("WebP") << int(KRConvertSettings::Webp) << "out.webp";
+}
+
+// Later frames of other sizes are fitted onto the first frame's canvas.
+void TestKRExportThread::animationCanvasIsTheFirstFrame()
+{
+    QFETCH(int, format);
+    QFETCH(QString, written);
+    const ExportRecord record
+        = runExport(input("smaller-later.tif"), request(KRExportSettings::Animation, format));
+    QVERIFY(record.success);
+    QCOMPARE(record.saving, QList<int>({ 1, 2, 3 }));
+    QImageReader reader(output(written));
+    QCOMPARE(reader.imageCount(), 3);
+    for (int frame = 0; frame < 3; ++frame)
+        QCOMPARE(reader.read().size(), QSize(64, 48));
 }
 
 void TestKRExportThread::nonAsciiName_data()
@@ -378,7 +401,7 @@ void TestKRExportThread::unwritableFrameFailsAllFrames()
 // before it replaces the file.
 void TestKRExportThread::exportUnderTheInputsOwnName()
 {
-    const QString path = krtest::writeFile(output("four.gif"), fileBytes(input("four.gif")));
+    const QString path = krtest::writeFile(output("four.gif"), krtest::readFile(input("four.gif")));
     const ExportRecord record
         = runExport(path, request(KRExportSettings::Animation, KRConvertSettings::Gif, "four"));
     QVERIFY(record.success);
@@ -390,7 +413,7 @@ void TestKRExportThread::exportUnderTheInputsOwnName()
 // The disk fills up while the animation is written over the file it is read from.
 void TestKRExportThread::failedExportUnderTheInputsOwnNameKeepsIt()
 {
-    const QByteArray original = fileBytes(input("four.gif"));
+    const QByteArray original = krtest::readFile(input("four.gif"));
     const QString path = krtest::writeFile(output("four.gif"), original);
     {
         const FileSizeLimit limit(4096);
@@ -399,7 +422,7 @@ void TestKRExportThread::failedExportUnderTheInputsOwnNameKeepsIt()
                  .success);
     }
     QCOMPARE(outputFiles(), QStringList { "four.gif" });
-    QCOMPARE(fileBytes(path), original);
+    QCOMPARE(krtest::readFile(path), original);
 }
 
 void TestKRExportThread::convertSettingsOnlyWhenAsked_data()

@@ -3,6 +3,7 @@
 #include "filesizelimit.h"
 #include "gifstream.h"
 #include "krgifsavinghelper.h"
+#include "krtestfiles.h"
 
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -25,12 +26,6 @@ QImage bands(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, y < 2 * height / 3 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
     return image;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -150,7 +145,7 @@ void TestKRGifSavingHelper::saveImageLoopsOnlyWithADelay()
     QFETCH(bool, loops);
     const QString path = m_dir->filePath("still.gif");
     QVERIFY(KRGifSavingHelper::saveImage(filled(20, 16, Qt::magenta), path, delay));
-    const gifstream::Stream stream = gifstream::parse(fileBytes(path));
+    const gifstream::Stream stream = gifstream::parse(krtest::readFile(path));
     QVERIFY(stream.valid);
     QCOMPARE(stream.loops, loops);
     QCOMPARE(stream.frames.size(), 1);

@@ -121,7 +121,8 @@ void TestKRIconReadThread::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-// Every job runs with the log watched: no pixmap may be made off the GUI thread.
+// Every job runs with the log watched: the thumbnail is painted into a pixmap on a pool thread,
+// which the platform must allow.
 void TestKRIconReadThread::init()
 {
     m_log = std::make_unique<KRLogCapture>();
@@ -167,12 +168,14 @@ void TestKRIconReadThread::geometry_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("drawn");
+    // Centred by the icon's rule: half the box less half the picture, each half truncated.
     QTest::newRow("100 x 50, not enlarged") << "png" << QSize(100, 50) << QRect(70, 85, 100, 50);
+    QTest::newRow("101 x 51, odd sides") << "png" << QSize(101, 51) << QRect(70, 85, 101, 51);
     QTest::newRow("4000 x 3000, scaled down")
-        << "jpg" << QSize(4000, 3000) << QRect(10, 27, 220, 165);
-    QTest::newRow("4000 x 10 keeps a line") << "png" << QSize(4000, 10) << QRect(10, 109, 220, 1);
+        << "jpg" << QSize(4000, 3000) << QRect(10, 28, 220, 165);
+    QTest::newRow("4000 x 10 keeps a line") << "png" << QSize(4000, 10) << QRect(10, 110, 220, 1);
     QTest::newRow("HEIF 100 x 50") << "heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
-    QTest::newRow("HEIF 400 x 300") << "heic" << QSize(400, 300) << QRect(10, 27, 220, 165);
+    QTest::newRow("HEIF 400 x 300") << "heic" << QSize(400, 300) << QRect(10, 28, 220, 165);
 }
 
 void TestKRIconReadThread::geometry()
