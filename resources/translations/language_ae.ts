@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>تعذّر تصدير الملف.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>تطبيق إعدادات التحويل</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>رجوع</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>بكسل</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>导出文件失败。</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>应用转换设置</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>像素</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

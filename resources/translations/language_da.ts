@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Filen kunne ikke eksporteres.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Anvend konverteringsindstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tilbage</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksportér</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

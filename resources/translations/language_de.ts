@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Die Datei konnte nicht exportiert werden.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Konvertierungseinstellungen anwenden</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Het bestand kan niet worden geëxporteerd.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Conversie-instellingen toepassen</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Terug</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exporteren</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

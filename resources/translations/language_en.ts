@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Failed to export file.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Apply Convert Settings</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>Pix</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

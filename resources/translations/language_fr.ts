@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Échec de l'exportation du fichier.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Appliquer les paramètres de conversion</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

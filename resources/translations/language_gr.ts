@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Αποτυχία εξαγωγής αρχείου.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Εφαρμογή ρυθμίσεων μετατροπής</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Πίσω</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Εξαγωγή</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

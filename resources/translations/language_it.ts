@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Impossibile esportare il file.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Applica impostazioni di conversione</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Esporta</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>ファイルを書き出せませんでした。</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>変換設定を適用</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>ピクセル</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Kunne ikke eksportere filen.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Bruk konverteringsinnstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tilbake</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksporter</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Не удалось экспортировать файл.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Применить параметры преобразования</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>пикс.</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

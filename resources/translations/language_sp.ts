@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>No se pudo exportar el archivo.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Aplicar ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

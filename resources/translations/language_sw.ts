@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Det gick inte att exportera filen.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Använd konverteringsinställningar</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tillbaka</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportera</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>

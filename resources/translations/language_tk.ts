@@ -52,6 +52,29 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Dosya dışa aktarılamadı.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Dönüştürme ayarlarını uygula</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Geri</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Dışa aktar</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>piksel</translation>
+    </message>
+</context>
+<context>
     <name>KRExportDialog</name>
     <message>
         <source>IDS_APPLY_SETTINGS</source>
