@@ -173,6 +173,7 @@ private slots:
     void exports_data();
     void exports();
     void exportStoresQualitiesAndPauses();
+    void exportedFrameIsTheFrameShown();
     void exportProgressDialog();
     void exportStartsInTheFileFolder();
     void cancelledExportWritesNothing();
@@ -376,6 +377,9 @@ void TestKREditingFrame::unreadableFileShowsNothing()
     QVERIFY(m_page->image()->isNull());
     QCOMPARE(text("sizeLabel"), QString());
     QCOMPARE(text("nameLabel"), QString("broken.png"));
+    // A preview of nothing gives nothing; the waiting dialog still closes.
+    child<QCheckBox>("applyCheckBox")->setChecked(true);
+    QVERIFY(m_page->image()->isNull());
 
     // Nothing to export: no dialog opens.
     ModalAnswer<KRExportDialog> dialog([](KRExportDialog *shown) { shown->reject(); });
@@ -634,6 +638,24 @@ void TestKREditingFrame::exportStoresQualitiesAndPauses()
     const QString stopped = text("positionLabel");
     QCoreApplication::processEvents();
     QCOMPARE(text("positionLabel"), stopped);
+}
+
+// With the preview on, the frame shown is converted already; the export starts from it.
+void TestKREditingFrame::exportedFrameIsTheFrameShown()
+{
+    open({ "ten.gif" }, 0);
+    KRConvertSettings::instance()->rotateMode = KRConvertSettings::RotateLeft;
+    child<QCheckBox>("applyCheckBox")->setChecked(true);
+    click("nextFrameButton");
+    ModalAnswer<KRExportDialog> answer([](KRExportDialog *dialog) {
+        dialog->findChild<QComboBox *>("formatComboBox")->setCurrentIndex(1);
+        dialog->findChild<QCheckBox *>("applyCheckBox")->setChecked(false);
+        dialog->findChild<QPushButton *>("convertButton")->click();
+    });
+    click("exportButton");
+    const QImage written(m_out->filePath("ten.png"));
+    QCOMPARE(written.size(), frameSize.transposed());
+    QVERIFY(similar(centreColour(written), frameColour(1)));
 }
 
 void TestKREditingFrame::exportProgressDialog()
