@@ -112,6 +112,11 @@ QImage *KRImageFrameV2::image()
     return &shownImage;
 }
 
+ViewerWidget *KRImageFrameV2::viewerWidget() const
+{
+    return viewer;
+}
+
 void KRImageFrameV2::zoomIn()
 {
     if (viewer)

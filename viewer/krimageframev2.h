@@ -45,6 +45,9 @@ public:
     QAction *zoomOutAction = nullptr;
 
 protected:
+    // The viewer wrapper, for the editing page's playback controls; null before setViewerLayout.
+    ViewerWidget *viewerWidget() const;
+
     // The editing page writes it on every animation frame.
     QImage shownImage;
 

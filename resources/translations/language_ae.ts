@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>تعذّر تصدير الملف.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>تطبيق إعدادات التحويل</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>رجوع</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>بكسل</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>تطبيق إعدادات التحويل</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>المجلد المحدد غير موجود.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>ليس لديك إذن بالكتابة في المجلد المحدد.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>المدة:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>تصدير كل الإطارات</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>تصدير الرسوم المتحركة</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>تصدير الإطار الحالي</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>التنسيق:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>الاسم:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>الخيار:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>الإخراج:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>الجودة:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>تحديد</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>导出文件失败。</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>应用转换设置</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>像素</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>应用转换设置</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>所选文件夹不存在。</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>所选文件夹没有写入权限。</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>导出所有帧</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>导出动画</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>导出当前帧</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>格式：</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>输出：</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>质量：</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>选择</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Filen kunne ikke eksporteres.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Anvend konverteringsindstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tilbage</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksportér</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Anvend konverteringsindstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annuller</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Den valgte mappe findes ikke.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Du har ikke skriveadgang til den valgte mappe.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Varighed:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksportér</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Eksportér alle billeder</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Eksportér animation</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Eksportér aktuelt billede</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Navn:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Valg:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kvalitet:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Vælg</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

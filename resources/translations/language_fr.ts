@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Échec de l'exportation du fichier.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Appliquer les paramètres de conversion</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Appliquer les paramètres de conversion</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Le dossier sélectionné n'existe pas.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Vous n'avez pas l'autorisation d'écrire dans le dossier sélectionné.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Durée :</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Exporter toutes les images</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Exporter l'animation</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Exporter l'image actuelle</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format :</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Option :</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Sortie :</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualité :</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Choisir</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Αποτυχία εξαγωγής αρχείου.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Εφαρμογή ρυθμίσεων μετατροπής</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Πίσω</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Εξαγωγή</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Εφαρμογή ρυθμίσεων μετατροπής</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Άκυρο</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Ο επιλεγμένος φάκελος δεν υπάρχει.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Δεν υπάρχει δικαίωμα εγγραφής στον επιλεγμένο φάκελο.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Διάρκεια:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Εξαγωγή</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Εξαγωγή όλων των καρέ</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Εξαγωγή κινούμενης εικόνας</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Εξαγωγή τρέχοντος καρέ</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Μορφή:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Όνομα:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Επιλογή:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Έξοδος:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Ποιότητα:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Επιλογή</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

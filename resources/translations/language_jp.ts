@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>ファイルを書き出せませんでした。</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>変換設定を適用</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>ピクセル</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>変換設定を適用</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>選択したフォルダーは存在しません。</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>選択したフォルダーに書き込む権限がありません。</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>間隔:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>すべてのフレームを書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>アニメーションを書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>現在のフレームを書き出し</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>形式:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>名前:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>出力先:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>品質:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>選択</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

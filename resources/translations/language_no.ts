@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Kunne ikke eksportere filen.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Bruk konverteringsinnstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tilbake</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksporter</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Bruk konverteringsinnstillinger</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Den valgte mappen finnes ikke.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Du har ikke skrivetilgang til den valgte mappen.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Varighet:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Eksporter</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Eksporter alle bilder</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Eksporter animasjon</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Eksporter gjeldende bilde</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Navn:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Valg:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Utdata:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kvalitet:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Velg</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

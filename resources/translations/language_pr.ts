@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Falha ao exportar o arquivo.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Aplicar configurações de conversão</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Aplicar configurações de conversão</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>A pasta selecionada não existe.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>A pasta selecionada não tem permissão de gravação.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Duração:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Exportar todos os quadros</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Exportar animação</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Exportar quadro atual</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Nome:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Opção:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Saída:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualidade:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Selecionar</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Не удалось экспортировать файл.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Применить параметры преобразования</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>пикс.</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Применить параметры преобразования</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Выбранная папка не существует.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Нет прав на запись в выбранную папку.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Экспортировать все кадры</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Экспортировать анимацию</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Экспортировать текущий кадр</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Формат:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Вариант:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Вывод:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Качество:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Выбрать</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

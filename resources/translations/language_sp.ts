@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>No se pudo exportar el archivo.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Aplicar ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Aplicar ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>La carpeta seleccionada no existe.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>No tiene permiso de escritura en la carpeta seleccionada.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Duración:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Exportar todos los fotogramas</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Exportar animación</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Exportar fotograma actual</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Opción:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Salida:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Calidad:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Seleccionar</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -52,6 +52,92 @@
     </message>
 </context>
 <context>
+    <name>KREditingFrame</name>
+    <message>
+        <source>Failed to export file.</source>
+        <translation>Det gick inte att exportera filen.</translation>
+    </message>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Använd konverteringsinställningar</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Tillbaka</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportera</translation>
+    </message>
+    <message>
+        <source>IDS_PIX</source>
+        <translation>px</translation>
+    </message>
+</context>
+<context>
+    <name>KRExportDialog</name>
+    <message>
+        <source>IDS_APPLY_SETTINGS</source>
+        <translation>Använd konverteringsinställningar</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Den valda mappen finns inte.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Du har inte skrivbehörighet till den valda mappen.</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Varaktighet:</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT</source>
+        <translation>Exportera</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_ALL_FRAME</source>
+        <translation>Exportera alla bildrutor</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_AS_ANIMATION</source>
+        <translation>Exportera animering</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_CURRENT_FRAME</source>
+        <translation>Exportera aktuell bildruta</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_NAME</source>
+        <translation>Namn:</translation>
+    </message>
+    <message>
+        <source>IDS_OPTION</source>
+        <translation>Alternativ:</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Utdata:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kvalitet:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Välj</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

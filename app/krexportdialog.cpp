@@ -1,0 +1,185 @@
+#include "krexportdialog.h"
+
+#include "krconvertsettings.h"
+#include "krfileutils.h"
+#include "krimagefile.h"
+#include "krsettings.h"
+#include "ui_krexportdialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+namespace {
+
+// Format names are shown as they are, in every language.
+const QStringList stillFormats = { "JPEG", "PNG", "BMP", "GIF", "WEBP" };
+const QStringList animationFormats = { "GIF", "WEBP" };
+// The first format index of the animation list.
+const int firstAnimationFormat = KRConvertSettings::Gif;
+
+// Characters that no file name may hold on any platform the program runs on.
+const QString nameExpression = QStringLiteral(R"([^\\/:*?"<>|]*)");
+
+} // namespace
+
+KRExportDialog::KRExportDialog(KRImageFile *imageFile, const KRExportSettings &settings,
+                               QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::KRExportDialog)
+    , imageFile(imageFile)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(tr("IDS_EXPORT"));
+    this->settings = settings;
+    initUi();
+}
+
+KRExportDialog::~KRExportDialog() = default;
+
+void KRExportDialog::exportSettings(KRExportSettings &out) const
+{
+    out = settings;
+}
+
+// Every value set here passes through the slots connected by name, as a user's change would.
+void KRExportDialog::initUi()
+{
+    ui->outputLabel->setText(tr("IDS_OUTPUT"));
+    ui->selectButton->setText(tr("IDS_SELECT"));
+    ui->nameLabel->setText(tr("IDS_NAME"));
+    ui->optionLabel->setText(tr("IDS_OPTION"));
+    ui->formatLabel->setText(tr("IDS_FORMAT"));
+    ui->qualityDescLabel->setText(tr("IDS_QUALITY"));
+    ui->durationLabel->setText(tr("IDS_DURATION"));
+    ui->applyCheckBox->setText(tr("IDS_APPLY_SETTINGS"));
+    ui->cancelButton->setText(tr("IDS_CANCEL"));
+    ui->convertButton->setText(tr("IDS_EXPORT"));
+    ui->optionComboBox->addItems({ tr("IDS_EXPORT_CURRENT_FRAME"), tr("IDS_EXPORT_ALL_FRAME"),
+                                   tr("IDS_EXPORT_AS_ANIMATION") });
+
+    const bool still = imageFile->type() == DocumentInfo::Still;
+    ui->optionLabel->setVisible(!still);
+    ui->optionComboBox->setVisible(!still);
+
+    moveQualitySlider(settings.jpegQuality);
+    ui->durationSpinBox->setRange(50, 1000);
+    ui->durationSpinBox->setValue(settings.duration);
+    ui->durationFrame->hide();
+
+    ui->nameEdit->setText(settings.name);
+    ui->nameEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(nameExpression), ui->nameEdit));
+    ui->outputEdit->setText(exportOutputFolder);
+
+    ui->applyCheckBox->setChecked(settings.applySettings);
+    on_optionComboBox_currentIndexChanged(KRExportSettings::CurrentFrame);
+}
+
+void KRExportDialog::on_optionComboBox_currentIndexChanged(int index)
+{
+    settings.option = index;
+    if (index == KRExportSettings::CurrentFrame || index == KRExportSettings::AllFrames)
+        fillFormats(stillFormats);
+    else if (index == KRExportSettings::Animation)
+        fillFormats(animationFormats);
+}
+
+void KRExportDialog::fillFormats(const QStringList &formats)
+{
+    ui->formatComboBox->clear();
+    ui->formatComboBox->addItems(formats);
+    ui->formatComboBox->setCurrentIndex(0);
+}
+
+void KRExportDialog::on_formatComboBox_currentIndexChanged(int index)
+{
+    // The box is cleared before it is filled again: no format then.
+    if (index < 0 || index >= ui->formatComboBox->count())
+        return;
+    const bool animation = settings.option == KRExportSettings::Animation;
+    settings.format = animation ? index + firstAnimationFormat : index;
+
+    const bool jpeg = settings.format == KRConvertSettings::Jpeg;
+    const bool webp = settings.format == KRConvertSettings::Webp;
+    const bool noOptions
+        = settings.format == KRConvertSettings::Png || settings.format == KRConvertSettings::Bmp;
+    ui->formatOptionFrame->setVisible(!noOptions);
+    ui->qualityFrame->setVisible(jpeg || webp);
+    ui->durationFrame->setVisible(animation && imageFile->type() == DocumentInfo::Animated);
+    if (jpeg)
+        moveQualitySlider(settings.jpegQuality);
+    else if (webp)
+        moveQualitySlider(settings.webpQuality);
+}
+
+// The quality kept is always the one the slider shows, also when the slider clamped it.
+void KRExportDialog::moveQualitySlider(int quality)
+{
+    {
+        const QSignalBlocker blocker(ui->qualitySlider);
+        ui->qualitySlider->setValue(quality);
+    }
+    on_qualitySlider_valueChanged(ui->qualitySlider->value());
+}
+
+void KRExportDialog::on_qualitySlider_valueChanged(int value)
+{
+    if (settings.format == KRConvertSettings::Jpeg)
+        settings.jpegQuality = value;
+    else if (settings.format == KRConvertSettings::Webp)
+        settings.webpQuality = value;
+    ui->qualityLabel->setNum(value);
+}
+
+void KRExportDialog::on_durationSpinBox_valueChanged(int value)
+{
+    settings.duration = value;
+}
+
+void KRExportDialog::on_applyCheckBox_stateChanged(int state)
+{
+    settings.applySettings = state == Qt::Checked;
+}
+
+void KRExportDialog::on_nameEdit_textChanged(const QString &text)
+{
+    settings.name = text;
+    ui->convertButton->setEnabled(!text.isEmpty());
+}
+
+void KRExportDialog::on_selectButton_clicked()
+{
+    QString folder;
+    if (KRFileUtils::selectFolder(this, folder, exportOutputFolder) != QDialog::Accepted)
+        return;
+    ui->outputEdit->setText(folder);
+    exportOutputFolder = folder;
+    ui->outputEdit->setToolTip(folder);
+    KRSettings::instance()->setLastSaveDir(folder);
+}
+
+// Existing files are overwritten without asking.
+void KRExportDialog::on_convertButton_clicked()
+{
+    const QFileInfo folder(exportOutputFolder);
+    if (!folder.exists())
+        warn(tr("IDS_DIRECTORY_NOT_EXIST"));
+    else if (!folder.isWritable())
+        warn(tr("IDS_DIRECTORY_NOT_WRITEABLE"));
+    else
+        accept();
+}
+
+void KRExportDialog::on_cancelButton_clicked()
+{
+    reject();
+}
+
+void KRExportDialog::warn(const QString &text)
+{
+    QMessageBox::warning(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "krexportsettings.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class KRImageFile;
+
+namespace Ui {
+class KRExportDialog;
+}
+
+// Sets up one export of the file shown on the editing page: what to write, the format with its
+// quality or frame duration, the name and the folder (exportOutputFolder). It edits a copy of
+// the request and writes nothing itself.
+class KRExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    KRExportDialog(KRImageFile *imageFile, const KRExportSettings &settings,
+                   QWidget *parent = nullptr);
+    ~KRExportDialog() override;
+
+    void exportSettings(KRExportSettings &out) const;
+
+private slots:
+    void on_convertButton_clicked();
+    void on_cancelButton_clicked();
+    void on_formatComboBox_currentIndexChanged(int index);
+    void on_qualitySlider_valueChanged(int value);
+    void on_durationSpinBox_valueChanged(int value);
+    void on_optionComboBox_currentIndexChanged(int index);
+    void on_selectButton_clicked();
+    void on_nameEdit_textChanged(const QString &text);
+    void on_applyCheckBox_stateChanged(int state);
+
+private:
+    void initUi();
+    void fillFormats(const QStringList &formats);
+    void moveQualitySlider(int quality);
+    void warn(const QString &text);
+
+    std::unique_ptr<Ui::KRExportDialog> ui;
+    KRImageFile *imageFile; // not owned; only its kind is read
+    KRExportSettings settings;
+};
