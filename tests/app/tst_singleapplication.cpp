@@ -6,12 +6,14 @@
 #include "singleapplicationprivate.h"
 
 #include <QCryptographicHash>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QUuid>
 
 #include <QtEndian>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -230,6 +232,8 @@ private slots:
     void blockNameMixesTheIdentity();
     void firstInstanceRegistersInTheBlock();
     void secondInstanceAnnouncesItselfAndExits();
+    void silentPrimaryDoesNotHoldTheNewInstance_data();
+    void silentPrimaryDoesNotHoldTheNewInstance();
     void secondariesSendMessages();
     void secondariesAnnounceThemselvesOnlyWhenAsked_data();
     void secondariesAnnounceThemselvesOnlyWhenAsked();
@@ -332,6 +336,36 @@ void TestSingleApplication::secondInstanceAnnouncesItselfAndExits()
     QVERIFY(primary->waitForLine("started"));
     QCOMPARE(primary->lines().count("started"), 1);
     QVERIFY(primary->finish());
+}
+
+void TestSingleApplication::silentPrimaryDoesNotHoldTheNewInstance_data()
+{
+    QTest::addColumn<QString>("timeout");
+    QTest::newRow("budget spent before the first wait") << "0";
+    QTest::newRow("short budget") << "300";
+}
+
+void TestSingleApplication::silentPrimaryDoesNotHoldTheNewInstance()
+{
+    QFETCH(QString, timeout);
+    // This process poses as a live primary that takes connections and never answers.
+    const QString key = uniqueKey();
+    QSharedMemory memory(helperBlockName(key));
+    QVERIFY2(memory.create(152), qPrintable(memory.errorString()));
+    QVERIFY(memory.lock());
+    std::array<char, 152> block {};
+    block[0] = 1;
+    qToLittleEndian<qint64>(QCoreApplication::applicationPid(), block.data() + 8);
+    const quint16 checksum = x25Checksum(QByteArray::fromRawData(block.data(), 144));
+    qToLittleEndian<quint16>(checksum, block.data() + 144);
+    std::memcpy(memory.data(), block.data(), block.size());
+    memory.unlock();
+    QLocalServer silent;
+    QVERIFY(silent.listen(helperBlockName(key)));
+
+    Instance second(helperArguments(key) + QStringList { "--timeout", timeout });
+    QVERIFY2(second.waitForExit(), "the wait for an answer must end with the budget");
+    QCOMPARE(second.process().exitCode(), 0);
 }
 
 void TestSingleApplication::secondariesSendMessages()
