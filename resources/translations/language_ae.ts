@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>حوار</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>لا تعرض مرة أخرى</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>استيراد</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>أو</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>اسحب صورك إلى هنا</translation>
     </message>
 </context>
 <context>

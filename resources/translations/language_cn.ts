@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>不再显示</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>或</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>将照片拖到此处</translation>
     </message>
 </context>
 <context>

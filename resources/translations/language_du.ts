@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialoogvenster</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>Niet meer weergeven</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>Sluiten</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>Importeren</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>Of</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>Sleep je foto's hierheen</translation>
     </message>
 </context>
 <context>

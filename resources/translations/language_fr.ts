@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Boîte de dialogue</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>Ne plus afficher</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>Importer</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>Ou</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>Faites glisser vos photos ici</translation>
     </message>
 </context>
 <context>

@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Παράθυρο διαλόγου</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>Να μην εμφανιστεί ξανά</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>Κλείσιμο</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>Εισαγωγή</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>Ή</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>Σύρετε τις φωτογραφίες σας εδώ</translation>
     </message>
 </context>
 <context>

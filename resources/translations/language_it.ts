@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Finestra di dialogo</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>Non mostrare più</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>Importa</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>Oppure</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>Trascina qui le tue foto</translation>
     </message>
 </context>
 <context>

@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>ダイアログ</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>今後表示しない</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>インポート</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>または</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>ここに写真をドラッグ</translation>
     </message>
 </context>
 <context>

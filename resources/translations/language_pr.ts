@@ -138,6 +138,21 @@
     </message>
 </context>
 <context>
+    <name>KRGuideDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Caixa de diálogo</translation>
+    </message>
+    <message>
+        <source>IDS_AC_DONTSHOWAGAIN</source>
+        <translation>Não mostrar novamente</translation>
+    </message>
+    <message>
+        <source>IDS_AC_CLOSE</source>
+        <translation>Fechar</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>
@@ -414,6 +429,21 @@
     <message>
         <source>IDS_Y</source>
         <translation>Y:</translation>
+    </message>
+</context>
+<context>
+    <name>KRWizardFrame</name>
+    <message>
+        <source>IDS_IMPORT</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>IDS_OR</source>
+        <translation>Ou</translation>
+    </message>
+    <message>
+        <source>IDS_DARGDROP</source>
+        <translation>Arraste suas fotos para cá</translation>
     </message>
 </context>
 <context>
