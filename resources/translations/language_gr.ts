@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="el">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Μαζική επεξεργασία</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Έξοδος:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Επιλογή</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Μορφή:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Ποιότητα:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Διάρκεια:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Αντικατάσταση υπαρχόντων αρχείων</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Άκυρο</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Μετατροπή</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Ο επιλεγμένος φάκελος δεν υπάρχει.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Δεν έχετε δικαίωμα εγγραφής στον φάκελο που επιλέξατε.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
