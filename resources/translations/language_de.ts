@@ -99,6 +99,37 @@
     </message>
 </context>
 <context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Fotos hinzufügen</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Fotos entfernen</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Konvertierung starten</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Ausgewählte Fotos konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Alle Fotos konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Diese Dateien konnten nicht konvertiert werden:</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -99,6 +99,37 @@
     </message>
 </context>
 <context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Προσθήκη φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Αφαίρεση φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Έναρξη μετατροπής</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Μετατροπή επιλεγμένων φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Μετατροπή όλων των φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Μετατροπή</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Δεν ήταν δυνατή η μετατροπή αυτών των αρχείων:</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -99,6 +99,37 @@
     </message>
 </context>
 <context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>写真を追加</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>写真を外す</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>変換開始</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>選択した写真を変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>すべての写真を変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>次のファイルを変換できませんでした:</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

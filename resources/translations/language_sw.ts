@@ -99,6 +99,37 @@
     </message>
 </context>
 <context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Lägg till foton</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Ta bort foton</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Starta konvertering</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Konvertera markerade foton</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Konvertera alla foton</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertera</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Dessa filer kunde inte konverteras:</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

@@ -99,6 +99,37 @@
     </message>
 </context>
 <context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Fotoğraf ekle</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Fotoğrafları kaldır</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Dönüştürmeyi başlat</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Seçili fotoğrafları dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Tüm fotoğrafları dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Bu dosyalar dönüştürülemedi:</translation>
+    </message>
+</context>
+<context>
     <name>KRImageStampFrame</name>
     <message>
         <source>IDS_IMAGE_STAMP</source>

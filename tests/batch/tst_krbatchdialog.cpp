@@ -1,3 +1,4 @@
+#include "krtestchild.h"
 #include "krtestmain.h"
 #include "krtestmodal.h"
 
@@ -19,16 +20,9 @@
 
 #include <unistd.h>
 
-namespace {
+using krtest::child;
 
-template<typename T>
-T *child(const KRBatchDialog &dialog, const char *name)
-{
-    T *widget = dialog.findChild<T *>(name);
-    if (!widget)
-        qFatal("no %s in the batch dialog", name);
-    return widget;
-}
+namespace {
 
 // Picks a format the way the keyboard does on the closed combo box.
 void chooseFormat(const KRBatchDialog &dialog, int format)

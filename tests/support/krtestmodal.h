@@ -13,19 +13,23 @@ namespace krtest {
 
 // Runs answer on the next modal window of type T as soon as it shows, from inside its own event
 // loop: the way a test closes a message box or picks in a dialog that a static call opened.
-// Modal windows of other types (a progress dialog under the box, say) are left alone.
+// Modal windows of other types (a progress dialog under the box, say) are left alone. The watch
+// ends without an answer once wanted says false.
 template<typename T>
-void answerNext(std::function<void(T *)> answer)
+void answerNext(
+    std::function<void(T *)> answer, std::function<bool()> wanted = [] { return true; })
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, wanted] {
         auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible())
+        const bool stillWanted = wanted();
+        if (stillWanted && (!modal || !modal->isVisible()))
             return;
         poll->stop();
         poll->deleteLater();
-        answer(modal);
+        if (stillWanted)
+            answer(modal);
     });
     poll->start();
 }
@@ -44,17 +48,21 @@ struct SeenBox
     QMessageBox::StandardButtons buttons;
 };
 
-// Records the next message box and closes it with OK.
+// Records the next message box and closes it with OK; stops watching when the record goes.
 inline std::shared_ptr<SeenBox> acceptNextBox()
 {
     auto seen = std::make_shared<SeenBox>();
-    answerNext<QMessageBox>([seen](QMessageBox *box) {
-        *seen = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->done(0);
-    });
+    const std::weak_ptr<SeenBox> record = seen;
+    answerNext<QMessageBox>(
+        [record](QMessageBox *box) {
+            *record.lock()
+                = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->done(0);
+        },
+        [record] { return !record.expired(); });
     return seen;
 }
 
