@@ -109,6 +109,15 @@ bool isRaw(const QString &path)
     return hasSuffixIn(path, rawSuffixes);
 }
 
+Qt::CaseSensitivity pathCaseSensitivity()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 bool isSupportedImage(const QString &path)
 {
     const QString mimeName = QMimeDatabase().mimeTypeForFile(path).name();

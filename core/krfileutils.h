@@ -16,6 +16,9 @@ bool isSupportedImage(const QString &path);
 bool isHeic(const QString &path);
 bool isRaw(const QString &path);
 
+// How the file system tells two paths apart: regardless of case on Windows, by case elsewhere.
+Qt::CaseSensitivity pathCaseSensitivity();
+
 QStringList supportedMimeTypes();
 bool isSupportedMimeType(const QString &mimeTypeName);
 

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>معالجة دفعية</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>الإخراج:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>اختيار</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>التنسيق:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>الجودة:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>المدة:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>الكتابة فوق الملفات الموجودة</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>تحويل</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>المجلد المحدد غير موجود.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>لا تملك صلاحية الكتابة في المجلد الذي اخترته.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>إضافة صور</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>إزالة الصور</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>بدء التحويل</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>تحويل الصور المحددة</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>تحويل كل الصور</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>تحويل</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>تعذّر تحويل هذه الملفات:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>批量处理</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>输出：</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>格式：</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>质量：</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>时长：</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>覆盖已存在的文件</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>所选文件夹不存在。</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>所选文件夹没有写入权限。</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>添加照片</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>移除照片</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>开始转换</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>转换所选照片</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>转换全部照片</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>以下文件无法转换：</translation>
     </message>
 </context>
 <context>

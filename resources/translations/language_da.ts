@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="da">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Massebehandling</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Gem i:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Vælg</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kvalitet:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Varighed:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Overskriv eksisterende filer</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annuller</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konverter</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Den valgte mappe findes ikke.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Du har ikke skriveadgang til den valgte mappe.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Luk</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Tilføj fotos</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Fjern fotos</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Start konvertering</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Konverter valgte fotos</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Konverter alle fotos</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konverter</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Disse filer kunne ikke konverteres:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Ausgabe:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualität:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Vorhandene Dateien überschreiben</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Der ausgewählte Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Für den ausgewählten Ordner fehlt die Schreibberechtigung.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Fotos hinzufügen</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Fotos entfernen</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Konvertierung starten</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Ausgewählte Fotos konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Alle Fotos konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertieren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Diese Dateien konnten nicht konvertiert werden:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Batchverwerking</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Uitvoer:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Kiezen</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formaat:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kwaliteit:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Duur:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Bestaande bestanden overschrijven</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converteren</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>De geselecteerde map bestaat niet.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>U hebt geen schrijfrechten voor de geselecteerde map.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Sluiten</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Foto's toevoegen</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Foto's verwijderen</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Conversie starten</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Geselecteerde foto's converteren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Alle foto's converteren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converteren</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Deze bestanden konden niet worden geconverteerd:</translation>
     </message>
 </context>
 <context>

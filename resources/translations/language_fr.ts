@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Sortie :</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format :</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualité :</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Durée :</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Remplacer les fichiers existants</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Le dossier sélectionné n'existe pas.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Vous n'avez pas le droit d'écrire dans le dossier sélectionné.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Ajouter des photos</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Retirer les photos</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Lancer la conversion</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Convertir les photos sélectionnées</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Convertir toutes les photos</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Ces fichiers n'ont pas pu être convertis :</translation>
     </message>
 </context>
 <context>

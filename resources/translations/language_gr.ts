@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="el">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Μαζική επεξεργασία</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Έξοδος:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Επιλογή</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Μορφή:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Ποιότητα:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Διάρκεια:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Αντικατάσταση υπαρχόντων αρχείων</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Άκυρο</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Μετατροπή</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Ο επιλεγμένος φάκελος δεν υπάρχει.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Δεν έχετε δικαίωμα εγγραφής στον φάκελο που επιλέξατε.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Κλείσιμο</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Προσθήκη φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Αφαίρεση φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Έναρξη μετατροπής</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Μετατροπή επιλεγμένων φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Μετατροπή όλων των φωτογραφιών</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Μετατροπή</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Δεν ήταν δυνατή η μετατροπή αυτών των αρχείων:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Elaborazione in blocco</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Cartella:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Scegli</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualità:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Durata:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Sovrascrivi i file esistenti</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converti</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>La cartella selezionata non esiste.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Non si dispone dei permessi di scrittura per la cartella selezionata.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Aggiungi foto</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Rimuovi foto</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Avvia conversione</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Converti le foto selezionate</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Converti tutte le foto</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converti</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Impossibile convertire questi file:</translation>
     </message>
 </context>
 <context>

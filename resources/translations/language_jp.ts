@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>一括処理</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>出力先:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>形式:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>品質:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>表示時間:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>既存のファイルを上書きする</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>選択したフォルダーは存在しません。</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>選択したフォルダーへの書き込み権限がありません。</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>写真を追加</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>写真を外す</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>変換開始</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>選択した写真を変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>すべての写真を変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>次のファイルを変換できませんでした:</translation>
     </message>
 </context>
 <context>

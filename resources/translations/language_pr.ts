@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Saída:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Selecionar</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Qualidade:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Duração:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Substituir arquivos existentes</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>A pasta selecionada não existe.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Você não tem permissão de gravação na pasta selecionada.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Adicionar fotos</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Remover fotos</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Iniciar conversão</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Converter fotos selecionadas</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Converter todas as fotos</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Não foi possível converter estes arquivos:</translation>
     </message>
 </context>
 <context>

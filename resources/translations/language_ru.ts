@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Вывод:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Формат:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Качество:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Задержка:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Перезаписывать существующие файлы</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Преобразовать</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Выбранная папка не существует.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Нет прав на запись в выбранную папку.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Добавить фото</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Убрать фото</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Начать преобразование</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Преобразовать выбранные фото</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Преобразовать все фото</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Преобразование</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Не удалось преобразовать эти файлы:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Salida:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Calidad:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Duración:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Sobrescribir archivos existentes</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>La carpeta seleccionada no existe.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>No tiene permisos de escritura en la carpeta seleccionada.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Añadir fotos</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Quitar fotos</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Iniciar conversión</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Convertir fotos seleccionadas</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Convertir todas las fotos</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>No se pudieron convertir estos archivos:</translation>
     </message>
 </context>
 <context>

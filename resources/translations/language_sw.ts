@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sv">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Massbearbetning</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Spara i:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Välj</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kvalitet:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Varaktighet:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Skriv över befintliga filer</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Avbryt</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertera</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Den valda mappen finns inte.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Du saknar skrivbehörighet till den valda mappen.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Stäng</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Lägg till foton</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Ta bort foton</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Starta konvertering</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Konvertera markerade foton</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Konvertera alla foton</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Konvertera</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Dessa filer kunde inte konverteras:</translation>
     </message>
 </context>
 <context>

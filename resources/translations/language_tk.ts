@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr">
 <context>
+    <name>KRBatchDialog</name>
+    <message>
+        <source>IDS_BATCH</source>
+        <translation>Toplu işlem</translation>
+    </message>
+    <message>
+        <source>IDS_OUTPUT</source>
+        <translation>Çıktı:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT</source>
+        <translation>Seç</translation>
+    </message>
+    <message>
+        <source>IDS_FORMAT</source>
+        <translation>Biçim:</translation>
+    </message>
+    <message>
+        <source>IDS_QUALITY</source>
+        <translation>Kalite:</translation>
+    </message>
+    <message>
+        <source>IDS_DURATION</source>
+        <translation>Süre:</translation>
+    </message>
+    <message>
+        <source>IDS_OVERWRITE</source>
+        <translation>Mevcut dosyaların üzerine yaz</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_EXIST</source>
+        <translation>Seçilen klasör mevcut değil.</translation>
+    </message>
+    <message>
+        <source>IDS_DIRECTORY_NOT_WRITEABLE</source>
+        <translation>Seçtiğiniz klasöre yazma izniniz yok.</translation>
+    </message>
+</context>
+<context>
     <name>KRBatchOptionFrame</name>
     <message>
         <source>IDS_RESIZE</source>
@@ -150,6 +197,37 @@
     <message>
         <source>IDS_AC_CLOSE</source>
         <translation>Kapat</translation>
+    </message>
+</context>
+<context>
+    <name>KRImageBrowserFrame</name>
+    <message>
+        <source>IDS_ADD_PHOTOS</source>
+        <translation>Fotoğraf ekle</translation>
+    </message>
+    <message>
+        <source>IDS_REMOVE_PHOTOS</source>
+        <translation>Fotoğrafları kaldır</translation>
+    </message>
+    <message>
+        <source>IDS_START_CONVERT</source>
+        <translation>Dönüştürmeyi başlat</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_SELECT</source>
+        <translation>Seçili fotoğrafları dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_ALL</source>
+        <translation>Tüm fotoğrafları dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT</source>
+        <translation>Dönüştür</translation>
+    </message>
+    <message>
+        <source>IDS_CONVERT_FAILED</source>
+        <translation>Bu dosyalar dönüştürülemedi:</translation>
     </message>
 </context>
 <context>

@@ -6,13 +6,10 @@
 #include "krlogcapture.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestpipe.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -46,46 +43,6 @@ QByteArray pictureFile(const QString &format, const QSize &size, const QColor &c
         return HeifWriter::heicFile({ picture });
     return ImageBytes::encoded(picture, format.toLatin1().constData());
 }
-
-// The writing end of a named pipe. It opens only once a reader has the pipe open; closing it
-// gives the reader its end of file, which it also does on destruction, so that a test that fails
-// half-way never leaves a reader waiting.
-class PipeWriter
-{
-public:
-    explicit PipeWriter(const QString &path)
-        : m_path(QFile::encodeName(path))
-    { }
-    ~PipeWriter()
-    {
-        open();
-        close();
-    }
-
-    // Answers true from then on once it has opened.
-    bool open()
-    {
-        if (m_fd < 0)
-            m_fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-        return m_fd >= 0;
-    }
-
-    bool write(const QByteArray &bytes)
-    {
-        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    }
-
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -247,14 +204,14 @@ void TestKRIconReadThread::abortedWhileReadingLogsAndEmitsNothing()
     // Made first: while the job waits for the pipe it holds Qt's lock on the image plug-ins.
     const QByteArray picture = pictureFile("png", { 16, 16 }, Qt::red);
     const QString path = m_dir.filePath("slow.png");
-    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(krtest::makePipe(path));
     KRIconReadThread job(path, 0);
     job.setAutoDelete(false);
     int results = 0;
     connect(&job, &KRIconReadThread::readFinished, this, [&] { ++results; });
     QThreadPool pool;
     pool.start(&job);
-    PipeWriter writer(path);
+    krtest::PipeWriter writer(path);
     QTRY_VERIFY_WITH_TIMEOUT(writer.open(), 20000);
     job.abort();
     QVERIFY(writer.write(picture));

@@ -1,28 +1,69 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace krtest {
 
-// Runs answer on the next modal window as soon as it shows, from inside its own event loop:
-// the way a test closes a message box or picks in a dialog that a static call opened.
-inline void answerNextModal(std::function<void(QWidget *)> answer)
+// Runs answer on the next modal window of type T as soon as it shows, from inside its own event
+// loop: the way a test closes a message box or picks in a dialog that a static call opened.
+// Modal windows of other types (a progress dialog under the box, say) are left alone. The watch
+// ends without an answer once wanted says false.
+template<typename T>
+void answerNext(
+    std::function<void(T *)> answer, std::function<bool()> wanted = [] { return true; })
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, wanted] {
+        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        const bool stillWanted = wanted();
+        if (stillWanted && (!modal || !modal->isVisible()))
             return;
         poll->stop();
         poll->deleteLater();
-        answer(modal);
+        if (stillWanted)
+            answer(modal);
     });
     poll->start();
+}
+
+inline void answerNextModal(std::function<void(QWidget *)> answer)
+{
+    answerNext<QWidget>(std::move(answer));
+}
+
+struct SeenBox
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Records the next message box and closes it with OK; stops watching when the record goes.
+inline std::shared_ptr<SeenBox> acceptNextBox()
+{
+    auto seen = std::make_shared<SeenBox>();
+    const std::weak_ptr<SeenBox> record = seen;
+    answerNext<QMessageBox>(
+        [record](QMessageBox *box) {
+            *record.lock()
+                = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->done(0);
+        },
+        [record] { return !record.expired(); });
+    return seen;
 }
 
 } // namespace krtest

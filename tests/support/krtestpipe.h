@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace krtest {
+
+// A named pipe in place of a picture file: whatever reads it waits until the test writes.
+inline bool makePipe(const QString &path)
+{
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// The writing end of a named pipe. It opens only once a reader has the pipe open; closing it
+// gives the reader its end of file, which it also does on destruction, so that a test that fails
+// half-way never leaves a reader waiting.
+class PipeWriter
+{
+public:
+    explicit PipeWriter(const QString &path)
+        : m_path(QFile::encodeName(path))
+    { }
+    ~PipeWriter()
+    {
+        open();
+        close();
+    }
+    PipeWriter(const PipeWriter &) = delete;
+    PipeWriter &operator=(const PipeWriter &) = delete;
+
+    // Answers true from then on once it has opened.
+    bool open()
+    {
+        if (m_fd < 0)
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        return m_fd >= 0;
+    }
+
+    bool write(const QByteArray &bytes)
+    {
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    }
+
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+} // namespace krtest
