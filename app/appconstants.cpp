@@ -31,7 +31,10 @@ QSettings *appSettings()
 
 QString updateFeedUrl()
 {
-    return appSettings()
-        ->value(QStringLiteral("checkupdate/url"), QString::fromLatin1(defaultUpdateFeedUrl))
-        .toString();
+    const QVariant url = appSettings()->value(QStringLiteral("checkupdate/url"),
+                                              QString::fromLatin1(defaultUpdateFeedUrl));
+    // An unquoted INI value with commas (legal in an address) is read back as a list.
+    if (url.type() == QVariant::StringList)
+        return url.toStringList().join(',');
+    return url.toString();
 }

@@ -338,6 +338,10 @@ void SingleApplicationPrivate::readFrameHeader(QLocalSocket *peer, Stage next)
     record.frameLength = frameLength;
     record.stage = next;
     answerFrame(peer);
+    // An empty body carries no bytes, so no readyRead would ever announce it; waiting for one
+    // would take the next header for this body.
+    if (next == MessageBody && frameLength == 0)
+        deliverMessage(peer, record.instanceId, QByteArray());
 }
 
 void SingleApplicationPrivate::readInitBody(QLocalSocket *peer)
@@ -375,9 +379,13 @@ bool SingleApplicationPrivate::acceptInitMessage(const QByteArray &body, QLocalS
 
 void SingleApplicationPrivate::slotDataAvailable(QLocalSocket *peer, uint instanceId)
 {
-    if (!frameComplete(peer))
-        return;
-    const QByteArray message = peer->readAll();
+    if (frameComplete(peer))
+        deliverMessage(peer, instanceId, peer->readAll());
+}
+
+void SingleApplicationPrivate::deliverMessage(QLocalSocket *peer, uint instanceId,
+                                              const QByteArray &message)
+{
     emit q->receivedMessage(instanceId, message);
     answerFrame(peer);
     connections[peer].stage = MessageHeader;

@@ -87,6 +87,7 @@ private:
     bool frameComplete(QLocalSocket *peer) const;
     void readFrameHeader(QLocalSocket *peer, Stage next);
     void readInitBody(QLocalSocket *peer);
+    void deliverMessage(QLocalSocket *peer, uint instanceId, const QByteArray &message);
     bool acceptInitMessage(const QByteArray &body, QLocalSocket *peer);
     void sealBlock();
     void releaseBlock();

@@ -62,6 +62,9 @@ void TestAppConstants::feedAddress_data()
     QTest::newRow("taken unchecked")
         << true << QByteArray("[checkupdate]\nurl=ftp://anything/at/all\n")
         << "ftp://anything/at/all";
+    QTest::newRow("address with commas")
+        << true << QByteArray("[checkupdate]\nurl=https://feeds.test/u.json?v=1,2,3\n")
+        << "https://feeds.test/u.json?v=1,2,3";
     QTest::newRow("other keys only")
         << true << QByteArray("[checkupdate]\nchannel=2\n[url]\nurl=x\n") << defaultFeed;
     QTest::newRow("empty file") << true << QByteArray() << defaultFeed;

@@ -48,15 +48,16 @@ quint16 x25Checksum(const QByteArray &bytes)
 }
 
 // The key the helper must derive, worked out here from its identity: application name, path in
-// lower case, the extra key and the user; no organisation and no version are set.
-QString helperBlockName(const QString &extraKey)
+// lower case, the extra key and the user when asked for; no organisation and no version are set.
+QString helperBlockName(const QString &extraKey, int options = SingleApplication::User)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData("SingleApplication");
     hash.addData("singleinstancehelper");
     hash.addData(extraKey.toUtf8());
     hash.addData(QFileInfo(KR_INSTANCE_HELPER).canonicalFilePath().toLower().toUtf8());
-    hash.addData(userName().toUtf8());
+    if (options & SingleApplication::User)
+        hash.addData(userName().toUtf8());
     return QString::fromLatin1(hash.result().toBase64()).replace('/', '_');
 }
 
@@ -244,7 +245,10 @@ private slots:
     void initMessagesAreChecked();
     void frameLengthsOutOfRangeCloseTheConnection_data();
     void frameLengthsOutOfRangeCloseTheConnection();
-    void bytesBeforeTheInitMessageAreNoMessage();
+    void onlyMessagesAreDeliveredOnClose_data();
+    void onlyMessagesAreDeliveredOnClose();
+    void channelAdmitsOnlyTheUser_data();
+    void channelAdmitsOnlyTheUser();
     void otherUserRunsItsOwnPrimary();
 };
 
@@ -376,16 +380,18 @@ void TestSingleApplication::secondariesSendMessages()
     const QByteArray greeting = "gr\xc3\xbc\xc3\x9f"
                                 "e\n";
 
+    // An empty message has no body bytes; the message after it must still arrive whole.
     QStringList arguments = helperArguments(key, SingleApplication::User, true);
-    Instance first(arguments + QStringList { "--send", "hello", "--send", greeting });
+    Instance first(arguments + QStringList { "--send", "hello", "--send", "", "--send", greeting });
     QVERIFY(first.waitForExit());
     QCOMPARE(first.process().exitCode(), 0);
     QCOMPARE(first.lines(),
              QStringList({ QString("secondary 1 %1").arg(primary->process().processId()), "sent 1",
-                           "sent 1" }));
+                           "sent 1", "sent 1" }));
     QVERIFY(primary->waitForLine("message 1 " + hex(greeting)));
-    QCOMPARE(primary->lines().filter("message "),
-             QStringList({ "message 1 " + hex("hello"), "message 1 " + hex(greeting) }));
+    QCOMPARE(
+        primary->lines().filter("message "),
+        QStringList({ "message 1 " + hex("hello"), "message 1 ", "message 1 " + hex(greeting) }));
 
     Instance second(arguments + QStringList { "--send", "again" });
     QVERIFY(second.waitForExit());
@@ -533,24 +539,80 @@ void TestSingleApplication::frameLengthsOutOfRangeCloseTheConnection()
     QVERIFY(primary->finish());
 }
 
-void TestSingleApplication::bytesBeforeTheInitMessageAreNoMessage()
+void TestSingleApplication::onlyMessagesAreDeliveredOnClose_data()
 {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("handshake");
+    QTest::addColumn<QByteArray>("lastBytes");
+    QTest::addColumn<QStringList>("delivered");
+
     const QString key = uniqueKey();
+    const QByteArray init = initBody(helperBlockName(key), 3, 0);
+    QTest::newRow("bytes shorter than a frame header")
+        << uniqueKey() << false << QByteArray("hi") << QStringList();
+    QTest::newRow("whole init message at once")
+        << key << false << QByteArray(bigEndian(init.size()) + init) << QStringList();
+    QTest::newRow("whole message at once after the init message")
+        << uniqueKey() << true << QByteArray(bigEndian(4) + "last")
+        << QStringList { "message 0 " + hex("last") };
+}
+
+void TestSingleApplication::onlyMessagesAreDeliveredOnClose()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, handshake);
+    QFETCH(QByteArray, lastBytes);
+    QFETCH(QStringList, delivered);
     const auto primary = startPrimary(key);
     QVERIFY(primary);
+    const QByteArray init = initBody(helperBlockName(key), 3, 0);
 
-    QLocalSocket intruder;
-    QVERIFY(connectPeer(intruder, key));
-    intruder.write("hi"); // shorter than a frame header
-    intruder.flush();
-    intruder.disconnectFromServer();
+    QLocalSocket peer;
+    QVERIFY(connectPeer(peer, key));
+    if (handshake) {
+        peer.write(bigEndian(init.size()));
+        QVERIFY(answered(peer));
+        peer.write(init);
+        QVERIFY(answered(peer));
+    }
+    // Written in one go and left behind: what is still buffered when the peer closes.
+    peer.write(lastBytes);
+    peer.flush();
+    peer.disconnectFromServer();
+    for (const QString &line : delivered)
+        QVERIFY(primary->waitForLine(line));
 
-    // A proper secondary's message afterwards is the only one delivered.
+    // A proper secondary's message afterwards comes next.
     Instance secondary(helperArguments(key, SingleApplication::User, true)
                        + QStringList { "--send", "real" });
     QVERIFY(secondary.waitForExit());
     QVERIFY(primary->waitForLine("message 1 "));
-    QCOMPARE(primary->lines().filter("message "), QStringList { "message 1 " + hex("real") });
+    QCOMPARE(primary->lines().filter("message "),
+             delivered + QStringList { "message 1 " + hex("real") });
+    QVERIFY(primary->finish());
+}
+
+void TestSingleApplication::channelAdmitsOnlyTheUser_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::newRow("per-user guard") << int(SingleApplication::User);
+    QTest::newRow("guard without the user bit") << 0;
+}
+
+void TestSingleApplication::channelAdmitsOnlyTheUser()
+{
+    QFETCH(int, options);
+    const QString key = uniqueKey();
+    const auto primary = startPrimary(key, options);
+    QVERIFY(primary);
+
+    const QFileInfo channel(QDir::temp().filePath(helperBlockName(key, options)));
+    QVERIFY2(channel.exists(), qPrintable(channel.filePath()));
+    QCOMPARE(channel.permissions()
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                    | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QCOMPARE(channel.ownerId(), uint(geteuid()));
     QVERIFY(primary->finish());
 }
 
