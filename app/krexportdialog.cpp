@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -116,14 +115,12 @@ void KRExportDialog::on_formatComboBox_currentIndexChanged(int index)
         moveQualitySlider(settings.webpQuality);
 }
 
-// The quality kept is always the one the slider shows, also when the slider clamped it.
+// A quality the slider cannot show (the batch dialog allows lower ones) is kept until the slider
+// moves; the label shows the slider's value also when setting it changed nothing.
 void KRExportDialog::moveQualitySlider(int quality)
 {
-    {
-        const QSignalBlocker blocker(ui->qualitySlider);
-        ui->qualitySlider->setValue(quality);
-    }
-    on_qualitySlider_valueChanged(ui->qualitySlider->value());
+    ui->qualitySlider->setValue(quality);
+    ui->qualityLabel->setNum(ui->qualitySlider->value());
 }
 
 void KRExportDialog::on_qualitySlider_valueChanged(int value)

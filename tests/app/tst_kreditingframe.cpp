@@ -29,6 +29,12 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using krtest::filled;
 using krtest::similar;
 
@@ -142,6 +148,18 @@ struct ProgressSeen : public QObject
     QString label;
 };
 
+#ifdef Q_OS_UNIX
+// Appends what the pipe holds; answers the last read's result (0: no writer has it open).
+ssize_t readPipe(int pipe, QByteArray &data)
+{
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe, buffer, sizeof buffer)) > 0)
+        data.append(buffer, int(got));
+    return got;
+}
+#endif
+
 } // namespace
 
 class TestKREditingFrame : public QObject
@@ -175,6 +193,8 @@ private slots:
     void exportStoresQualitiesAndPauses();
     void exportedFrameIsTheFrameShown();
     void exportProgressDialog();
+    void exportRunsToItsEnd_data();
+    void exportRunsToItsEnd();
     void exportStartsInTheFileFolder();
     void cancelledExportWritesNothing();
     void failedExportWarns();
@@ -673,6 +693,61 @@ void TestKREditingFrame::exportProgressDialog()
     QCOMPARE(seen.buttons, 0);
     QVERIFY(!seen.closeButton);
     QCOMPARE(seen.label, QString("Export"));
+}
+
+void TestKREditingFrame::exportRunsToItsEnd_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("window close") << false;
+}
+
+// The output is a pipe that nobody reads yet: the worker cannot finish before the progress
+// dialog has been dismissed, and it is let go only once the dialog has come back.
+void TestKREditingFrame::exportRunsToItsEnd()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, escape);
+    const QByteArray output = QFile::encodeName(m_out->filePath("still.png"));
+    QVERIFY(::mkfifo(output.constData(), 0600) == 0);
+    open({ "still.png" }, 0);
+
+    bool dismissed = false;
+    int pipe = -1;
+    QByteArray written;
+    QTimer user;
+    connect(&user, &QTimer::timeout, [&] {
+        if (pipe >= 0) {
+            readPipe(pipe, written);
+            return;
+        }
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        if (!dismissed) {
+            dismissed = true;
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                progress->close();
+            return;
+        }
+        pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
+    });
+    user.start(5);
+    exportThroughDialog(0, 1);
+    user.stop();
+    const bool cameBack = pipe >= 0;
+    if (!cameBack)
+        pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
+    QTRY_VERIFY_WITH_TIMEOUT(readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
+    ::close(pipe);
+    QVERIFY(dismissed);
+    QVERIFY(cameBack);
+    QVERIFY(QImage::fromData(written, "PNG").size() == QSize(640, 480));
+#else
+    QSKIP("needs a named pipe");
+#endif
 }
 
 void TestKREditingFrame::exportStartsInTheFileFolder()

@@ -60,6 +60,8 @@ private slots:
     void formatChoices();
     void animationListsGifAndWebp();
     void qualityFollowsTheFormat();
+    void qualityTheSliderCannotShow_data();
+    void qualityTheSliderCannotShow();
     void requestIsCopiedOut();
     void nameRefusesPathCharacters();
     void clearingTheNameDisablesExport();
@@ -271,6 +273,34 @@ void TestKRExportDialog::qualityFollowsTheFormat()
     m_dialog->exportSettings(request);
     QCOMPARE(request.jpegQuality, 55);
     QCOMPARE(request.webpQuality, 99);
+}
+
+// The batch dialog allows qualities below this slider's range: such a quality stays in the
+// request (and so in the settings) until the slider moves; the label shows what the slider shows.
+void TestKRExportDialog::qualityTheSliderCannotShow_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("below the range") << 45 << 50 << 45;
+    QTest::newRow("at the minimum") << 50 << 50 << 50;
+    QTest::newRow("above the range") << 120 << 100 << 100;
+}
+
+void TestKRExportDialog::qualityTheSliderCannotShow()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    KRExportSettings start = startingRequest();
+    start.jpegQuality = stored;
+    m_dialog = dialogFor(m_still.get(), start);
+    QCOMPARE(child<QSlider>("qualitySlider")->value(), shown);
+    QCOMPARE(child<QLabel>("qualityLabel")->text(), QString::number(shown));
+
+    KRExportSettings request;
+    m_dialog->exportSettings(request);
+    QTEST(request.jpegQuality, "kept");
+    QCOMPARE(request.webpQuality, 67);
 }
 
 void TestKRExportDialog::requestIsCopiedOut()
