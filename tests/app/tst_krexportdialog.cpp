@@ -70,6 +70,7 @@ private slots:
     void selectStoresTheFolder();
     void cancelledSelectKeepsTheFolder();
     void cancelRejects();
+    void enterInTheNameExports();
 
 private:
     std::unique_ptr<KRExportDialog> dialogFor(KRImageFile *file,
@@ -454,6 +455,31 @@ void TestKRExportDialog::cancelRejects()
     QSignalSpy rejected(m_dialog.get(), &QDialog::rejected);
     child<QPushButton>("cancelButton")->click();
     QCOMPARE(rejected.count(), 1);
+}
+
+void TestKRExportDialog::enterInTheNameExports()
+{
+    m_dialog = dialogFor(m_still.get());
+    m_dialog->show();
+    QApplication::setActiveWindow(m_dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    auto *name = child<QLineEdit>("nameEdit");
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    // Whatever opens instead is closed; the watch ends with the test.
+    const auto opened = std::make_shared<QString>();
+    const auto watching = std::make_shared<bool>(true);
+    krtest::answerNext<QWidget>(
+        [opened](QWidget *modal) {
+            *opened = modal->metaObject()->className();
+            static_cast<QDialog *>(modal)->reject();
+        },
+        [watching] { return *watching; });
+    auto endWatch = qScopeGuard([watching] { *watching = false; });
+    QSignalSpy accepted(m_dialog.get(), &QDialog::accepted);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(*opened, QString());
+    QCOMPARE(accepted.count(), 1);
 }
 
 KR_TEST_MAIN(TestKRExportDialog)

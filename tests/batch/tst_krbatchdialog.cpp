@@ -98,6 +98,7 @@ private slots:
     void convertRefusesAMissingFolder();
     void convertRefusesAReadOnlyFolder();
     void convertStoresBothQualities();
+    void enterConverts();
     void cancelKeepsTheChoicesAndStartsNothing();
 
 private:
@@ -425,6 +426,28 @@ void TestKRBatchDialog::convertStoresBothQualities()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(KRSettings::instance()->quality(), 85);
     QCOMPARE(KRSettings::instance()->webpQuality(), 65);
+}
+
+void TestKRBatchDialog::enterConverts()
+{
+    KRBatchDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // Whatever opens instead is closed; the watch ends with the test.
+    const auto opened = std::make_shared<QString>();
+    const auto watching = std::make_shared<bool>(true);
+    krtest::answerNext<QWidget>(
+        [opened](QWidget *modal) {
+            *opened = modal->metaObject()->className();
+            static_cast<QDialog *>(modal)->reject();
+        },
+        [watching] { return *watching; });
+    auto endWatch = qScopeGuard([watching] { *watching = false; });
+    // Enter where the dialog puts the focus first: the folder field, right before Select.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(*opened, QString());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestKRBatchDialog::cancelKeepsTheChoicesAndStartsNothing()
