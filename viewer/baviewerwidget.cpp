@@ -113,17 +113,10 @@ bool BAViewerWidget::isBeforeVisible() const
 
 // ---- mirroring
 
-// Only a viewer on screen leads: the hidden comparison viewer has no real viewport, and its fit
-// would be wrong for the primary one.
-bool BAViewerWidget::mirrorsFrom(QObject *viewer) const
-{
-    return isVisible() && static_cast<QWidget *>(viewer)->isVisible();
-}
-
 // The follower's signals are blocked while it follows, so its own reports do not come back.
 void BAViewerWidget::onScaleChanged(double scale)
 {
-    if (!mirrorsFrom(sender()))
+    if (!reportsFrom(sender()))
         return;
     ImageViewerV2 *follower = otherViewer(sender());
     {
@@ -139,7 +132,7 @@ void BAViewerWidget::onScaleChanged(double scale)
 // Scrolling the follower moves its scroll bars, whose reports must not be mirrored back.
 void BAViewerWidget::onPositionChanged(int x, int y)
 {
-    if (!mirrorsFrom(sender()) || mirroringPosition)
+    if (!reportsFrom(sender()) || mirroringPosition)
         return;
     const QScopedValueRollback<bool> mirroring(mirroringPosition, true);
     otherViewer(sender())->scrollTo(x, y);

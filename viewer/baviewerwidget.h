@@ -37,7 +37,6 @@ private:
     QVector<QMetaObject::Connection> connectCommands(ImageViewerV2 *viewer) override;
     ImageViewerV2 *createMirroredViewer();
     ImageViewerV2 *otherViewer(QObject *viewer) const;
-    bool mirrorsFrom(QObject *viewer) const;
 
     ImageViewerV2 *afterViewer; // child widgets, deleted first by the destructor
     ImageViewerV2 *beforeViewer;

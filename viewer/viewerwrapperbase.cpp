@@ -155,10 +155,15 @@ void ViewerWrapperBase::disableInteraction()
     interactionEnabled = false;
 }
 
-// A hidden wrapper does not report scale ranges.
+// A hidden viewer has no real viewport: its fit and scale range mean nothing on screen.
+bool ViewerWrapperBase::reportsFrom(QObject *viewer) const
+{
+    return isVisible() && static_cast<QWidget *>(viewer)->isVisible();
+}
+
 void ViewerWrapperBase::onScaleRangeChanged(double min, double max)
 {
-    if (isVisible())
+    if (reportsFrom(sender()))
         emit scaleRangeChanged(min, max);
 }
 

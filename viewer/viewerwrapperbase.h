@@ -85,6 +85,8 @@ protected:
     virtual QVector<QMetaObject::Connection> connectCommands(ImageViewerV2 *viewer);
     static void disconnectAll(QVector<QMetaObject::Connection> &connections);
     void startCursorTimer();
+    // Whether a viewer's reports count: only while this wrapper and that viewer are on screen.
+    bool reportsFrom(QObject *viewer) const;
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

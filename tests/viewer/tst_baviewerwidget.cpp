@@ -262,7 +262,11 @@ void TestBAViewerWidget::hiddenWidgetMirrorsNothing()
 // The hidden half has no real viewport: its fit would be wrong for the half on screen.
 void TestBAViewerWidget::hiddenComparisonNeverLeadsThePrimary()
 {
+    QSignalSpy rangeSpy(widget.get(), &BAViewerWidget::scaleRangeChanged);
     QVERIFY(widget->showImage(filledPixmap(QSize(300, 200))));
+    QVERIFY(!rangeSpy.isEmpty());
+    for (const QVariantList &range : qAsConst(rangeSpy))
+        QCOMPARE(range.at(0).toDouble(), 1.0);
     QCOMPARE(after->currentScale(), 2.5f);
     QCOMPARE(widget->imageRect(), QRect(QPoint(125, 0), QPoint(875, 500)));
     widget->setFitMode(FIT_ORIGINAL);
