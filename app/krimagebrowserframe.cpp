@@ -6,19 +6,16 @@
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
 #include "krfileutils.h"
-#include "krsettings.h"
+#include "krimagechooser.h"
 #include "ui_krimagebrowserframe.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -102,15 +99,7 @@ void KRImageBrowserFrame::updateConvertButton()
 
 void KRImageBrowserFrame::addPhotos()
 {
-    QStringList chosen;
-    const int result = KRFileUtils::getOpenImageFiles(
-        this, chosen, KRSettings::instance()->lastOpenDir(), QFileDialog::ExistingFiles);
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        return;
-    KRSettings::instance()->setLastOpenDir(QFileInfo(chosen.first()).path());
-    QStringList supported;
-    std::copy_if(chosen.cbegin(), chosen.cend(), std::back_inserter(supported),
-                 KRFileUtils::isSupportedImage);
+    const QStringList supported = chooseSupportedImages(this);
     if (!supported.isEmpty())
         addFiles(supported);
 }

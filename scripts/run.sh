@@ -3,8 +3,4 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-program=${BUILD_DIR:-$root/build}/app/pictomerande
-if [ -x "$program" ]; then
-    exec "$program" "$@"
-fi
-echo "Built. The application shell is not part of this build yet, so there is nothing to start."
+exec "${BUILD_DIR:-$root/build}/app/pictomerande" "$@"

@@ -525,6 +525,77 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>IDS_FILE</source>
+        <translation>Αρχείο</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Άνοιγμα</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>Έξοδος</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>IDS_VIEW</source>
+        <translation>Προβολή</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ACTUALSIZE</source>
+        <translation>Πραγματικό μέγεθος</translation>
+    </message>
+    <message>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FITIN</source>
+        <translation>Προσαρμογή</translation>
+    </message>
+    <message>
+        <source>Ctrl+9</source>
+        <translation>Ctrl+9</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMIN</source>
+        <translation>Μεγέθυνση</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMOUT</source>
+        <translation>Σμίκρυνση</translation>
+    </message>
+    <message>
+        <source>IDS_HELP</source>
+        <translation>Βοήθεια</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ONLINE_HELP</source>
+        <translation>Ηλεκτρονική βοήθεια</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FAQ</source>
+        <translation>Συχνές ερωτήσεις</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CCS</source>
+        <translation>Επικοινωνία με την εξυπηρέτηση πελατών</translation>
+    </message>
+    <message>
+        <source>IDS_ABOUT</source>
+        <translation>Πληροφορίες</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>IDS_SAVE_FILE</source>

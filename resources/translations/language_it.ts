@@ -525,6 +525,77 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>IDS_FILE</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Apri</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>IDS_VIEW</source>
+        <translation>Visualizza</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ACTUALSIZE</source>
+        <translation>Dimensioni reali</translation>
+    </message>
+    <message>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FITIN</source>
+        <translation>Adatta</translation>
+    </message>
+    <message>
+        <source>Ctrl+9</source>
+        <translation>Ctrl+9</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMIN</source>
+        <translation>Ingrandisci</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMOUT</source>
+        <translation>Riduci</translation>
+    </message>
+    <message>
+        <source>IDS_HELP</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ONLINE_HELP</source>
+        <translation>Guida online</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FAQ</source>
+        <translation>Domande frequenti</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CCS</source>
+        <translation>Contatta l'assistenza clienti</translation>
+    </message>
+    <message>
+        <source>IDS_ABOUT</source>
+        <translation>Informazioni</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>IDS_SAVE_FILE</source>

@@ -525,6 +525,77 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>IDS_FILE</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>IDS_VIEW</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ACTUALSIZE</source>
+        <translation>実際のサイズ</translation>
+    </message>
+    <message>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FITIN</source>
+        <translation>ウィンドウに合わせる</translation>
+    </message>
+    <message>
+        <source>Ctrl+9</source>
+        <translation>Ctrl+9</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMIN</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMOUT</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>IDS_HELP</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ONLINE_HELP</source>
+        <translation>オンラインヘルプ</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FAQ</source>
+        <translation>よくある質問</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CCS</source>
+        <translation>カスタマーサービスに連絡</translation>
+    </message>
+    <message>
+        <source>IDS_ABOUT</source>
+        <translation>バージョン情報</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>IDS_SAVE_FILE</source>

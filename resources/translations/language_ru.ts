@@ -525,6 +525,77 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>IDS_FILE</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>IDS_VIEW</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ACTUALSIZE</source>
+        <translation>Реальный размер</translation>
+    </message>
+    <message>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FITIN</source>
+        <translation>По размеру окна</translation>
+    </message>
+    <message>
+        <source>Ctrl+9</source>
+        <translation>Ctrl+9</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMIN</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ZOOMOUT</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>IDS_HELP</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_ONLINE_HELP</source>
+        <translation>Справка в Интернете</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_FAQ</source>
+        <translation>Часто задаваемые вопросы</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CCS</source>
+        <translation>Связаться со службой поддержки</translation>
+    </message>
+    <message>
+        <source>IDS_ABOUT</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>IDS_SAVE_FILE</source>
