@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 BAViewerWidget::BAViewerWidget(QWidget *parent)
@@ -55,9 +56,9 @@ bool BAViewerWidget::showImage(std::unique_ptr<QPixmap> pixmap)
     if (!pixmap)
         return false;
     open(beforeVisible);
-    auto original = std::make_unique<QPixmap>(pixmap->copy());
+    // The primary is laid out last: its fit and position lead, whichever half is on screen.
+    beforeViewer->showImage(std::make_unique<QPixmap>(pixmap->copy()));
     afterViewer->showImage(std::move(pixmap));
-    beforeViewer->showImage(std::move(original));
     startCursorTimer();
     return true;
 }
@@ -99,11 +100,23 @@ void BAViewerWidget::setBeforeVisible(bool visible)
     if (closed)
         return;
     afterViewer->show();
-    if (visible)
+    if (visible && beforeViewer->isHidden()) {
         beforeViewer->show();
-    else
+        followPrimary();
+    } else if (!visible) {
         beforeViewer->hide();
+    }
     beforeVisible = visible;
+}
+
+// While hidden, the comparison half zoomed and scrolled within a viewport of its own size and
+// bounds; once on screen it starts from exactly what the primary shows.
+void BAViewerWidget::followPrimary()
+{
+    const QSignalBlocker blocker(beforeViewer);
+    beforeViewer->zoom(afterViewer->currentScale());
+    beforeViewer->scrollTo(afterViewer->horizontalScrollBar()->value(),
+                           afterViewer->verticalScrollBar()->value());
 }
 
 bool BAViewerWidget::isBeforeVisible() const
@@ -113,10 +126,18 @@ bool BAViewerWidget::isBeforeVisible() const
 
 // ---- mirroring
 
+// A hidden half has no real viewport: its fits and scroll positions mean nothing on screen, but
+// its zoom steps follow the commands like those of the half on screen, so they lead too.
+bool BAViewerWidget::leadsZoom(QObject *viewer) const
+{
+    const auto *half = static_cast<ImageViewerV2 *>(viewer);
+    return reportsFrom(viewer) || (isVisible() && half->fitMode() == FIT_FREE);
+}
+
 // The follower's signals are blocked while it follows, so its own reports do not come back.
 void BAViewerWidget::onScaleChanged(double scale)
 {
-    if (!reportsFrom(sender()))
+    if (!leadsZoom(sender()))
         return;
     ImageViewerV2 *follower = otherViewer(sender());
     {

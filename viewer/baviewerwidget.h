@@ -37,6 +37,8 @@ private:
     QVector<QMetaObject::Connection> connectCommands(ImageViewerV2 *viewer) override;
     ImageViewerV2 *createMirroredViewer();
     ImageViewerV2 *otherViewer(QObject *viewer) const;
+    bool leadsZoom(QObject *viewer) const;
+    void followPrimary();
 
     ImageViewerV2 *afterViewer; // child widgets, deleted first by the destructor
     ImageViewerV2 *beforeViewer;

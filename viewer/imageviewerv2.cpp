@@ -357,12 +357,12 @@ void ImageViewerV2::endZoomCommand()
     imageFitMode = currentScale() == fitWindowScale ? FIT_WINDOW : FIT_FREE;
 }
 
+// A zoom reports its scale as a free zoom; it may still land back on the fit window scale.
 void ImageViewerV2::zoomAbout(QPoint anchor, float scale)
 {
-    if (!hasImage()) {
-        imageFitMode = FIT_FREE;
+    imageFitMode = FIT_FREE;
+    if (!hasImage())
         return;
-    }
     saveZoomAnchor(anchor);
     doZoom(scale);
     endZoomCommand();

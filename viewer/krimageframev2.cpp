@@ -62,7 +62,7 @@ void KRImageFrameV2::syncSliderValue(double scale)
         return;
     if (zoomSlider)
         zoomSlider->setValue(scale, true);
-    updateZoomActions();
+    updateZoomActionsLater();
 }
 
 void KRImageFrameV2::syncSliderRange(double min, double max)
@@ -74,7 +74,25 @@ void KRImageFrameV2::syncSliderRange(double min, double max)
         zoomSlider->setRange(min, max);
         zoomSlider->setValue(viewer->currentScale(), true);
     }
-    updateZoomActions();
+    updateZoomActionsLater();
+}
+
+// The viewer reports a zoom before it has settled its fit mode, so the actions are recomputed
+// once the command that is running (a wheel notch, a slider move, a drag) has ended. A page that
+// has left the screen by then leaves the actions to the main window.
+void KRImageFrameV2::updateZoomActionsLater()
+{
+    if (zoomActionsPending)
+        return;
+    zoomActionsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            zoomActionsPending = false;
+            if (isVisible())
+                updateZoomActions();
+        },
+        Qt::QueuedConnection);
 }
 
 void KRImageFrameV2::setImage(const QImage &img)

@@ -63,10 +63,12 @@ private:
     ZoomState zoomState() const;
     void syncSliderValue(double scale);
     void syncSliderRange(double min, double max);
+    void updateZoomActionsLater();
     void zoomFromSlider(double scale);
 
     // Parented by the layout's widget, so it may be gone before this frame.
     QPointer<ViewerWidget> viewer;
     QLayout *viewerLayout = nullptr;
     QPointer<QDoubleSlider> zoomSlider;
+    bool zoomActionsPending = false;
 };

@@ -32,8 +32,19 @@ KRImageScene::KRImageScene(QObject *parent, QGraphicsView *view, KRImageDisplayC
         emit scrollValueChanged(this, this->view->horizontalScrollBar()->value(),
                                 this->view->verticalScrollBar()->value());
     };
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
+    verticalScroll
+        = connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
+    horizontalScroll
+        = connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, reportScroll);
+}
+
+// The base destructor detaches the scene from the view, which moves the scroll bars: their
+// reports must not reach a scene that is no longer a KRImageScene. The view may be gone already;
+// the connection handles stay safe to disconnect.
+KRImageScene::~KRImageScene()
+{
+    disconnect(verticalScroll);
+    disconnect(horizontalScroll);
 }
 
 QPoint KRImageScene::viewportPos(const QGraphicsSceneMouseEvent *event) const

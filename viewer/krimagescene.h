@@ -13,6 +13,7 @@ class KRImageScene : public QGraphicsScene
 
 public:
     KRImageScene(QObject *parent, QGraphicsView *view, KRImageDisplayController *controller);
+    ~KRImageScene() override;
 
 signals:
     void scrollValueChanged(KRImageScene *imageScene, int x, int y);
@@ -27,6 +28,8 @@ private:
     void panTowards(QPoint pointer);
 
     QGraphicsView *view; // borrowed
+    QMetaObject::Connection verticalScroll;
+    QMetaObject::Connection horizontalScroll;
     bool dragging = false;
     double lastX = 0;
     double lastY = 0;

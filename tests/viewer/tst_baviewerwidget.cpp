@@ -48,6 +48,8 @@ private slots:
     void zoomCommandsReachBothViewers();
     void hiddenWidgetMirrorsNothing();
     void hiddenComparisonNeverLeadsThePrimary();
+    void hiddenComparisonFollowsZoomCommands_data();
+    void hiddenComparisonFollowsZoomCommands();
     void commandsReachTheViewersOnlyWhileInteractionIsEnabled();
     void closeImageKeepsTheWidgetOpen();
 
@@ -278,6 +280,41 @@ void TestBAViewerWidget::hiddenComparisonNeverLeadsThePrimary()
     QTRY_COMPARE(after->width(), 500);
     QCOMPARE(after->currentScale(), float(500.0 / 300));
     QCOMPARE(before->currentScale(), after->currentScale());
+}
+
+void TestBAViewerWidget::hiddenComparisonFollowsZoomCommands_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<float>("scale");
+
+    // Each command reaches both halves, the hidden one too, and both steps are mirrored.
+    QTest::newRow("two zoom in") << QSize(4000, 2000) << QStringList { "in", "in" }
+                                 << float(0.25 * 1.44 * 1.44);
+    // The hidden half's lower bound is its own: it may go below the primary's.
+    QTest::newRow("zoom out to the lower bound")
+        << QSize(400, 200) << QStringList { "out", "out", "out" } << 1.0f;
+}
+
+void TestBAViewerWidget::hiddenComparisonFollowsZoomCommands()
+{
+    QFETCH(QSize, imageSize);
+    QFETCH(QStringList, commands);
+    QFETCH(float, scale);
+
+    QVERIFY(widget->showImage(filledPixmap(imageSize)));
+    for (const QString &command : qAsConst(commands))
+        command == "in" ? widget->slotZoomIn() : widget->slotZoomOut();
+    QCOMPARE(after->currentScale(), scale);
+    // The primary zoomed about its own centre, not about the hidden half's.
+    const QPoint centre = after->imageRect().center() - after->viewport()->rect().center();
+    QVERIFY2(centre.manhattanLength() <= 2, qPrintable(QString::number(centre.manhattanLength())));
+
+    widget->setBeforeVisible(true);
+    QTRY_COMPARE(after->width(), 500);
+    QCOMPARE(after->currentScale(), scale);
+    QCOMPARE(before->currentScale(), scale);
+    QCOMPARE(scrollValues(before), scrollValues(after));
 }
 
 void TestBAViewerWidget::commandsReachTheViewersOnlyWhileInteractionIsEnabled()

@@ -1,6 +1,8 @@
+#include "krtestinput.h"
 #include "krtestmain.h"
 
 #include "fakemovie.h"
+#include "imageviewerv2.h"
 #include "krimageframev2.h"
 #include "qdoubleslider.h"
 #include "viewerwidget.h"
@@ -32,6 +34,8 @@ private slots:
 
     void zoomActionsFollowTheZoomState_data();
     void zoomActionsFollowTheZoomState();
+    void zoomActionsFollowZoomsOutsideTheMenu_data();
+    void zoomActionsFollowZoomsOutsideTheMenu();
     void newImageSetsTheSliderSilently();
     void sliderAndViewerStayInStepWithOneSignalEachWay();
     void closeImageDisablesEveryAction();
@@ -129,6 +133,40 @@ void TestKRImageFrameV2::zoomActionsFollowTheZoomState()
             command == "max" ? frame->zoomIn() : frame->zoomOut();
     }
     frame->updateZoomActions();
+    QCOMPARE(actionStates(), states);
+}
+
+void TestKRImageFrameV2::zoomActionsFollowZoomsOutsideTheMenu_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<ActionStates>("states");
+
+    QTest::newRow("one wheel notch")
+        << QStringList { "wheel in" } << 0.24f << ActionStates { true, true, true, true };
+    QTest::newRow("one slider page step")
+        << QStringList { "page step" } << 0.201f << ActionStates { true, true, true, true };
+    QTest::newRow("wheel back to the fit scale") << QStringList { "wheel in", "wheel out" } << 0.2f
+                                                 << ActionStates { false, true, true, false };
+}
+
+// Nothing but the viewer's own reports updates the actions here.
+void TestKRImageFrameV2::zoomActionsFollowZoomsOutsideTheMenu()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(float, scale);
+    QFETCH(ActionStates, states);
+
+    frame->setImage(filledImage(QSize(4000, 3000)));
+    QWidget *canvas = viewer()->findChild<ImageViewerV2 *>()->viewport();
+    for (const QString &step : qAsConst(steps)) {
+        if (step == "page step")
+            slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        else
+            krtest::sendWheel(canvas, QPoint(400, 300), step == "wheel in" ? 120 : -120);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(viewer()->currentScale(), scale);
     QCOMPARE(actionStates(), states);
 }
 

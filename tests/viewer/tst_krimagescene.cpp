@@ -22,6 +22,7 @@ private slots:
     void leftDragScrollsTenPixelsPerMove();
     void dragEndsOnLeftRelease();
     void otherButtonsAndAcceptingItemsDoNotDrag();
+    void destroyingTheSceneReportsNoScrolling();
 
 private:
     QPoint scrollValues() const;
@@ -118,6 +119,20 @@ void TestKRImageScene::otherButtonsAndAcceptingItemsDoNotDrag()
     movable->setFlag(QGraphicsItem::ItemIsMovable);
     drag(QPoint(200, 150), { { 300, 250 } }, Qt::LeftButton);
     QCOMPARE(scrollValues(), start);
+}
+
+// Leaving the view moves its scroll bars while the scene is half destroyed.
+void TestKRImageScene::destroyingTheSceneReportsNoScrolling()
+{
+    QSignalSpy scrollSpy(scene.get(), &KRImageScene::scrollValueChanged);
+    scene.reset();
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QVERIFY(scrollSpy.isEmpty());
+
+    // The view may go first as well.
+    scene = std::make_unique<KRImageScene>(nullptr, view.get(), nullptr);
+    view.reset();
+    scene.reset();
 }
 
 KR_TEST_MAIN(TestKRImageScene)
