@@ -1,5 +1,8 @@
 #include "krtestmain.h"
 
+#include "krtestfiles.h"
+#include "krtestlanguages.h"
+
 #include "downloader.h"
 #include "localhttpserver.h"
 #include "messageboxanswerer.h"
@@ -473,10 +476,7 @@ void TestDownloader::earlierFileOfThePackageNameIsReplacedOnlyWhenVerified()
     const QByteArray package = packageBytes(1500);
     m_server->setResponse("/dl/pkg.bin", { 200, package, {}, true, -1 });
     QVERIFY(QDir().mkpath(m_dir));
-    QFile earlierFile(packagePath("pkg.bin"));
-    QVERIFY(earlierFile.open(QIODevice::WriteOnly));
-    earlierFile.write(earlier);
-    earlierFile.close();
+    krtest::writeFile(packagePath("pkg.bin"), earlier);
     Downloader downloader;
     prepare(downloader, "pkg.bin", verified ? package : "another package");
     downloader.setUseCustomInstallProcedures(true);
@@ -492,9 +492,8 @@ void TestDownloader::earlierFileOfThePackageNameIsReplacedOnlyWhenVerified()
 void TestDownloader::labelsHoldTheirTranslatedTexts_data()
 {
     QTest::addColumn<QString>("language");
-    for (const char *language : { "en", "ae", "cn", "da", "du", "fr", "de", "gr", "it", "jp", "no",
-                                  "pr", "ru", "sp", "sw", "tk" })
-        QTest::newRow(language) << language;
+    for (const QString &language : krtest::languageCodes())
+        QTest::newRow(qPrintable(language)) << language;
 }
 
 // Every state of a transfer, each with its widest texts: no label may cut its text off.

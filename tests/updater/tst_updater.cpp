@@ -1,5 +1,7 @@
 #include "krtestmain.h"
 
+#include "krtestfiles.h"
+
 #include "browserspy.h"
 #include "localhttpserver.h"
 #include "messageboxanswerer.h"
@@ -46,12 +48,6 @@ QByteArray paddedFeed(int size)
 QString sha256Hex(const QByteArray &data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 HttpResponse redirect(int status, const QString &location)
@@ -582,10 +578,7 @@ void TestUpdater::packageNeverReplacesTheProgramsFiles()
     const QByteArray settings = "[General]\nlanguage=fr\n";
     const QString dataFolder = m_temp->path();
     const QString settingsPath = dataFolder + "/KRSettings.ini";
-    QFile settingsFile(settingsPath);
-    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
-    settingsFile.write(settings);
-    settingsFile.close();
+    krtest::writeFile(settingsPath, settings);
     const QString details = QString(R"(,"download-url":"%1","sha256":"%2")")
                                 .arg(m_server->url("/dl/KRSettings.ini").toString(), sha256);
     m_server->setResponse("/feed.json", ok(feed({ entry(moduleName, "1", "1.3.1", details) })));
@@ -599,9 +592,9 @@ void TestUpdater::packageNeverReplacesTheProgramsFiles()
     QVERIFY(check(*updater));
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen().size(), 2, timeout);
     QCOMPARE(m_boxes->seen().at(1).icon, stored ? QMessageBox::Question : QMessageBox::Critical);
-    QCOMPARE(fileContent(settingsPath), settings);
+    QCOMPARE(krtest::readFile(settingsPath), settings);
     QCOMPARE(QDir(dataFolder).entryList(QDir::Files), QStringList({ "KRSettings.ini" }));
-    QCOMPARE(fileContent(packageFolder + "/KRSettings.ini"), stored ? package : QByteArray());
+    QCOMPARE(krtest::readFile(packageFolder + "/KRSettings.ini"), stored ? package : QByteArray());
 }
 
 KR_TEST_MAIN(TestUpdater)
