@@ -9,6 +9,7 @@
 #include "krwizardframe.h"
 #include "linkcatalog.h"
 #include "qsimpleupdater.h"
+#include "transferpolicy.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -111,7 +112,8 @@ void MainWindow::setUpUpdater()
     const QString url = updateFeedUrl();
     updater->setModuleName(url, appDisplayName());
     updater->setModuleChannel(url, updateChannel());
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dir = TransferPolicy::packageFolder(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     qDebug() << dir;
     updater->setDownloadDir(url, dir);
     connect(updater, &QSimpleUpdater::checkingFinished, this, &MainWindow::updateChangelog);

@@ -151,7 +151,8 @@ void Downloader::beginTransfer(const QUrl &url)
 
     if (!m_downloadDir.exists())
         m_downloadDir.mkpath(".");
-    QFile::remove(packagePath());
+    // Only the partial file belongs to the transfer; a file of the package's name stays until a
+    // verified package replaces it.
     QFile::remove(partialPath());
 
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Downloader::updateProgress);
@@ -171,6 +172,22 @@ void Downloader::resetLabels()
     // Open belongs to a stored package; a new transfer has none yet.
     m_ui->openButton->setEnabled(false);
     m_ui->openButton->hide();
+    setFixedSize(textsSize());
+}
+
+QSize Downloader::textsSize()
+{
+    // The frames cache their size hints until the event loop runs; a text just set must count.
+    m_ui->progressFrame->updateGeometry();
+    m_ui->widget->updateGeometry();
+    return minimumSizeHint();
+}
+
+void Downloader::growToTexts()
+{
+    // Translated texts may be wider than the progress bar. The window only grows, so that
+    // changing numbers during a transfer don't make it jump.
+    setFixedSize(size().expandedTo(textsSize()));
 }
 
 void Downloader::clearUp()
@@ -199,6 +216,7 @@ void Downloader::updateProgress(qint64 received, qint64 total)
     m_ui->progressBar->setValue(int(received * 100 / total));
     calculateSizes(received, total);
     calculateTimeRemaining(received, total);
+    growToTexts();
     writeFile();
 }
 
@@ -208,6 +226,7 @@ void Downloader::showUnknownSize()
     m_ui->progressBar->setValue(-1);
     m_ui->downloadLabel->setText(tr("Downloading Updates") + "...");
     m_ui->timeLabel->setText(QString("%1: %2").arg(tr("Time Remaining"), tr("Unknown")));
+    growToTexts();
 }
 
 void Downloader::calculateSizes(qint64 received, qint64 total)
@@ -291,6 +310,7 @@ bool Downloader::storePackage()
     const QByteArray digest = m_hash.result().toHex();
     if (m_packageSha256.isEmpty() || digest != m_packageSha256.toLower().toLatin1())
         return false;
+    QFile::remove(packagePath());
     return QFile::rename(partialPath(), packagePath());
 }
 
@@ -302,6 +322,7 @@ void Downloader::installUpdate()
     m_ui->stopButton->setText(tr("Close"));
     m_ui->downloadLabel->setText(tr("Download complete!"));
     m_ui->timeLabel->setText(tr("The installer will open separately") + "...");
+    growToTexts();
 
     QMessageBox box;
     box.setIcon(QMessageBox::Question);
@@ -329,6 +350,7 @@ void Downloader::offerOpen()
     m_ui->openButton->setEnabled(true);
     m_ui->openButton->show();
     m_ui->timeLabel->setText(tr("Click the \"Open\" button to apply the update"));
+    growToTexts();
 }
 
 bool Downloader::openDownload()

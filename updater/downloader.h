@@ -58,6 +58,8 @@ private slots:
 private:
     void beginTransfer(const QUrl &url);
     void resetLabels();
+    QSize textsSize();
+    void growToTexts();
     void showUnknownSize();
     void calculateSizes(qint64 received, qint64 total);
     void calculateTimeRemaining(qint64 received, qint64 total);

@@ -1,5 +1,6 @@
 #include "transferpolicy.h"
 
+#include <QDir>
 #include <QHostAddress>
 
 #include <algorithm>
@@ -52,6 +53,11 @@ QString packageFileName(const QUrl &url)
     // and makes it fall back instead of silently dropping what came before it.
     const QString segment = url.fileName(QUrl::FullyEncoded);
     return safeFileName(QUrl::fromPercentEncoding(segment.toLatin1()));
+}
+
+QString packageFolder(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("updates"));
 }
 
 } // namespace TransferPolicy

@@ -23,4 +23,8 @@ QString safeFileName(const QString &name);
 // The last segment of the address's path (no query, no fragment), made safe.
 QString packageFileName(const QUrl &url);
 
+// The folder of downloaded packages inside the application-data folder. A package is named by
+// the feed, so it never goes beside the program's own files, which it could replace.
+QString packageFolder(const QString &dataFolder);
+
 } // namespace TransferPolicy

@@ -17,6 +17,17 @@ namespace {
 // running side by side keep their own count.
 constexpr auto redirectCountAttribute = QNetworkRequest::User;
 
+// A feed is a few kilobytes; a larger reply is not read at all.
+constexpr qint64 maxFeedSize = 1024 * 1024;
+
+// Ends an oversized reply as soon as its header or its bytes show it, before it fills memory.
+void abortIfOversized(QNetworkReply *reply)
+{
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > maxFeedSize || reply->bytesAvailable() > maxFeedSize)
+        reply->abort();
+}
+
 bool matches(const QJsonObject &entry, const QString &moduleName, int channel)
 {
     return entry.value("module-name").toString() == moduleName
@@ -164,7 +175,12 @@ void Updater::sendRequest(const QUrl &url, int redirects)
     request.setAttribute(redirectCountAttribute, redirects);
     if (!m_userAgent.isEmpty())
         request.setRawHeader("User-Agent", m_userAgent.toUtf8());
-    m_manager->get(request);
+    QNetworkReply *reply = m_manager->get(request);
+    const auto limit = [reply] {
+        abortIfOversized(reply);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, limit);
+    connect(reply, &QNetworkReply::readyRead, reply, limit);
 }
 
 void Updater::setUrl(const QString &url)

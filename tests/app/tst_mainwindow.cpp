@@ -510,9 +510,12 @@ void TestMainWindow::updateCheckUsesFeedAndDownloadFolder()
     KRLogCapture log;
     m_window->checkUpdate();
     QVERIFY(downloaded.wait(timeout));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Packages are named by the feed: they stay out of the folder of the program's own files.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = dataFolder + "/updates";
     QCOMPARE(downloaded.first(), (QVariantList { url, folder + "/setup.run" }));
     QCOMPARE(krtest::readFile(folder + "/setup.run"), package);
+    QVERIFY(!QFile::exists(dataFolder + "/setup.run"));
     QVERIFY(log.messages().contains("Changelog: Changes of 1.4"));
     QCOMPARE(m_server.lastHeader("User-Agent"), QByteArray("tst_mainwindow/1.3.0.80"));
 

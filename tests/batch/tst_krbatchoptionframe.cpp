@@ -6,6 +6,7 @@
 #include "krrenameframe.h"
 #include "krresizeframe.h"
 #include "krrotateframe.h"
+#include "krtestlanguages.h"
 #include "krtextframe.h"
 #include "recordsnapshot.h"
 
@@ -163,9 +164,8 @@ void TestKRBatchOptionFrame::pagesFitTheFrameHeight()
 void TestKRBatchOptionFrame::columnKeepsItsWidth_data()
 {
     QTest::addColumn<QString>("language");
-    for (const char *language : { "en", "ae", "cn", "da", "du", "fr", "de", "gr", "it", "jp", "no",
-                                  "pr", "ru", "sp", "sw", "tk" })
-        QTest::newRow(language) << language;
+    for (const QString &language : krtest::languageCodes())
+        QTest::newRow(qPrintable(language)) << language;
 }
 
 // Beside the tile list, the column must not jump when another module is shown.

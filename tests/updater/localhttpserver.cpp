@@ -44,6 +44,13 @@ LocalHttpServer::LocalHttpServer()
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+LocalHttpServer::~LocalHttpServer()
+{
+    // The sockets are children of m_server, which outlives the members declared after it; they
+    // go first, while the bookkeeping their destroyed signal updates still exists.
+    qDeleteAll(m_server.findChildren<QTcpSocket *>());
+}
+
 QUrl LocalHttpServer::url(const QString &path) const
 {
     return QUrl(QString("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));

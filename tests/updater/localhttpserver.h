@@ -27,6 +27,7 @@ class LocalHttpServer : public QObject
 
 public:
     LocalHttpServer();
+    ~LocalHttpServer() override;
 
     QUrl url(const QString &path) const;
     void setResponse(const QString &path, const HttpResponse &response);

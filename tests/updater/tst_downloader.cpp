@@ -1,5 +1,8 @@
 #include "krtestmain.h"
 
+#include "krtestfiles.h"
+#include "krtestlanguages.h"
+
 #include "downloader.h"
 #include "localhttpserver.h"
 #include "messageboxanswerer.h"
@@ -9,7 +12,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <limits>
 #include <memory>
@@ -40,6 +45,17 @@ QByteArray fileContent(const QString &path)
 QString labelText(const Downloader &downloader, const char *name)
 {
     return downloader.findChild<QLabel *>(name)->text();
+}
+
+// The first label narrower than its text, or an empty string.
+QString clippedLabel(const Downloader &downloader)
+{
+    const QList<QLabel *> labels = downloader.findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->width() < label->sizeHint().width())
+            return label->objectName() + ": " + label->text();
+    }
+    return {};
 }
 
 QPushButton *button(const Downloader &downloader, const char *name)
@@ -74,6 +90,10 @@ private slots:
     void failedTransferShowsError();
     void digestDecidesWhetherThePackageIsStored_data();
     void digestDecidesWhetherThePackageIsStored();
+    void earlierFileOfThePackageNameIsReplacedOnlyWhenVerified_data();
+    void earlierFileOfThePackageNameIsReplacedOnlyWhenVerified();
+    void labelsHoldTheirTranslatedTexts_data();
+    void labelsHoldTheirTranslatedTexts();
     void stopAsksBeforeCancelling_data();
     void stopAsksBeforeCancelling();
     void transferEndingDuringStopQuestionIsKept();
@@ -440,6 +460,82 @@ void TestDownloader::digestDecidesWhetherThePackageIsStored()
     QVERIFY(finished.isEmpty());
     QVERIFY(!QFile::exists(packagePath("pkg.bin")));
     QVERIFY(!QFile::exists(packagePath("pkg.bin.part")));
+}
+
+void TestDownloader::earlierFileOfThePackageNameIsReplacedOnlyWhenVerified_data()
+{
+    QTest::addColumn<bool>("verified");
+    QTest::newRow("wrong digest") << false;
+    QTest::newRow("right digest") << true;
+}
+
+void TestDownloader::earlierFileOfThePackageNameIsReplacedOnlyWhenVerified()
+{
+    QFETCH(bool, verified);
+    const QByteArray earlier = "earlier file";
+    const QByteArray package = packageBytes(1500);
+    m_server->setResponse("/dl/pkg.bin", { 200, package, {}, true, -1 });
+    QVERIFY(QDir().mkpath(m_dir));
+    krtest::writeFile(packagePath("pkg.bin"), earlier);
+    Downloader downloader;
+    prepare(downloader, "pkg.bin", verified ? package : "another package");
+    downloader.setUseCustomInstallProcedures(true);
+    QSignalSpy stored(&downloader, &Downloader::downloadFinished);
+
+    downloader.startDownload(m_server->url("/dl/pkg.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(!stored.isEmpty() || !m_boxes->seen().isEmpty(), timeout);
+    QCOMPARE(stored.size(), verified ? 1 : 0);
+    QCOMPARE(fileContent(packagePath("pkg.bin")), verified ? package : earlier);
+    QVERIFY(!QFile::exists(packagePath("pkg.bin.part")));
+}
+
+void TestDownloader::labelsHoldTheirTranslatedTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const QString &language : krtest::languageCodes())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// Every state of a transfer, each with its widest texts: no label may cut its text off.
+void TestDownloader::labelsHoldTheirTranslatedTexts()
+{
+    QFETCH(QString, language);
+    QTranslator translator;
+    QVERIFY(translator.load(":/update/update_" + language));
+    QCoreApplication::installTranslator(&translator);
+    const auto uninstall
+        = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const QByteArray package = packageBytes(3000);
+    m_server->setResponse("/dl/unknown-size", { 200, package, {}, false, 1000 });
+    // A terabyte announced, 1023 bytes sent: the widest amounts the label shows.
+    m_server->setResponse("/dl/huge",
+                          { 200, package, { { "Content-Length", "1099511627776" } }, false, 1023 });
+    m_server->setResponse("/dl/pkg.bin", { 200, package, {}, true, -1 });
+    Downloader downloader;
+    prepare(downloader, "pkg.bin", package);
+
+    downloader.startDownload(m_server->url("/dl/unknown-size"));
+    QTRY_COMPARE_WITH_TIMEOUT(downloader.findChild<QProgressBar *>()->maximum(), 0, timeout);
+    QTRY_COMPARE(clippedLabel(downloader), QString());
+
+    downloader.startDownload(m_server->url("/dl/huge"));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(packagePath("pkg.bin.part")).size(), qint64(1023), timeout);
+    QTRY_COMPARE(clippedLabel(downloader), QString());
+
+    // While the install question is open, and after it was declined.
+    QString clippedWhileAsking = "not asked";
+    int looks = 0;
+    m_boxes->answer(QMessageBox::Cancel, [&] {
+        clippedWhileAsking = clippedLabel(downloader);
+        return clippedWhileAsking.isEmpty() || ++looks > 50;
+    });
+    QSignalSpy stored(&downloader, &Downloader::downloadFinished);
+    downloader.startDownload(m_server->url("/dl/pkg.bin"));
+    QVERIFY(stored.wait(timeout));
+    QCOMPARE(clippedWhileAsking, QString());
+    QVERIFY(button(downloader, "openButton")->isVisible());
+    QTRY_COMPARE(clippedLabel(downloader), QString());
+    QCOMPARE(downloader.minimumSize(), downloader.maximumSize());
 }
 
 void TestDownloader::stopAsksBeforeCancelling_data()

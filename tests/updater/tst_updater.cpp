@@ -1,8 +1,11 @@
 #include "krtestmain.h"
 
+#include "krtestfiles.h"
+
 #include "browserspy.h"
 #include "localhttpserver.h"
 #include "messageboxanswerer.h"
+#include "transferpolicy.h"
 #include "updateplatform.h"
 #include "updater.h"
 
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(HttpResponse)
 
 namespace {
 const int timeout = 10000;
@@ -31,6 +36,18 @@ QByteArray feed(const QStringList &entries, const QString &platformKey = "linux"
 HttpResponse ok(const QByteArray &body)
 {
     return { 200, body, {}, true, -1 };
+}
+
+// A feed offering 1.3.1, padded with trailing blanks (still valid JSON) to the given size.
+QByteArray paddedFeed(int size)
+{
+    const QByteArray body = feed({ entry(moduleName, "1", "1.3.1") });
+    return body + QByteArray(size - body.size(), ' ');
+}
+
+QString sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
 HttpResponse redirect(int status, const QString &location)
@@ -58,6 +75,8 @@ private slots:
     void failedChecksEndAsNoUpdate_data();
     void failedChecksEndAsNoUpdate();
     void refusesAnUnsafeFeedAddress();
+    void oversizedFeedIsNotRead_data();
+    void oversizedFeedIsNotRead();
     void announcements_data();
     void announcements();
     void yesDownloadsThePackage();
@@ -66,6 +85,8 @@ private slots:
     void declinedUpdateQuitsOnlyWhenMandatory_data();
     void declinedUpdateQuitsOnlyWhenMandatory();
     void customAppcastHandsOutTheBody();
+    void packageNeverReplacesTheProgramsFiles_data();
+    void packageNeverReplacesTheProgramsFiles();
 
 private:
     std::unique_ptr<Updater> makeUpdater(const QString &path);
@@ -346,6 +367,42 @@ void TestUpdater::refusesAnUnsafeFeedAddress()
     QVERIFY(!updater.getUpdateAvailable());
 }
 
+void TestUpdater::oversizedFeedIsNotRead_data()
+{
+    const int mebibyte = 1024 * 1024;
+    QTest::addColumn<HttpResponse>("response");
+    QTest::addColumn<bool>("customAppcast");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("1 MiB is read") << ok(paddedFeed(mebibyte)) << false << true;
+    QTest::newRow("2 MiB, refused by its length before any byte")
+        << HttpResponse { 200, paddedFeed(2 * mebibyte), {}, true, 0 } << false << false;
+    QTest::newRow("2 MiB without a length, refused once 1.5 MiB arrived")
+        << HttpResponse { 200, paddedFeed(2 * mebibyte), {}, false, 3 * mebibyte / 2 } << false
+        << false;
+    QTest::newRow("2 MiB without a length, sent whole")
+        << HttpResponse { 200, paddedFeed(2 * mebibyte), {}, false, -1 } << false << false;
+    QTest::newRow("2 MiB to a custom appcast") << ok(paddedFeed(2 * mebibyte)) << true << false;
+}
+
+// A refused feed ends the check while the server still holds the rest of it back.
+void TestUpdater::oversizedFeedIsNotRead()
+{
+    QFETCH(HttpResponse, response);
+    QFETCH(bool, customAppcast);
+    QFETCH(bool, read);
+    m_server->setResponse("/feed.json", response);
+    const auto updater = makeUpdater("/feed.json");
+    updater->setNotifyOnUpdate(false);
+    updater->setUseCustomAppcast(customAppcast);
+    QSignalSpy appcast(updater.get(), &Updater::appcastDownloaded);
+
+    QVERIFY(check(*updater));
+    QCOMPARE(updater->getUpdateAvailable(), read);
+    QCOMPARE(updater->getLatestVersion(), QString(read ? "1.3.1" : ""));
+    QVERIFY(appcast.isEmpty());
+    QCOMPARE(m_server->requestedPaths().size(), 1);
+}
+
 void TestUpdater::announcements_data()
 {
     QTest::addColumn<QString>("latest");
@@ -500,6 +557,44 @@ void TestUpdater::customAppcastHandsOutTheBody()
     QCOMPARE(appcast.size(), 1);
     QCOMPARE(appcast.first(), (QVariantList { updater->getUrl(), body }));
     QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void TestUpdater::packageNeverReplacesTheProgramsFiles_data()
+{
+    const QByteArray package = "not your settings";
+    QTest::addColumn<QString>("sha256");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("wrong digest") << sha256Hex("another package") << false;
+    QTest::newRow("right digest") << sha256Hex(package) << true;
+}
+
+// The feed names the package after the program's settings file, which lives in the
+// application-data folder.
+void TestUpdater::packageNeverReplacesTheProgramsFiles()
+{
+    QFETCH(QString, sha256);
+    QFETCH(bool, stored);
+    const QByteArray package = "not your settings";
+    const QByteArray settings = "[General]\nlanguage=fr\n";
+    const QString dataFolder = m_temp->path();
+    const QString settingsPath = dataFolder + "/KRSettings.ini";
+    krtest::writeFile(settingsPath, settings);
+    const QString details = QString(R"(,"download-url":"%1","sha256":"%2")")
+                                .arg(m_server->url("/dl/KRSettings.ini").toString(), sha256);
+    m_server->setResponse("/feed.json", ok(feed({ entry(moduleName, "1", "1.3.1", details) })));
+    m_server->setResponse("/dl/KRSettings.ini", ok(package));
+    const auto updater = makeUpdater("/feed.json");
+    const QString packageFolder = TransferPolicy::packageFolder(dataFolder);
+    updater->setDownloadDir(packageFolder);
+    m_boxes->answer(QMessageBox::Yes);
+    m_boxes->answer(QMessageBox::Cancel);
+
+    QVERIFY(check(*updater));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen().size(), 2, timeout);
+    QCOMPARE(m_boxes->seen().at(1).icon, stored ? QMessageBox::Question : QMessageBox::Critical);
+    QCOMPARE(krtest::readFile(settingsPath), settings);
+    QCOMPARE(QDir(dataFolder).entryList(QDir::Files), QStringList({ "KRSettings.ini" }));
+    QCOMPARE(krtest::readFile(packageFolder + "/KRSettings.ini"), stored ? package : QByteArray());
 }
 
 KR_TEST_MAIN(TestUpdater)
