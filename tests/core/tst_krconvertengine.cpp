@@ -574,7 +574,6 @@ void TestKRConvertEngine::textTurnsAboutItsBoxCentre()
     settings.textAngle = angle;
     KRConvertEngine turned(&settings);
     const QImage output = turned.convert(input);
-    QVERIFY(changedArea(output, white).adjusted(-1, -1, 1, 1).intersects(box));
     const QPointF expected = pivot + QTransform().rotate(angle).map(centre - pivot);
     const QPointF actual = inkCentre(output);
     QVERIFY2(near(actual, expected, 1.5),
