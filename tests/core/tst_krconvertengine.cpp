@@ -53,29 +53,28 @@ int darkness(QRgb pixel)
     return 255 - qGray(pixel);
 }
 
-// The darkness-weighted centre of the ink.
-QPointF inkCentre(const QImage &image)
+// How much ink there is, and its darkness-weighted centre.
+struct Ink
 {
-    double sum = 0;
+    double weight = 0;
+    QPointF centre;
+};
+
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
     double x = 0;
     double y = 0;
     for (int row = 0; row < image.height(); ++row)
         for (int column = 0; column < image.width(); ++column) {
-            const int ink = darkness(image.pixel(column, row));
-            sum += ink;
-            x += ink * column;
-            y += ink * row;
+            const int dark = darkness(image.pixel(column, row));
+            ink.weight += dark;
+            x += dark * column;
+            y += dark * row;
         }
-    return sum > 0 ? QPointF(x / sum, y / sum) : QPointF();
-}
-
-double inkWeight(const QImage &image)
-{
-    double sum = 0;
-    for (int row = 0; row < image.height(); ++row)
-        for (int column = 0; column < image.width(); ++column)
-            sum += darkness(image.pixel(column, row));
-    return sum;
+    if (ink.weight > 0)
+        ink.centre = QPointF(x / ink.weight, y / ink.weight);
+    return ink;
 }
 
 // How far the ink of the top third of the inked rows lies right of the ink of the bottom third:
@@ -86,7 +85,7 @@ double inkSlant(const QImage &image)
     const int third = area.height() / 3;
     const QImage top = image.copy(area.left(), area.top(), area.width(), third);
     const QImage bottom = image.copy(area.left(), area.bottom() + 1 - third, area.width(), third);
-    return inkCentre(top).x() - inkCentre(bottom).x();
+    return inkOf(top).centre.x() - inkOf(bottom).centre.x();
 }
 
 // A font whose bold and italic faces are installed with the system's fonts.
@@ -95,6 +94,18 @@ QFont watermarkFont()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
+}
+
+// Black text in a font with bold and italic faces, placed by the given position.
+KRConvertSettings blackText(const QString &text, int size, int position)
+{
+    KRConvertSettings settings;
+    settings.text = text;
+    settings.textFont = watermarkFont();
+    settings.textSize = size;
+    settings.textColor = Qt::black;
+    settings.textPosition = position;
+    return settings;
 }
 
 // The text's box as the engine measures it, on an image of the given size.
@@ -555,12 +566,8 @@ void TestKRConvertEngine::textTurnsAboutItsBoxCentre_data()
 void TestKRConvertEngine::textTurnsAboutItsBoxCentre()
 {
     QFETCH(int, angle);
-    KRConvertSettings settings;
-    settings.text = QStringLiteral("Watermark\nW");
-    settings.textFont = watermarkFont();
-    settings.textSize = 30;
-    settings.textColor = Qt::black;
-    settings.textPosition = KRConvertSettings::Custom;
+    KRConvertSettings settings
+        = blackText(QStringLiteral("Watermark\nW"), 30, KRConvertSettings::Custom);
     settings.textX = 110;
     settings.textY = 130;
     const QImage input = filled(360, 360, Qt::white, QImage::Format_RGB32);
@@ -568,14 +575,14 @@ void TestKRConvertEngine::textTurnsAboutItsBoxCentre()
     const QPointF pivot((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
 
     KRConvertEngine upright(&settings);
-    const QPointF centre = inkCentre(upright.convert(input));
+    const QPointF centre = inkOf(upright.convert(input)).centre;
     QVERIFY2(!near(centre, pivot, 8), "the fixture needs ink off the box's centre");
 
     settings.textAngle = angle;
     KRConvertEngine turned(&settings);
     const QImage output = turned.convert(input);
     const QPointF expected = pivot + QTransform().rotate(angle).map(centre - pivot);
-    const QPointF actual = inkCentre(output);
+    const QPointF actual = inkOf(output).centre;
     QVERIFY2(near(actual, expected, 1.5),
              qPrintable(describe(actual) + " instead of " + describe(expected)));
 }
@@ -597,12 +604,7 @@ void TestKRConvertEngine::textStyle()
     QFETCH(int, style);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    KRConvertSettings settings;
-    settings.text = QStringLiteral("IIIIII");
-    settings.textFont = watermarkFont();
-    settings.textSize = 48;
-    settings.textColor = Qt::black;
-    settings.textPosition = KRConvertSettings::Center;
+    KRConvertSettings settings = blackText(QStringLiteral("IIIIII"), 48, KRConvertSettings::Center);
     const QImage input = filled(300, 100, Qt::white, QImage::Format_RGB32);
     KRConvertEngine normal(&settings);
     const QImage plain = normal.convert(input);
@@ -611,7 +613,7 @@ void TestKRConvertEngine::textStyle()
     settings.textStyle = style;
     KRConvertEngine styled(&settings);
     const QImage output = styled.convert(input);
-    const double weight = inkWeight(output) / inkWeight(plain);
+    const double weight = inkOf(output).weight / inkOf(plain).weight;
     QVERIFY2(bold ? weight > 1.25 : weight < 1.1, qPrintable(QString::number(weight)));
     const double slant = inkSlant(output);
     QVERIFY2(italic ? slant > 2.0 : qAbs(slant) < 1.0, qPrintable(QString::number(slant)));
