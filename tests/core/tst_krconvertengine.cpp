@@ -5,6 +5,7 @@
 #include "krimageutils.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
@@ -44,6 +45,90 @@ QRect changedArea(const QImage &image, QRgb background)
     return area;
 }
 
+const QRgb white = qRgb(255, 255, 255);
+
+// How dark a pixel of black ink on white is: 0 for white, 255 for black.
+int darkness(QRgb pixel)
+{
+    return 255 - qGray(pixel);
+}
+
+// How much ink there is, and its darkness-weighted centre.
+struct Ink
+{
+    double weight = 0;
+    QPointF centre;
+};
+
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    double x = 0;
+    double y = 0;
+    for (int row = 0; row < image.height(); ++row)
+        for (int column = 0; column < image.width(); ++column) {
+            const int dark = darkness(image.pixel(column, row));
+            ink.weight += dark;
+            x += dark * column;
+            y += dark * row;
+        }
+    if (ink.weight > 0)
+        ink.centre = QPointF(x / ink.weight, y / ink.weight);
+    return ink;
+}
+
+// How far the ink of the top third of the inked rows lies right of the ink of the bottom third:
+// a few pixels for slanted strokes, none for upright ones.
+double inkSlant(const QImage &image)
+{
+    const QRect area = changedArea(image, white);
+    const int third = area.height() / 3;
+    const QImage top = image.copy(area.left(), area.top(), area.width(), third);
+    const QImage bottom = image.copy(area.left(), area.bottom() + 1 - third, area.width(), third);
+    return inkOf(top).centre.x() - inkOf(bottom).centre.x();
+}
+
+// A font whose bold and italic faces are installed with the system's fonts.
+QFont watermarkFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+// Black text in a font with bold and italic faces, placed by the given position.
+KRConvertSettings blackText(const QString &text, int size, int position)
+{
+    KRConvertSettings settings;
+    settings.text = text;
+    settings.textFont = watermarkFont();
+    settings.textSize = size;
+    settings.textColor = Qt::black;
+    settings.textPosition = position;
+    return settings;
+}
+
+// The text's box as the engine measures it, on an image of the given size.
+QRect measuredTextBox(const KRConvertSettings &settings, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QFont font = settings.textFont;
+    font.setPixelSize(settings.textSize);
+    painter.setFont(font);
+    return painter.fontMetrics().boundingRect(image.rect(), Qt::TextWordWrap, settings.text);
+}
+
+bool near(const QPointF &a, const QPointF &b, double tolerance)
+{
+    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
+}
+
+QString describe(const QPointF &point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
 } // namespace
 
 class TestKRConvertEngine : public QObject
@@ -73,6 +158,14 @@ private slots:
     void scaleToFit_data();
     void scaleToFit();
     void scaleToCoverAndFitScale();
+    void textTurnsAboutItsBoxCentre_data();
+    void textTurnsAboutItsBoxCentre();
+    void textStyle_data();
+    void textStyle();
+    void stampAtCustomPosition_data();
+    void stampAtCustomPosition();
+    void stampTurnsAboutItsBoxCentre_data();
+    void stampTurnsAboutItsBoxCentre();
 };
 
 void TestKRConvertEngine::defaultsKeepPixelsAndSetResolution()
@@ -459,6 +552,131 @@ void TestKRConvertEngine::scaleToCoverAndFitScale()
     QCOMPARE(outH, 180.0);
     KRImageUtils::fitScale(QSize(100, 50), QRect(QPoint(0, 0), QPoint(239, 239)), &outW, nullptr);
     QCOMPARE(outW, 100.0);
+}
+
+void TestKRConvertEngine::textTurnsAboutItsBoxCentre_data()
+{
+    QTest::addColumn<int>("angle");
+    for (int angle : { 30, 90, 180, 270, -45 })
+        QTest::addRow("%d degrees", angle) << angle;
+}
+
+// Two lines of different length put the ink's centre well off the box's centre, so the centre of
+// the turned ink shows the turn's angle, direction and pivot.
+void TestKRConvertEngine::textTurnsAboutItsBoxCentre()
+{
+    QFETCH(int, angle);
+    KRConvertSettings settings
+        = blackText(QStringLiteral("Watermark\nW"), 30, KRConvertSettings::Custom);
+    settings.textX = 110;
+    settings.textY = 130;
+    const QImage input = filled(360, 360, Qt::white, QImage::Format_RGB32);
+    const QRect box = measuredTextBox(settings, input.size()).translated(110, 130);
+    const QPointF pivot((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
+
+    KRConvertEngine upright(&settings);
+    const QPointF centre = inkOf(upright.convert(input)).centre;
+    QVERIFY2(!near(centre, pivot, 8), "the fixture needs ink off the box's centre");
+
+    settings.textAngle = angle;
+    KRConvertEngine turned(&settings);
+    const QImage output = turned.convert(input);
+    const QPointF expected = pivot + QTransform().rotate(angle).map(centre - pivot);
+    const QPointF actual = inkOf(output).centre;
+    QVERIFY2(near(actual, expected, 1.5),
+             qPrintable(describe(actual) + " instead of " + describe(expected)));
+}
+
+void TestKRConvertEngine::textStyle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("bold") << int(KRConvertSettings::Bold) << true << false;
+    QTest::newRow("italic") << int(KRConvertSettings::Italic) << false << true;
+    QTest::newRow("unknown style is normal") << 3 << false << false;
+    QTest::newRow("negative style is normal") << -1 << false << false;
+}
+
+// Compared with the normal style on upright strokes: bold ink is heavier, italic ink slants.
+void TestKRConvertEngine::textStyle()
+{
+    QFETCH(int, style);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    KRConvertSettings settings = blackText(QStringLiteral("IIIIII"), 48, KRConvertSettings::Center);
+    const QImage input = filled(300, 100, Qt::white, QImage::Format_RGB32);
+    KRConvertEngine normal(&settings);
+    const QImage plain = normal.convert(input);
+    QVERIFY(qAbs(inkSlant(plain)) < 1.0);
+
+    settings.textStyle = style;
+    KRConvertEngine styled(&settings);
+    const QImage output = styled.convert(input);
+    const double weight = inkOf(output).weight / inkOf(plain).weight;
+    QVERIFY2(bold ? weight > 1.25 : weight < 1.1, qPrintable(QString::number(weight)));
+    const double slant = inkSlant(output);
+    QVERIFY2(italic ? slant > 2.0 : qAbs(slant) < 1.0, qPrintable(QString::number(slant)));
+}
+
+void TestKRConvertEngine::stampAtCustomPosition_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("inside") << QPoint(12, 9) << QRect(12, 9, 10, 6);
+    QTest::newRow("at the origin") << QPoint(0, 0) << QRect(0, 0, 10, 6);
+    QTest::newRow("over the left edge") << QPoint(-4, 20) << QRect(0, 20, 6, 6);
+    QTest::newRow("over the bottom right corner") << QPoint(35, 27) << QRect(35, 27, 5, 3);
+}
+
+void TestKRConvertEngine::stampAtCustomPosition()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QRect, drawn);
+    KRConvertSettings settings;
+    settings.stampImage = filled(10, 6, Qt::blue);
+    settings.stampPosition = KRConvertSettings::Custom;
+    settings.stampX = corner.x();
+    settings.stampY = corner.y();
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(filled(40, 30, Qt::white, QImage::Format_RGB32));
+    QCOMPARE(changedArea(output, white), drawn);
+    QCOMPARE(output.pixel(drawn.center()), qRgb(0, 0, 255));
+}
+
+void TestKRConvertEngine::stampTurnsAboutItsBoxCentre_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QRect>("drawn");
+    QTest::addColumn<QPoint>("red");
+    QTest::addColumn<QPoint>("blue");
+    // The 12 x 4 stamp at (14, 13) turns about (19, 14); its red left half leads the turn.
+    QTest::newRow("none") << 0 << QRect(14, 13, 12, 4) << QPoint(15, 14) << QPoint(24, 14);
+    QTest::newRow("90") << 90 << QRect(16, 9, 4, 12) << QPoint(18, 10) << QPoint(18, 19);
+    QTest::newRow("180") << 180 << QRect(12, 11, 12, 4) << QPoint(22, 13) << QPoint(13, 13);
+    QTest::newRow("270") << 270 << QRect(18, 7, 4, 12) << QPoint(20, 17) << QPoint(20, 9);
+    QTest::newRow("-90 is 270") << -90 << QRect(18, 7, 4, 12) << QPoint(20, 17) << QPoint(20, 9);
+}
+
+void TestKRConvertEngine::stampTurnsAboutItsBoxCentre()
+{
+    QFETCH(int, angle);
+    QFETCH(QRect, drawn);
+    QFETCH(QPoint, red);
+    QFETCH(QPoint, blue);
+    QImage stamp = filled(12, 4, Qt::blue);
+    QPainter(&stamp).fillRect(0, 0, 6, 4, Qt::red);
+    KRConvertSettings settings;
+    settings.stampImage = stamp;
+    settings.stampPosition = KRConvertSettings::Custom;
+    settings.stampX = 14;
+    settings.stampY = 13;
+    settings.stampAngle = angle;
+    KRConvertEngine engine(&settings);
+    const QImage output = engine.convert(filled(40, 30, Qt::white, QImage::Format_RGB32));
+    QCOMPARE(changedArea(output, white), drawn);
+    QCOMPARE(output.pixel(red), qRgb(255, 0, 0));
+    QCOMPARE(output.pixel(blue), qRgb(0, 0, 255));
 }
 
 KR_TEST_MAIN(TestKRConvertEngine)

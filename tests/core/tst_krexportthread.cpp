@@ -7,6 +7,7 @@
 #include "krconvertsettings.h"
 #include "krexportthread.h"
 #include "krimagefile.h"
+#include "krimagesavinghelper.h"
 #include "krlogcapture.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
@@ -14,6 +15,7 @@
 #include "krtestworker.h"
 
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -58,6 +60,27 @@ bool similar(const QList<QColor> &actual, const QList<QColor> &expected)
     return true;
 }
 
+// Noise, so that every quality setting gives different bytes.
+QImage noise(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate());
+    return image;
+}
+
+// What the still writer makes of the image at the given quality.
+QByteArray writtenAt(const QImage &image, int quality, const QString &path)
+{
+    if (!KRImageSavingHelper(QString(), quality).save(image, path))
+        return {};
+    const QByteArray bytes = krtest::readFile(path);
+    QFile::remove(path);
+    return bytes;
+}
+
 // A request to export under the given name, without the convert settings unless asked.
 KRExportSettings request(int option, int format, const QString &name = QStringLiteral("out"))
 {
@@ -93,6 +116,8 @@ private slots:
     void exports_data();
     void exports();
     void animationFrameDuration();
+    void stillQualityByFormat_data();
+    void stillQualityByFormat();
     void animationCanvasIsTheFirstFrame_data();
     void animationCanvasIsTheFirstFrame();
     void nonAsciiName_data();
@@ -278,6 +303,41 @@ void TestKRExportThread::animationFrameDuration()
         QVERIFY(!webp.read().isNull());
         QCOMPARE(webp.nextImageDelay(), 75);
     }
+}
+
+void TestKRExportThread::stillQualityByFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("jpegQuality");
+    QTest::addColumn<int>("webpQuality");
+    QTest::addColumn<int>("used");
+    QTest::newRow("JPEG") << 0 << 20 << 80 << 20;
+    QTest::newRow("JPEG, qualities the other way") << 0 << 80 << 20 << 80;
+    QTest::newRow("PNG") << 1 << 20 << 80 << 20;
+    QTest::newRow("WebP") << 4 << 20 << 80 << 80;
+    QTest::newRow("WebP, qualities the other way") << 4 << 80 << 20 << 20;
+    QTest::newRow("format 9 is JPEG") << 9 << 20 << 80 << 20;
+}
+
+// WebP stills take the WebP quality, every other still the JPEG quality.
+void TestKRExportThread::stillQualityByFormat()
+{
+    QFETCH(int, format);
+    QFETCH(int, jpegQuality);
+    QFETCH(int, webpQuality);
+    QFETCH(int, used);
+    const QImage shown = noise({ 48, 32 });
+    KRExportSettings settings = request(KRExportSettings::CurrentFrame, format);
+    settings.jpegQuality = jpegQuality;
+    settings.webpQuality = webpQuality;
+    const ExportRecord record = runExport(input("still.png"), settings, shown);
+    QVERIFY(record.success);
+    const QString reference = m_inputs.filePath("reference." + QFileInfo(record.file).suffix());
+    const QByteArray expected = writtenAt(shown, used, reference);
+    const int other = used == jpegQuality ? webpQuality : jpegQuality;
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(expected != writtenAt(shown, other, reference));
+    QCOMPARE(krtest::readFile(record.file), expected);
 }
 
 void TestKRExportThread::animationCanvasIsTheFirstFrame_data()

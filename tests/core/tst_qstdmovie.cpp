@@ -5,6 +5,7 @@
 #include "qstdmovie.h"
 #include "webpwriter.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,6 +15,12 @@ QImage filled(const QColor &colour)
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// A movie hands its frames out through a pixmap: compare in the pixmap's own format.
+QImage premultiplied(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -117,6 +124,7 @@ void TestQStdMovie::corpusAnimationsStep_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("intact");
     const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
     if (!corpus.exists())
         QSKIP("no corpus");
@@ -125,22 +133,51 @@ void TestQStdMovie::corpusAnimationsStep_data()
             = QDir(corpus.filePath(folder)).entryInfoList({ "*.gif", "*.webp" }, QDir::Files);
         for (const QFileInfo &info : files) {
             QTest::newRow(qPrintable(folder + "/" + info.fileName()))
-                << info.filePath() << info.suffix().toLatin1();
+                << info.filePath() << info.suffix().toLatin1() << (folder != "corrupt");
         }
     }
 }
 
+// Stepping gives the frames a reader of the file reads, in order, each of the movie's frame
+// size, up to the last; a jump back to the first frame shows it again. Damaged files may end
+// early or hold nothing, but every frame they do give has the movie's frame size.
 void TestQStdMovie::corpusAnimationsStep()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, format);
+    QFETCH(bool, intact);
     QStdMovie movie;
     QVERIFY(movie.load(path, format));
-    const int frames = qMin(movie.frameCount(), 50);
-    for (int frame = 0; frame < frames; ++frame) {
-        movie.currentImage();
-        movie.jumpToNextFrame();
+    QVERIFY(movie.isValid());
+    QImageReader reader(path, format);
+    const int frames = reader.imageCount();
+    QCOMPARE(movie.frameCount(), frames);
+    if (!intact) {
+        for (int step = 0; step < qMin(frames, 50); ++step) {
+            const QImage image = movie.currentImage();
+            QVERIFY(image.isNull() || image.size() == movie.frameRect().size());
+            if (!movie.jumpToNextFrame())
+                break;
+        }
+        return;
     }
+    QVERIFY(frames > 0);
+    QImage first;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame > 0)
+            QVERIFY(movie.jumpToNextFrame());
+        const QImage expected = reader.read();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(movie.currentFrameNumber(), frame);
+        const QImage image = premultiplied(movie.currentImage());
+        QCOMPARE(image.size(), movie.frameRect().size());
+        QVERIFY2(image == premultiplied(expected), qPrintable(QString::number(frame)));
+        if (frame == 0)
+            first = image;
+    }
+    QVERIFY(movie.jumpToFrame(0));
+    QCOMPARE(movie.currentFrameNumber(), 0);
+    QCOMPARE(premultiplied(movie.currentImage()), first);
 }
 
 KR_TEST_MAIN(TestQStdMovie)

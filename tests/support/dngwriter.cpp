@@ -1,6 +1,7 @@
 #include "dngwriter.h"
 
 #include "endianbytes.h"
+#include "losslessjpeg.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -39,6 +40,7 @@ enum Tag : quint16 {
 };
 
 const int whiteLevel = 4095;
+const int jpegPrecision = 12;
 
 struct Entry
 {
@@ -113,11 +115,11 @@ private:
     QMap<quint16, Entry> m_entries;
 };
 
-// 12-bit RGGB samples, little-endian 16-bit words.
-QByteArray bayerStrip(const QImage &picture)
+// 12-bit RGGB samples, row by row.
+QVector<quint16> bayerSamples(const QImage &picture)
 {
-    QByteArray strip;
-    strip.reserve(picture.width() * picture.height() * 2);
+    QVector<quint16> samples;
+    samples.reserve(picture.width() * picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
@@ -125,10 +127,55 @@ QByteArray bayerStrip(const QImage &picture)
             const int value = channel == 0 ? qRed(pixel)
                 : channel == 1             ? qGreen(pixel)
                                            : qBlue(pixel);
-            EndianBytes::appendLittle<quint16>(strip, quint16(value * whiteLevel / 255));
+            samples << quint16(value * whiteLevel / 255);
         }
     }
+    return samples;
+}
+
+// Little-endian 16-bit words.
+QByteArray plainStrip(const QVector<quint16> &samples)
+{
+    QByteArray strip;
+    strip.reserve(samples.size() * 2);
+    for (quint16 sample : samples)
+        EndianBytes::appendLittle<quint16>(strip, sample);
     return strip;
+}
+
+// A restart marker where a marker cannot be: not after a 0xff byte, which takes a stuffed zero.
+QByteArray withMarkerInScan(QByteArray jpeg)
+{
+    int position = jpeg.size() / 2;
+    while (jpeg.at(position - 1) == '\xff')
+        ++position;
+    return jpeg.insert(position, QByteArray("\xff\xd0", 2));
+}
+
+QByteArray losslessJpegStrip(const DngWriter::Spec &spec)
+{
+    QVector<quint16> samples = bayerSamples(spec.picture);
+    if (spec.jpegDamage == DngWriter::JpegDamage::SampleBeyondPrecision)
+        samples[samples.size() / 2] = whiteLevel + 1000;
+    const QByteArray jpeg
+        = LosslessJpeg::encode(samples, spec.picture.width(), spec.picture.height(), jpegPrecision);
+    switch (spec.jpegDamage) {
+    case DngWriter::JpegDamage::MarkerInScan:
+        return withMarkerInScan(jpeg);
+    case DngWriter::JpegDamage::Cut:
+        return jpeg.left(jpeg.size() / 2);
+    default:
+        return jpeg;
+    }
+}
+
+QByteArray rawStrip(const DngWriter::Spec &spec)
+{
+    if (spec.rawDataStripped)
+        return QByteArray(22, '\x11');
+    if (spec.losslessJpeg)
+        return losslessJpegStrip(spec);
+    return plainStrip(bayerSamples(spec.picture));
 }
 
 QByteArray previewStrip(const DngWriter::Spec &spec)
@@ -180,7 +227,7 @@ Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
     ifd.longValue(NewSubFileType, 0);
     addStrip(ifd, picture.size(), stripBytes);
     ifd.shorts(BitsPerSample, { 16 });
-    ifd.shorts(Compression, { quint16(spec.rawDataStripped ? 7 : 1) });
+    ifd.shorts(Compression, { quint16(spec.rawDataStripped || spec.losslessJpeg ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });
     ifd.shorts(SamplesPerPixel, { 1 });
     ifd.shorts(CFARepeatPatternDim, { 2, 2 });
@@ -220,7 +267,7 @@ namespace DngWriter {
 
 QByteArray dngFile(const Spec &spec)
 {
-    const QByteArray raw = spec.rawDataStripped ? QByteArray(22, '\x11') : bayerStrip(spec.picture);
+    const QByteArray raw = rawStrip(spec);
     if (spec.preview == Preview::None) {
         Ifd ifd0 = rawIfd(spec, quint32(raw.size()));
         addDngTags(ifd0, spec.orientation);

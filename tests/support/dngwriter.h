@@ -9,6 +9,14 @@ namespace DngWriter {
 
 enum class Preview { None, Jpeg, Bitmap };
 
+// What is wrong with a lossless-JPEG raw strip.
+enum class JpegDamage {
+    None,
+    SampleBeyondPrecision, // one sample larger than the stream's precision allows
+    MarkerInScan, // a restart marker half-way through the coded samples
+    Cut, // the strip ends half-way through
+};
+
 struct Spec
 {
     QImage picture; // the raw strip's size and content
@@ -19,6 +27,9 @@ struct Spec
     // The raw strip declared lossless-JPEG compressed but cut to a few stray bytes, the way
     // metadata tools leave sample files.
     bool rawDataStripped = false;
+    // The raw strip stored as 12-bit lossless JPEG (compression 7) instead of plain words.
+    bool losslessJpeg = false;
+    JpegDamage jpegDamage = JpegDamage::None;
 };
 
 QByteArray dngFile(const Spec &spec);

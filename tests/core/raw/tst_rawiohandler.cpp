@@ -15,6 +15,7 @@
 #include <future>
 
 Q_DECLARE_METATYPE(DngWriter::Preview)
+Q_DECLARE_METATYPE(DngWriter::JpegDamage)
 
 namespace {
 
@@ -94,6 +95,8 @@ private slots:
     void damagedFilesFailCleanly();
     void cutRawDataFails();
     void strippedRawDataFails();
+    void damagedLosslessJpegFails_data();
+    void damagedLosslessJpegFails();
     void endlessMakerDirectoryIsCut();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
@@ -288,6 +291,39 @@ void TestRawIOHandler::strippedRawDataFails()
     QImage image;
     QVERIFY(!open.handler.read(&image));
     QVERIFY(image.isNull());
+}
+
+void TestRawIOHandler::damagedLosslessJpegFails_data()
+{
+    QTest::addColumn<DngWriter::JpegDamage>("damage");
+    QTest::addColumn<bool>("decodes");
+    using D = DngWriter::JpegDamage;
+    QTest::newRow("whole") << D::None << true;
+    // LibRaw reports these through its data-error callback alone and decodes on: its unpack
+    // succeeds and the rest of the data is read.
+    QTest::newRow("sample beyond the precision") << D::SampleBeyondPrecision << false;
+    QTest::newRow("marker inside the scan") << D::MarkerInScan << false;
+    // LibRaw's unpack fails at the end of the data.
+    QTest::newRow("cut half-way") << D::Cut << false;
+}
+
+void TestRawIOHandler::damagedLosslessJpegFails()
+{
+    QFETCH(DngWriter::JpegDamage, damage);
+    QFETCH(bool, decodes);
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    spec.losslessJpeg = true;
+    spec.jpegDamage = damage;
+    OpenHandler open(DngWriter::dngFile(spec));
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QImage image;
+    QCOMPARE(open.handler.read(&image), decodes);
+    QCOMPARE(image.isNull(), !decodes);
+    if (decodes) {
+        QCOMPARE(image.size(), pictureSize);
+        QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
+        QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
+    }
 }
 
 void TestRawIOHandler::endlessMakerDirectoryIsCut()
