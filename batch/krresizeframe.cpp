@@ -2,6 +2,7 @@
 
 #include "krconvertsettings.h"
 #include "ui_krresizeframe.h"
+#include "validatedint.h"
 
 #include <QIntValidator>
 
@@ -90,16 +91,17 @@ void KRResizeFrame::on_modeComboBox_currentIndexChanged(int index)
 void KRResizeFrame::on_widthEdit_textChanged(const QString &text)
 {
     KRConvertSettings *settings = KRConvertSettings::instance();
+    const int value = validatedInt(ui->widthEdit->validator(), text);
     switch (settings->resizeMode) {
     case KRConvertSettings::ByWidth:
     case KRConvertSettings::Free:
-        settings->resizeWidth = text.toInt();
+        settings->resizeWidth = value;
         break;
     case KRConvertSettings::ByHeight:
-        settings->resizeHeight = text.toInt();
+        settings->resizeHeight = value;
         break;
     case KRConvertSettings::ByPercentage:
-        settings->resizePercentage = text.toInt();
+        settings->resizePercentage = value;
         break;
     default:
         break;
@@ -108,12 +110,12 @@ void KRResizeFrame::on_widthEdit_textChanged(const QString &text)
 
 void KRResizeFrame::on_heightEdit_textChanged(const QString &text)
 {
-    KRConvertSettings::instance()->resizeHeight = text.toInt();
+    KRConvertSettings::instance()->resizeHeight = validatedInt(ui->heightEdit->validator(), text);
 }
 
 void KRResizeFrame::on_resolutionEdit_textChanged(const QString &text)
 {
-    KRConvertSettings::instance()->resolution = text.toInt();
+    KRConvertSettings::instance()->resolution = validatedInt(ui->resolutionEdit->validator(), text);
 }
 
 void KRResizeFrame::on_enlargeCheck_stateChanged(int state)

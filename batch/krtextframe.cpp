@@ -2,6 +2,7 @@
 
 #include "krconvertsettings.h"
 #include "ui_krtextframe.h"
+#include "validatedint.h"
 
 #include <QFontDatabase>
 #include <QIntValidator>
@@ -105,7 +106,8 @@ void KRTextFrame::on_color_changed(const QColor &color)
 // Whatever stands in the field is kept within the validator's range...
 void KRTextFrame::on_fontSizeComboBox_currentTextChanged(const QString &text)
 {
-    KRConvertSettings::instance()->textSize = qBound(9, text.toInt(), 300);
+    KRConvertSettings::instance()->textSize
+        = qBound(9, validatedInt(ui->fontSizeComboBox->validator(), text), 300);
 }
 
 // ...while a size picked from the list is taken as it is, small standard sizes included.
