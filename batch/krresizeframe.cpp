@@ -1,6 +1,7 @@
 #include "krresizeframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krresizeframe.h"
 #include "validatedint.h"
 
@@ -41,6 +42,10 @@ void KRResizeFrame::initUi()
     for (QLabel *label : { ui->widthDescLabel, ui->widthPixelLabel, ui->heightDescLabel,
                            ui->heightPixelLabel, ui->resolutionDescLabel, ui->dpiLabel })
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fitLabelColumn(
+        { ui->modeDescLabel, ui->widthDescLabel, ui->heightDescLabel, ui->resolutionDescLabel },
+        { tr("IDS_PERCENTAGE") });
+    fitLabelColumn({ ui->widthPixelLabel, ui->heightPixelLabel }, { tr("%") });
     ui->enlargeCheck->setText(tr("IDS_ENLARGE_SMALL"));
 
     setUpHeader(ui->moduleNameLabel, tr("IDS_RESIZE_UPPER"), ui->moduleCheck, ui->moduleLine,

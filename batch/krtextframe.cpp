@@ -1,6 +1,7 @@
 #include "krtextframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krtextframe.h"
 #include "validatedint.h"
 
@@ -46,6 +47,8 @@ void KRTextFrame::initUi()
     ui->xDescLabel->setText(tr("IDS_X"));
     ui->yDescLabel->setText(tr("IDS_Y"));
     ui->positionWidget->hide();
+    fitLabelColumn({ ui->textDescLabel, ui->fontDescLabel, ui->styleDescLabel, ui->colorDescLabel,
+                     ui->sizeDescLabel, ui->angelDescLabel, ui->positionDescLabel });
 
     setEditorsEnabled(settings->textEnabled);
 }
