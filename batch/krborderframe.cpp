@@ -1,6 +1,7 @@
 #include "krborderframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krborderframe.h"
 
 KRBorderFrame::KRBorderFrame(QWidget *parent)
@@ -32,6 +33,7 @@ void KRBorderFrame::initUi()
 
     setUpHeader(ui->moduleNameLabel, tr("IDS_BASIC_BORDER"), ui->moduleCheck, ui->moduleLine,
                 settings->borderEnabled);
+    fitLabelColumn({ ui->widthDescLabel, ui->colorLabel, ui->opacityLabel });
     setEditorsEnabled(settings->borderEnabled);
 }
 

@@ -1,6 +1,7 @@
 #include "krimagestampframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krimagestampframe.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ void KRImageStampFrame::initUi()
     ui->xDescLabel->setText(tr("IDS_X"));
     ui->yDescLabel->setText(tr("IDS_Y"));
 
+    fitLabelColumn(
+        { ui->opacitylDescLabel, ui->scaleDescLabel, ui->angelDescLabel, ui->positionDescLabel });
     setEditorsEnabled(settings->stampEnabled);
 }
 

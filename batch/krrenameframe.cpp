@@ -1,6 +1,7 @@
 #include "krrenameframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krrenameframe.h"
 
 #include <QRegularExpressionValidator>
@@ -28,6 +29,8 @@ void KRRenameFrame::initUi()
     ui->sampleNameLabel->setText(tr("IDS_SAMPLE_NAME"));
     for (QLineEdit *edit : { ui->prefixEdit, ui->suffixEdit, ui->newNameEdit })
         edit->setValidator(fileNameValidator);
+    fitLabelColumn({ ui->prefixDescLabel, ui->suffixDescLabel, ui->newNameDescLabel, ui->startLabel,
+                     ui->sampleNameLabel });
 
     const bool enabled = KRConvertSettings::instance()->renameEnabled;
     setUpHeader(ui->moduleNameLabel, tr("IDS_BASIC_RENAME"), ui->moduleCheck, ui->moduleLine,

@@ -1,7 +1,9 @@
 #include "krresizeframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krresizeframe.h"
+#include "validatedint.h"
 
 #include <QIntValidator>
 
@@ -40,6 +42,10 @@ void KRResizeFrame::initUi()
     for (QLabel *label : { ui->widthDescLabel, ui->widthPixelLabel, ui->heightDescLabel,
                            ui->heightPixelLabel, ui->resolutionDescLabel, ui->dpiLabel })
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fitLabelColumn(
+        { ui->modeDescLabel, ui->widthDescLabel, ui->heightDescLabel, ui->resolutionDescLabel },
+        { tr("IDS_PERCENTAGE") });
+    fitLabelColumn({ ui->widthPixelLabel, ui->heightPixelLabel }, { tr("%") });
     ui->enlargeCheck->setText(tr("IDS_ENLARGE_SMALL"));
 
     setUpHeader(ui->moduleNameLabel, tr("IDS_RESIZE_UPPER"), ui->moduleCheck, ui->moduleLine,
@@ -90,16 +96,17 @@ void KRResizeFrame::on_modeComboBox_currentIndexChanged(int index)
 void KRResizeFrame::on_widthEdit_textChanged(const QString &text)
 {
     KRConvertSettings *settings = KRConvertSettings::instance();
+    const int value = validatedInt(ui->widthEdit->validator(), text);
     switch (settings->resizeMode) {
     case KRConvertSettings::ByWidth:
     case KRConvertSettings::Free:
-        settings->resizeWidth = text.toInt();
+        settings->resizeWidth = value;
         break;
     case KRConvertSettings::ByHeight:
-        settings->resizeHeight = text.toInt();
+        settings->resizeHeight = value;
         break;
     case KRConvertSettings::ByPercentage:
-        settings->resizePercentage = text.toInt();
+        settings->resizePercentage = value;
         break;
     default:
         break;
@@ -108,12 +115,12 @@ void KRResizeFrame::on_widthEdit_textChanged(const QString &text)
 
 void KRResizeFrame::on_heightEdit_textChanged(const QString &text)
 {
-    KRConvertSettings::instance()->resizeHeight = text.toInt();
+    KRConvertSettings::instance()->resizeHeight = validatedInt(ui->heightEdit->validator(), text);
 }
 
 void KRResizeFrame::on_resolutionEdit_textChanged(const QString &text)
 {
-    KRConvertSettings::instance()->resolution = text.toInt();
+    KRConvertSettings::instance()->resolution = validatedInt(ui->resolutionEdit->validator(), text);
 }
 
 void KRResizeFrame::on_enlargeCheck_stateChanged(int state)

@@ -1,7 +1,9 @@
 #include "krtextframe.h"
 
 #include "krconvertsettings.h"
+#include "labelcolumn.h"
 #include "ui_krtextframe.h"
+#include "validatedint.h"
 
 #include <QFontDatabase>
 #include <QIntValidator>
@@ -45,6 +47,8 @@ void KRTextFrame::initUi()
     ui->xDescLabel->setText(tr("IDS_X"));
     ui->yDescLabel->setText(tr("IDS_Y"));
     ui->positionWidget->hide();
+    fitLabelColumn({ ui->textDescLabel, ui->fontDescLabel, ui->styleDescLabel, ui->colorDescLabel,
+                     ui->sizeDescLabel, ui->angelDescLabel, ui->positionDescLabel });
 
     setEditorsEnabled(settings->textEnabled);
 }
@@ -105,7 +109,8 @@ void KRTextFrame::on_color_changed(const QColor &color)
 // Whatever stands in the field is kept within the validator's range...
 void KRTextFrame::on_fontSizeComboBox_currentTextChanged(const QString &text)
 {
-    KRConvertSettings::instance()->textSize = qBound(9, text.toInt(), 300);
+    KRConvertSettings::instance()->textSize
+        = qBound(9, validatedInt(ui->fontSizeComboBox->validator(), text), 300);
 }
 
 // ...while a size picked from the list is taken as it is, small standard sizes included.

@@ -54,6 +54,9 @@ QtColorPicker::QtColorPicker(QWidget *parent, int columns, bool enableColorDialo
     connect(m_popup, &ColorPickerPopup::selected, this, &QtColorPicker::setCurrentColor);
     connect(m_popup, &ColorPickerPopup::hid, this, &QtColorPicker::popupClosed);
     connect(this, &QtColorPicker::toggled, this, &QtColorPicker::buttonPressed);
+    // The swatch takes room beside the name: it must be there before the first layout, or the
+    // button is sized for the name alone and cuts it.
+    refreshIcon();
 }
 
 QtColorPicker::~QtColorPicker() = default;
@@ -163,6 +166,14 @@ void QtColorPicker::refreshIcon()
     painter.end();
     setIcon(QIcon(swatch));
     m_iconDirty = false;
+}
+
+// The swatch is drawn on the button's colour: drawn again in a new palette or style.
+void QtColorPicker::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_iconDirty = true;
+    QPushButton::changeEvent(event);
 }
 
 void QtColorPicker::paintEvent(QPaintEvent *event)

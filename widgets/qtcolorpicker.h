@@ -34,6 +34,7 @@ signals:
     void colorChanged(const QColor &color);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:

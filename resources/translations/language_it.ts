@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>IDS_OUTPUT</source>
-        <translation>Output:</translation>
+        <translation>Cartella:</translation>
     </message>
     <message>
         <source>IDS_QUALITY</source>

@@ -1,3 +1,4 @@
+#include "krtestcuttext.h"
 #include "krtestmain.h"
 
 #include "krbatchoptionframe.h"
@@ -205,7 +206,8 @@ void TestKRBatchOptionFrame::screenshots_data()
     }
 }
 
-// Renders the frame with each page; set KR_SCREENSHOT_DIR to keep the pictures for a look.
+// Renders the column with each page, which must show every widget and text whole; set
+// KR_SCREENSHOT_DIR to keep the pictures for a look.
 void TestKRBatchOptionFrame::screenshots()
 {
     QFETCH(int, module);
@@ -223,15 +225,19 @@ void TestKRBatchOptionFrame::screenshots()
         frame.setAutoFillBackground(true);
     }
     radio(frame, module)->click();
-    frame.resize(330, 640);
+    // As wide as the tile list makes the column.
+    const int width = frame.sizeHint().width();
+    frame.resize(width, 640);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QImage shot = frame.grab().toImage();
-    QCOMPARE(shot.size(), QSize(330, 640));
+    QCOMPARE(shot.size(), QSize(width, 640));
     const QString folder = qEnvironmentVariable("KR_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         QVERIFY(shot.save(
             QString("%1/%2-%3.png").arg(folder, radioNames[module], dark ? "dark" : "light")));
+    const QStringList cut = krtest::cutTexts(&frame);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 }
 
 KR_TEST_MAIN(TestKRBatchOptionFrame)
