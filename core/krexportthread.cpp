@@ -30,7 +30,7 @@ QStringList KRExportThread::outputPaths(const KRExportSettings &settings, int im
     if (settings.option != KRExportSettings::AllFrames)
         return { exportOutputFolder + '/' + settings.name + '.' + suffix };
     QStringList paths;
-    // A still reports no frames and is written as frame 1.
+    // A reader that counts no frames still gives one.
     const int frames = imageCount < 0 ? 0 : std::max(imageCount, 1);
     for (int frame = 1; frame <= frames; ++frame)
         paths << exportOutputFolder + '/'
