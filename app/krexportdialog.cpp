@@ -1,6 +1,7 @@
 #include "krexportdialog.h"
 
 #include "krconvertsettings.h"
+#include "krexportthread.h"
 #include "krfileutils.h"
 #include "krimagefile.h"
 #include "krsettings.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,7 +162,6 @@ void KRExportDialog::on_selectButton_clicked()
     KRSettings::instance()->setLastSaveDir(folder);
 }
 
-// Existing files are overwritten without asking.
 void KRExportDialog::on_convertButton_clicked()
 {
     const QFileInfo folder(exportOutputFolder);
@@ -167,8 +169,25 @@ void KRExportDialog::on_convertButton_clicked()
         warn(tr("IDS_DIRECTORY_NOT_EXIST"));
     else if (!folder.isWritable())
         warn(tr("IDS_DIRECTORY_NOT_WRITEABLE"));
-    else
+    else if (replacingAllowed())
         accept();
+}
+
+// The defaults name the source itself, so an export left as it is would replace it. A folder in
+// the way is not asked about: nothing can replace it, and the export reports the failure.
+bool KRExportDialog::replacingAllowed()
+{
+    const QStringList paths = KRExportThread::outputPaths(settings, imageFile->absoluteFilePath());
+    const auto existing = std::find_if(paths.cbegin(), paths.cend(), [](const QString &path) {
+        const QFileInfo file(path);
+        return file.exists() && !file.isDir();
+    });
+    if (existing == paths.cend())
+        return true;
+    const QString question = tr("IDS_FILE_EXISTS_REPLACE").arg(QFileInfo(*existing).fileName());
+    return QMessageBox::question(this, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void KRExportDialog::on_cancelButton_clicked()

@@ -14,7 +14,7 @@ class KRExportDialog;
 
 // Sets up one export of the file shown on the editing page: what to write, the format with its
 // quality or frame duration, the name and the folder (exportOutputFolder). It edits a copy of
-// the request and writes nothing itself.
+// the request and writes nothing itself; it asks before the export would replace a file.
 class KRExportDialog : public QDialog
 {
     Q_OBJECT
@@ -41,9 +41,10 @@ private:
     void initUi();
     void fillFormats(const QStringList &formats);
     void moveQualitySlider(int quality);
+    bool replacingAllowed();
     void warn(const QString &text);
 
     std::unique_ptr<Ui::KRExportDialog> ui;
-    KRImageFile *imageFile; // not owned; only its kind is read
+    KRImageFile *imageFile; // not owned; its kind and path are read
     KRExportSettings settings;
 };

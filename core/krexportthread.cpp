@@ -24,6 +24,27 @@ QString KRExportThread::fileSuffix(int format)
     return KRConvertSettings::suffixOfFormat(format);
 }
 
+QStringList KRExportThread::outputPaths(const KRExportSettings &settings, int imageCount)
+{
+    const QString suffix = fileSuffix(settings.format);
+    if (settings.option != KRExportSettings::AllFrames)
+        return { exportOutputFolder + '/' + settings.name + '.' + suffix };
+    QStringList paths;
+    // A reader that counts no frames still gives one.
+    const int frames = imageCount < 0 ? 0 : std::max(imageCount, 1);
+    for (int frame = 1; frame <= frames; ++frame)
+        paths << exportOutputFolder + '/'
+                + KRConvertThread::composeFrameName(settings.name, QString(), QString(), suffix,
+                                                    frame);
+    return paths;
+}
+
+QStringList KRExportThread::outputPaths(const KRExportSettings &settings, const QString &sourcePath)
+{
+    const bool counted = settings.option == KRExportSettings::AllFrames;
+    return outputPaths(settings, counted ? KRFrameReader(sourcePath).imageCount() : 1);
+}
+
 void KRExportThread::run()
 {
     // Exporting under the input's own name must not truncate the file while it is read.
@@ -47,7 +68,7 @@ void KRExportThread::run()
 
 bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
 {
-    path = outputPath();
+    path = outputPaths(m_settings, 1).constFirst();
     const bool written = writeStill(converted(m_image), path, files);
     emit saving(1);
     return written;
@@ -57,15 +78,10 @@ bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
 bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 {
     KRFrameReader reader(m_imageFile->absoluteFilePath());
-    const int count = reader.imageCount();
-    if (count < 0)
-        return false;
-    const QString suffix = fileSuffix(m_settings.format);
-    bool written = true;
-    for (int frame = 1; frame <= std::max(count, 1); ++frame) {
-        path = exportOutputFolder + '/'
-            + KRConvertThread::composeFrameName(m_settings.name, QString(), QString(), suffix,
-                                                frame);
+    const QStringList paths = outputPaths(m_settings, reader.imageCount());
+    bool written = !paths.isEmpty();
+    for (int frame = 1; frame <= paths.size(); ++frame) {
+        path = paths.at(frame - 1);
         written = writeStill(converted(reader.readFrame(frame)), path, files) && written;
         emit saving(frame);
     }
@@ -76,7 +92,7 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 // ends the animation there and fails the export. The file is ended in every case.
 bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
 {
-    path = outputPath();
+    path = outputPaths(m_settings, 1).constFirst();
     KRFrameReader reader(m_imageFile->absoluteFilePath());
     const int count = reader.imageCount();
     const QImage first = converted(reader.readFrame(1));
@@ -116,9 +132,4 @@ QImage KRExportThread::converted(const QImage &image) const
     if (!m_settings.applySettings)
         return image;
     return KRConvertEngine(KRConvertSettings::instance()).convert(image);
-}
-
-QString KRExportThread::outputPath() const
-{
-    return exportOutputFolder + '/' + m_settings.name + '.' + fileSuffix(m_settings.format);
 }

@@ -25,6 +25,12 @@ public:
 
     // "jpg" for any index outside 0..4.
     static QString fileSuffix(int format);
+    // Every file the export of settings writes into exportOutputFolder, in the order written.
+    // imageCount is the source's frame count as KRFrameReader reports it; only an export of
+    // all frames looks at it, and a negative count (unreadable source) writes nothing.
+    static QStringList outputPaths(const KRExportSettings &settings, int imageCount);
+    // The same for the source at sourcePath, which is opened only when its frames are counted.
+    static QStringList outputPaths(const KRExportSettings &settings, const QString &sourcePath);
 
 signals:
     void saving(int index);
@@ -37,7 +43,6 @@ private:
     bool addFrame(KRAnimationWriter &writer, const QImage &image) const;
     bool writeStill(const QImage &image, const QString &path, KROutputFiles &files) const;
     QImage converted(const QImage &image) const;
-    QString outputPath() const;
 
     KRImageFile *m_imageFile;
     KRExportSettings m_settings;

@@ -160,6 +160,10 @@
         <translation>تصدير الإطار الحالي</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>الملف "%1" موجود بالفعل. هل تريد استبداله؟</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>التنسيق:</translation>
     </message>

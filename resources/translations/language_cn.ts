@@ -160,6 +160,10 @@
         <translation>导出当前帧</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>“%1”已存在。要替换它吗？</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>格式：</translation>
     </message>

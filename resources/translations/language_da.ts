@@ -160,6 +160,10 @@
         <translation>Eksportér aktuelt billede</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" findes allerede. Vil du erstatte den?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format:</translation>
     </message>

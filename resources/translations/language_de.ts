@@ -160,6 +160,10 @@
         <translation>Aktuelles Einzelbild exportieren</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>„%1“ ist bereits vorhanden. Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format:</translation>
     </message>

@@ -160,6 +160,10 @@
         <translation>Huidige frame exporteren</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" bestaat al. Wilt u het bestand vervangen?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Formaat:</translation>
     </message>

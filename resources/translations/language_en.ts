@@ -160,6 +160,10 @@
         <translation>Export Current Frame</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format:</translation>
     </message>

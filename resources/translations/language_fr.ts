@@ -160,6 +160,10 @@
         <translation>Exporter l'image actuelle</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>« %1 » existe déjà. Voulez-vous le remplacer ?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format :</translation>
     </message>

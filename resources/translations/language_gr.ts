@@ -160,6 +160,10 @@
         <translation>Εξαγωγή τρέχοντος καρέ</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>Το "%1" υπάρχει ήδη. Θέλετε να το αντικαταστήσετε;</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Μορφή:</translation>
     </message>

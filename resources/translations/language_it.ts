@@ -160,6 +160,10 @@
         <translation>Esporta fotogramma corrente</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" esiste già. Vuoi sostituirlo?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Formato:</translation>
     </message>

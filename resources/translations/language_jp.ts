@@ -160,6 +160,10 @@
         <translation>現在のフレームを書き出し</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>「%1」は既に存在します。置き換えますか?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>形式:</translation>
     </message>

@@ -160,6 +160,10 @@
         <translation>Eksporter gjeldende bilde</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" finnes allerede. Vil du erstatte den?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format:</translation>
     </message>

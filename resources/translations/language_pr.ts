@@ -160,6 +160,10 @@
         <translation>Exportar quadro atual</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" já existe. Deseja substituí-lo?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Formato:</translation>
     </message>

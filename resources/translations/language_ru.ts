@@ -160,6 +160,10 @@
         <translation>Экспортировать текущий кадр</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>Файл «%1» уже существует. Заменить его?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Формат:</translation>
     </message>

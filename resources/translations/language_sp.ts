@@ -160,6 +160,10 @@
         <translation>Exportar fotograma actual</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" ya existe. ¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Formato:</translation>
     </message>

@@ -160,6 +160,10 @@
         <translation>Exportera aktuell bildruta</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" finns redan. Vill du ersätta den?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Format:</translation>
     </message>

@@ -160,6 +160,10 @@
         <translation>Geçerli kareyi dışa aktar</translation>
     </message>
     <message>
+        <source>IDS_FILE_EXISTS_REPLACE</source>
+        <translation>"%1" zaten var. Değiştirmek istiyor musunuz?</translation>
+    </message>
+    <message>
         <source>IDS_FORMAT</source>
         <translation>Biçim:</translation>
     </message>

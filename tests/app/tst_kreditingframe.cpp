@@ -10,6 +10,7 @@
 #include "krsettings.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestmodal.h"
 #include "videoslider.h"
 #include "webpwriter.h"
 
@@ -196,6 +197,8 @@ private slots:
     void exportRunsToItsEnd_data();
     void exportRunsToItsEnd();
     void exportStartsInTheFileFolder();
+    void exportAsksBeforeReplacingTheFile_data();
+    void exportAsksBeforeReplacingTheFile();
     void cancelledExportWritesNothing();
     void failedExportWarns();
     void backEmptiesThePageAndDropsLateThumbnails();
@@ -735,8 +738,11 @@ void TestKREditingFrame::exportRunsToItsEnd()
         pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
     });
     user.start(5);
+    // The pipe stands where the file goes: the export asks before it replaces it.
+    const auto replace = krtest::answerNextBox(QMessageBox::Yes);
     exportThroughDialog(0, 1);
     user.stop();
+    QVERIFY(replace->shown);
     const bool cameBack = pipe >= 0;
     if (!cameBack)
         pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
@@ -764,6 +770,54 @@ void TestKREditingFrame::exportStartsInTheFileFolder()
     click("exportButton");
     QCOMPARE(folder, m_in.path());
     QCOMPARE(name, QString("still"));
+}
+
+void TestKREditingFrame::exportAsksBeforeReplacingTheFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(QMessageBox::No);
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+}
+
+// With the defaults (the file's folder, its base name, JPEG) the export would write over the
+// file shown. No goes back to the dialog with nothing written; Yes replaces the file.
+void TestKREditingFrame::exportAsksBeforeReplacingTheFile()
+{
+    QFETCH(int, answer);
+    KRSettings::instance()->setLastSaveDir(QString());
+    const QString photo = m_out->filePath("photo.jpg");
+    QVERIFY(twoColourPicture({ 640, 480 }).save(photo, "JPEG", 40));
+    const QByteArray original = krtest::readFile(photo);
+    m_page->loadFiles({ photo }, 0);
+
+    QString asked;
+    bool backInTheDialog = false;
+    QStringList filesWhileBack;
+    QByteArray bytesWhileBack;
+    ModalAnswer<KRExportDialog> dialog([&](KRExportDialog *shown) {
+        const auto question = krtest::answerNextBox(QMessageBox::StandardButton(answer));
+        shown->findChild<QPushButton *>("convertButton")->click();
+        asked = question->text;
+        backInTheDialog = shown->isVisible();
+        if (!backInTheDialog)
+            return;
+        filesWhileBack = QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden);
+        bytesWhileBack = krtest::readFile(photo);
+        shown->reject();
+    });
+    click("exportButton");
+    QCOMPARE(dialog.answered(), 1);
+    QCOMPARE(asked, QString("\"photo.jpg\" already exists. Do you want to replace it?"));
+    QCOMPARE(backInTheDialog, answer == QMessageBox::No);
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList("photo.jpg"));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(filesWhileBack, QStringList("photo.jpg"));
+        QCOMPARE(bytesWhileBack, original);
+        QCOMPARE(krtest::readFile(photo), original);
+        return;
+    }
+    QVERIFY(krtest::readFile(photo) != original);
+    QCOMPARE(QImage(photo).size(), QSize(640, 480));
 }
 
 void TestKREditingFrame::cancelledExportWritesNothing()

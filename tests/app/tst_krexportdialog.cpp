@@ -3,6 +3,7 @@
 #include "krexportdialog.h"
 #include "krimagefile.h"
 #include "krsettings.h"
+#include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
 #include "krtestmodal.h"
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <memory>
 
@@ -67,6 +69,8 @@ private slots:
     void clearingTheNameDisablesExport();
     void folderChecks_data();
     void folderChecks();
+    void asksBeforeReplacing_data();
+    void asksBeforeReplacing();
     void selectStoresTheFolder();
     void cancelledSelectKeepsTheFolder();
     void cancelRejects();
@@ -412,6 +416,97 @@ void TestKRExportDialog::folderChecks()
     QCOMPARE(warningOnExport(), QApplication::applicationDisplayName() + "|" + warning);
     QCOMPARE(accepted.count(), 0);
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+}
+
+void TestKRExportDialog::asksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("formatItem");
+    QTest::addColumn<QString>("name");
+    // Made in the folder first; a trailing slash makes a folder.
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<int>("answer");
+    // The file the question names; empty when nothing is asked.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("accepted");
+
+    const int still = DocumentInfo::Still;
+    const int animated = DocumentInfo::Animated;
+    const int no = QMessageBox::No;
+    const int yes = QMessageBox::Yes;
+    QTest::newRow("defaults name the file itself, No")
+        << still << 0 << 0 << "still" << QString() << no << "still.jpg" << false;
+    QTest::newRow("defaults name the file itself, Yes")
+        << still << 0 << 0 << "still" << QString() << yes << "still.jpg" << true;
+    QTest::newRow("new name") << still << 0 << 0 << "fresh" << QString() << no << QString() << true;
+    QTest::newRow("other format") << still << 0 << 1 << "still" << QString() << no << QString()
+                                  << true;
+    QTest::newRow("another file of the name") << still << 0 << 1 << "holiday"
+                                              << "holiday.png" << no << "holiday.png" << false;
+    QTest::newRow("a folder of the name") << still << 0 << 1 << "holiday"
+                                          << "holiday.png/" << no << QString() << true;
+    QTest::newRow("all frames of a still") << still << 1 << 0 << "still"
+                                           << "still_1.jpg" << no << "still_1.jpg" << false;
+    QTest::newRow("all frames, one frame file exists")
+        << animated << 1 << 1 << "moving"
+        << "moving_2.png" << no << "moving_2.png" << false;
+    QTest::newRow("all frames, one frame file exists, Yes")
+        << animated << 1 << 1 << "moving"
+        << "moving_2.png" << yes << "moving_2.png" << true;
+    QTest::newRow("all frames, a file past the last frame")
+        << animated << 1 << 1 << "moving"
+        << "moving_3.png" << no << QString() << true;
+    QTest::newRow("animation names the file itself")
+        << animated << 2 << 0 << "moving" << QString() << no << "moving.gif" << false;
+    QTest::newRow("animation as WebP")
+        << animated << 2 << 1 << "moving" << QString() << no << QString() << true;
+}
+
+void TestKRExportDialog::asksBeforeReplacing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, option);
+    QFETCH(int, formatItem);
+    QFETCH(QString, name);
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(bool, accepted);
+    QTranslator english;
+    QVERIFY(english.load(":/qm/language_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    const QString made = m_dir.filePath(existing);
+    auto cleanUp = qScopeGuard([&english, &made, existing] {
+        QCoreApplication::removeTranslator(&english);
+        if (!existing.isEmpty())
+            QDir(made).exists() ? QDir(made).removeRecursively() : QFile::remove(made);
+    });
+    if (existing.endsWith('/'))
+        QVERIFY(QDir().mkpath(made));
+    else if (!existing.isEmpty())
+        krtest::writeFile(made, "kept");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    m_dialog = dialogFor(fileOfKind(kind));
+    child<QComboBox>("optionComboBox")->setCurrentIndex(option);
+    child<QComboBox>("formatComboBox")->setCurrentIndex(formatItem);
+    child<QLineEdit>("nameEdit")->setText(name);
+    QSignalSpy acceptedSpy(m_dialog.get(), &QDialog::accepted);
+    const auto question = krtest::answerNextBox(QMessageBox::StandardButton(answer));
+    child<QPushButton>("convertButton")->click();
+
+    QCOMPARE(question->shown, !asked.isEmpty());
+    if (question->shown) {
+        QCOMPARE(question->text, '"' + asked + "\" already exists. Do you want to replace it?");
+        QCOMPARE(question->title, QApplication::applicationDisplayName());
+        QCOMPARE(question->icon, QMessageBox::Question);
+        QCOMPARE(question->buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question->defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(acceptedSpy.count(), accepted ? 1 : 0);
+    QCOMPARE(m_dialog->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 void TestKRExportDialog::selectStoresTheFolder()

@@ -1,9 +1,12 @@
 #include "krtestmain.h"
 
+#include "krtestmodal.h"
 #include "krwizardframe.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -68,18 +71,30 @@ void TestKRWizardFrame::showsTranslatedTexts()
     QCOMPARE(page.findChild<QLabel *>("dragLabel")->text(), QString("Drag your photos here"));
 }
 
+// The window answers each wish with a modal open dialog; here the user cancels it every time.
+// Whatever the page might do to itself, at once or once events have run, shows afterwards.
 void TestKRWizardFrame::importAnnouncesTheWishToPickFiles()
 {
-    KRWizardFrame page;
-    page.show();
-    QSignalSpy selectFile(&page, &KRWizardFrame::select_file);
-    auto *import = page.findChild<QPushButton *>("importButn");
-    QTest::mouseClick(import, Qt::LeftButton);
-    QCOMPARE(selectFile.count(), 1);
-    // Nothing came of the first wish (the dialog was cancelled): the page is still there.
-    QVERIFY(page.isVisible());
-    QTest::mouseClick(import, Qt::LeftButton);
-    QCOMPARE(selectFile.count(), 2);
+    QWidget window;
+    QPointer<KRWizardFrame> page = new KRWizardFrame(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int dialogs = 0;
+    connect(page.data(), &KRWizardFrame::select_file, &window, [&window, &dialogs] {
+        ++dialogs;
+        QDialog open(&window);
+        krtest::answerNext<QDialog>([](QDialog *shown) { shown->reject(); });
+        open.exec();
+    });
+    auto *import = page->findChild<QPushButton *>("importButn");
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(dialogs, click);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+    }
 }
 
 void TestKRWizardFrame::dropsOverThePageReachTheWindow()

@@ -266,6 +266,8 @@ void TestKRExportThread::exports()
     QFETCH(int, savings);
     QFETCH(bool, success);
     QFETCH(QList<QColor>, colours);
+    // What the export dialog checks before asking to replace is what gets written.
+    const QStringList planned = KRExportThread::outputPaths(request(option, format), input(file));
     const ExportRecord record = runExport(input(file), request(option, format));
     QList<int> counted;
     for (int index = 1; index <= savings; ++index)
@@ -281,6 +283,8 @@ void TestKRExportThread::exports()
     for (const QString &name : files)
         paths << output(name);
     QVERIFY2(similar(frameColours(paths), colours), qPrintable(paths.join(' ')));
+    if (success)
+        QCOMPARE(planned, paths);
 }
 
 void TestKRExportThread::animationFrameDuration()

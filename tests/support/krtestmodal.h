@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,24 +47,33 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Records the next message box and closes it with OK; stops watching when the record goes.
-inline std::shared_ptr<SeenBox> acceptNextBox()
+// Records the next message box and closes it with the button given (or with 0 when the box has
+// no such button); stops watching when the record goes.
+inline std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<SeenBox>();
     const std::weak_ptr<SeenBox> record = seen;
     answerNext<QMessageBox>(
-        [record](QMessageBox *box) {
-            *record.lock()
-                = { true, box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
+        [record, button](QMessageBox *box) {
+            *record.lock() = {
+                true,        box->windowTitle(),     box->text(),
+                box->icon(), box->standardButtons(), box->standardButton(box->defaultButton())
+            };
+            if (QAbstractButton *answer = box->button(button))
+                answer->click();
             else
                 box->done(0);
         },
         [record] { return !record.expired(); });
     return seen;
+}
+
+inline std::shared_ptr<SeenBox> acceptNextBox()
+{
+    return answerNextBox(QMessageBox::Ok);
 }
 
 } // namespace krtest
