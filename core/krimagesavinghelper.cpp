@@ -1,6 +1,7 @@
 #include "krimagesavinghelper.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QImageWriter>
 
 namespace {
@@ -13,6 +14,14 @@ bool closeWritten(QFileDevice &file)
     return file.error() == QFileDevice::NoError;
 }
 
+// PNG is lossless: Qt's PNG writer reads a quality as the inverse of its compression level, so
+// the JPEG quality of 90 would write the pixels uncompressed. The writer's default compresses.
+bool takesQuality(const QImageWriter &writer, const QString &path)
+{
+    return writer.supportsOption(QImageIOHandler::Quality)
+        && QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
@@ -23,7 +32,7 @@ KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
     QImageWriter writer(path);
-    if (writer.supportsOption(QImageIOHandler::Quality))
+    if (takesQuality(writer, path))
         writer.setQuality(m_quality);
     if (writer.supportsOption(QImageIOHandler::Description))
         writer.setText(QStringLiteral("Author"), m_author);
