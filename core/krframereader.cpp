@@ -1,5 +1,7 @@
 #include "krframereader.h"
 
+#include "krimageutils.h"
+
 KRFrameReader::KRFrameReader(const QString &path)
     : m_reader(path)
 {
@@ -10,5 +12,5 @@ KRFrameReader::KRFrameReader(const QString &path)
 QImage KRFrameReader::readFrame(int frame)
 {
     m_reader.jumpToImage(frame - 1);
-    return m_reader.read();
+    return KRImageUtils::readWithinLimit(m_reader);
 }

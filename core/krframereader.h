@@ -17,7 +17,7 @@ public:
 
     // Frame k (from 1) is image k - 1 for every k: a multi-image HEIF starts at its primary
     // image, which need not be image 0. Sequential formats cannot jump; their next read gives
-    // the next frame.
+    // the next frame. Null when the frame declares a size over the pixel budget.
     QImage readFrame(int frame);
 
 private:

@@ -1,5 +1,7 @@
 #include "krimageutils.h"
 
+#include <QDebug>
+#include <QImageReader>
 #include <QRect>
 #include <QSize>
 
@@ -48,6 +50,25 @@ void fitScale(const QSize &size, const QRect &box, double *outW, double *outH)
         *outW = w;
     if (outH)
         *outH = h;
+}
+
+bool exceedsPixelLimit(const QSize &size)
+{
+    return size.width() > maxImageSide || size.height() > maxImageSide
+        || qint64(size.width()) * size.height() > maxImagePixels;
+}
+
+QImage readWithinLimit(QImageReader &reader)
+{
+    const QSize declared = reader.size();
+    if (exceedsPixelLimit(declared)) {
+        qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
+        return QImage();
+    }
+    QImage image = reader.read();
+    if (image.devicePixelRatio() != 1.0)
+        image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 } // namespace KRImageUtils

@@ -5,6 +5,9 @@
 #include "krimageutils.h"
 
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <climits>
 
 namespace {
 
@@ -73,6 +76,12 @@ private slots:
     void scaleToFit_data();
     void scaleToFit();
     void scaleToCoverAndFitScale();
+    void outputOverThePixelLimitIsRefused_data();
+    void outputOverThePixelLimitIsRefused();
+    void exceedsPixelLimit_data();
+    void exceedsPixelLimit();
+    void ratioTwoImagesArePaintedInPixels_data();
+    void ratioTwoImagesArePaintedInPixels();
 };
 
 void TestKRConvertEngine::defaultsKeepPixelsAndSetResolution()
@@ -459,6 +468,109 @@ void TestKRConvertEngine::scaleToCoverAndFitScale()
     QCOMPARE(outH, 180.0);
     KRImageUtils::fitScale(QSize(100, 50), QRect(QPoint(0, 0), QPoint(239, 239)), &outW, nullptr);
     QCOMPARE(outW, 100.0);
+}
+
+void TestKRConvertEngine::outputOverThePixelLimitIsRefused_data()
+{
+    QTest::addColumn<QSize>("input");
+    QTest::addColumn<int>("resizeMode");
+    QTest::addColumn<int>("percentage");
+    QTest::addColumn<QSize>("freeSize");
+
+    const QSize none;
+    QTest::newRow("percentage past a side") << QSize(100, 10) << 2 << 65600 << none;
+    QTest::newRow("percentage past the pixel count") << QSize(1000, 1000) << 2 << 1700 << none;
+    QTest::newRow("percentage no int can hold") << QSize(100, 100) << 2 << INT_MAX << none;
+    QTest::newRow("free size past the pixel count")
+        << QSize(40, 30) << 3 << 100 << QSize(65535, 65535);
+}
+
+// Refused before anything is scaled: the caller sees a null image, as for an unreadable file.
+void TestKRConvertEngine::outputOverThePixelLimitIsRefused()
+{
+    QFETCH(QSize, input);
+    QFETCH(int, resizeMode);
+    QFETCH(int, percentage);
+    QFETCH(QSize, freeSize);
+    KRConvertSettings settings;
+    settings.resizeMode = resizeMode;
+    settings.resizePercentage = percentage;
+    settings.resizeWidth = freeSize.width();
+    settings.resizeHeight = freeSize.height();
+    settings.enlargeSmall = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Output too large:"));
+    KRConvertEngine engine(&settings);
+    QVERIFY(engine.convert(filled(input.width(), input.height(), Qt::white)).isNull());
+}
+
+void TestKRConvertEngine::exceedsPixelLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("exceeds");
+    QTest::newRow("widest allowed") << QSize(65535, 1) << false;
+    QTest::newRow("one column wider") << QSize(65536, 1) << true;
+    QTest::newRow("one row higher") << QSize(1, 65536) << true;
+    QTest::newRow("largest square") << QSize(16384, 16384) << false;
+    QTest::newRow("one column past the count") << QSize(16385, 16384) << true;
+    QTest::newRow("unknown size") << QSize(-1, -1) << false;
+    QTest::newRow("empty") << QSize(0, 0) << false;
+}
+
+void TestKRConvertEngine::exceedsPixelLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, exceeds);
+    QCOMPARE(KRImageUtils::exceedsPixelLimit(size), exceeds);
+}
+
+void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<qreal>("imageRatio");
+    QTest::addColumn<qreal>("stampRatio");
+
+    enum { border, text, stamp };
+    QTest::newRow("border on all four sides") << int(border) << 0 << 2.0 << 1.0;
+    QTest::newRow("text bottom right")
+        << int(text) << int(KRConvertSettings::BottomRight) << 2.0 << 1.0;
+    QTest::newRow("text at its own place")
+        << int(text) << int(KRConvertSettings::Custom) << 2.0 << 1.0;
+    QTest::newRow("stamp on a 2x image")
+        << int(stamp) << int(KRConvertSettings::BottomRight) << 2.0 << 1.0;
+    QTest::newRow("stamp from a 2x file")
+        << int(stamp) << int(KRConvertSettings::TopLeft) << 1.0 << 2.0;
+}
+
+// Qt gives an image read from "name@2x.png" a device pixel ratio of 2; the engine measures in
+// pixels, so it must paint in pixels too: the result is the one of the same pixels at ratio 1.
+void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels()
+{
+    QFETCH(int, step);
+    QFETCH(int, position);
+    QFETCH(qreal, imageRatio);
+    QFETCH(qreal, stampRatio);
+    KRConvertSettings settings;
+    settings.borderWidth = step == 0 ? 10 : 0;
+    settings.borderColor = Qt::red;
+    settings.text = step == 1 ? QStringLiteral("Logo") : QString();
+    settings.textColor = Qt::blue;
+    settings.textSize = 20;
+    settings.textPosition = settings.stampPosition = position;
+    settings.textX = settings.stampX = 30;
+    settings.textY = settings.stampY = 20;
+    const QImage picture = filled(10, 10, Qt::green, QImage::Format_RGB32);
+    settings.stampImage = step == 2 ? picture : QImage();
+    const QImage input = filled(200, 100, Qt::white, QImage::Format_RGB32);
+    const QImage expected = KRConvertEngine(&settings).convert(input);
+    QVERIFY(expected != input);
+
+    QImage named = input;
+    named.setDevicePixelRatio(imageRatio);
+    settings.stampImage.setDevicePixelRatio(stampRatio);
+    const QImage output = KRConvertEngine(&settings).convert(named);
+    QCOMPARE(output.devicePixelRatio(), 1.0);
+    QCOMPARE(output, expected);
 }
 
 KR_TEST_MAIN(TestKRConvertEngine)
