@@ -76,8 +76,6 @@ private slots:
     void scaleToFit_data();
     void scaleToFit();
     void scaleToCoverAndFitScale();
-    void outputOverThePixelLimitIsRefused_data();
-    void outputOverThePixelLimitIsRefused();
     void exceedsPixelLimit_data();
     void exceedsPixelLimit();
     void ratioTwoImagesArePaintedInPixels_data();
@@ -145,6 +143,15 @@ void TestKRConvertEngine::geometry_data()
         << QSize(400, 300) << 0 << true << 7 << 10 << 10 << 100 << true << QSize(400, 300);
     QTest::newRow("thin image keeps a pixel")
         << QSize(4000, 10) << 0 << true << 0 << 100 << 0 << 100 << false << QSize(100, 1);
+    // Past the pixel budget: refused before anything is scaled, as for an unreadable file.
+    QTest::newRow("percentage past a side")
+        << QSize(100, 10) << 0 << true << 2 << 0 << 0 << 65600 << true << QSize(65600, 6560);
+    QTest::newRow("percentage past the pixel count")
+        << QSize(1000, 1000) << 0 << true << 2 << 0 << 0 << 1700 << true << QSize(17000, 17000);
+    QTest::newRow("percentage no int can hold") << QSize(100, 100) << 0 << true << 2 << 0 << 0
+                                                << INT_MAX << true << QSize(INT_MAX, INT_MAX);
+    QTest::newRow("free size past the pixel count")
+        << QSize(40, 30) << 0 << true << 3 << 65535 << 65535 << 100 << true << QSize(65535, 65535);
 }
 
 void TestKRConvertEngine::geometry()
@@ -169,8 +176,13 @@ void TestKRConvertEngine::geometry()
     settings.enlargeSmall = enlargeSmall;
 
     QCOMPARE(KRConvertEngine::outputSize(input.width(), input.height(), settings), output);
+    const bool refused = KRImageUtils::exceedsPixelLimit(output);
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Output too large:"));
     KRConvertEngine engine(&settings);
-    QCOMPARE(engine.convert(filled(input.width(), input.height(), Qt::white)).size(), output);
+    const QImage converted = engine.convert(filled(input.width(), input.height(), Qt::white));
+    QCOMPARE(converted.isNull(), refused);
+    QCOMPARE(converted.size(), refused ? QSize(0, 0) : output);
 }
 
 void TestKRConvertEngine::cornersLandWhereTheTurnSays_data()
@@ -468,39 +480,6 @@ void TestKRConvertEngine::scaleToCoverAndFitScale()
     QCOMPARE(outH, 180.0);
     KRImageUtils::fitScale(QSize(100, 50), QRect(QPoint(0, 0), QPoint(239, 239)), &outW, nullptr);
     QCOMPARE(outW, 100.0);
-}
-
-void TestKRConvertEngine::outputOverThePixelLimitIsRefused_data()
-{
-    QTest::addColumn<QSize>("input");
-    QTest::addColumn<int>("resizeMode");
-    QTest::addColumn<int>("percentage");
-    QTest::addColumn<QSize>("freeSize");
-
-    const QSize none;
-    QTest::newRow("percentage past a side") << QSize(100, 10) << 2 << 65600 << none;
-    QTest::newRow("percentage past the pixel count") << QSize(1000, 1000) << 2 << 1700 << none;
-    QTest::newRow("percentage no int can hold") << QSize(100, 100) << 2 << INT_MAX << none;
-    QTest::newRow("free size past the pixel count")
-        << QSize(40, 30) << 3 << 100 << QSize(65535, 65535);
-}
-
-// Refused before anything is scaled: the caller sees a null image, as for an unreadable file.
-void TestKRConvertEngine::outputOverThePixelLimitIsRefused()
-{
-    QFETCH(QSize, input);
-    QFETCH(int, resizeMode);
-    QFETCH(int, percentage);
-    QFETCH(QSize, freeSize);
-    KRConvertSettings settings;
-    settings.resizeMode = resizeMode;
-    settings.resizePercentage = percentage;
-    settings.resizeWidth = freeSize.width();
-    settings.resizeHeight = freeSize.height();
-    settings.enlargeSmall = true;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Output too large:"));
-    KRConvertEngine engine(&settings);
-    QVERIFY(engine.convert(filled(input.width(), input.height(), Qt::white)).isNull());
 }
 
 void TestKRConvertEngine::exceedsPixelLimit_data()
