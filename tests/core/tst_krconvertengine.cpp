@@ -548,8 +548,8 @@ void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels()
     named.setDevicePixelRatio(imageRatio);
     settings.stampImage.setDevicePixelRatio(stampRatio);
     const QImage output = KRConvertEngine(&settings).convert(named);
-    QCOMPARE(output.devicePixelRatio(), 1.0);
     QCOMPARE(output, expected);
+    QCOMPARE(output.devicePixelRatio(), 1.0);
 }
 
 KR_TEST_MAIN(TestKRConvertEngine)
