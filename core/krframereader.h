@@ -11,7 +11,7 @@ public:
     explicit KRFrameReader(const QString &path);
 
     // Counted before the first read: a multi-page TIFF reports its page count only then.
-    // -1 when no reader opens the file.
+    // -1 when no reader opens the file, or the file declares a size over the pixel budget.
     int imageCount() const { return m_count; }
     bool canRead() const { return m_reader.canRead(); }
 
@@ -22,5 +22,6 @@ public:
 
 private:
     QImageReader m_reader;
+    bool m_refused;
     int m_count;
 };

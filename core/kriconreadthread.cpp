@@ -93,7 +93,7 @@ QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) con
 // picture over the pixel budget is not decoded at all: its tile is that of an unreadable file.
 QImage KRIconReadThread::readScaled(QImageReader &reader, QSize &originalSize)
 {
-    originalSize = reader.size();
+    originalSize = KRImageUtils::declaredSize(reader);
     reader.setScaledSize(decodeSize(originalSize));
     return KRImageUtils::readWithinLimit(reader);
 }

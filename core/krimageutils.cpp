@@ -5,11 +5,26 @@
 #include <QRect>
 #include <QSize>
 
+#include <webp/decode.h>
+
 #include <algorithm>
 
 namespace KRImageUtils {
 
 namespace {
+// The canvas a WebP header declares, from its first bytes; unknown once the device has moved on.
+QSize webpCanvas(QIODevice *device)
+{
+    constexpr int headerBytes = 64;
+    const QByteArray head = device ? device->peek(headerBytes) : QByteArray();
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(reinterpret_cast<const uint8_t *>(head.constData()), size_t(head.size()),
+                        &features)
+        != VP8_STATUS_OK)
+        return QSize();
+    return { features.width, features.height };
+}
+
 void scaleBy(int &w, int &h, double factor)
 {
     w = int(w * factor + 0.5);
@@ -58,13 +73,29 @@ bool exceedsPixelLimit(const QSize &size)
         || qint64(size.width()) * size.height() > maxImagePixels;
 }
 
+QSize declaredSize(QImageReader &reader)
+{
+    if (reader.format() == "webp") {
+        const QSize canvas = webpCanvas(reader.device());
+        if (canvas.isValid())
+            return canvas;
+    }
+    return reader.size();
+}
+
+bool declaresOversizedImage(QImageReader &reader)
+{
+    const QSize declared = declaredSize(reader);
+    if (!exceedsPixelLimit(declared))
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
+    return true;
+}
+
 QImage readWithinLimit(QImageReader &reader)
 {
-    const QSize declared = reader.size();
-    if (exceedsPixelLimit(declared)) {
-        qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
+    if (declaresOversizedImage(reader))
         return QImage();
-    }
     QImage image = reader.read();
     if (image.devicePixelRatio() != 1.0)
         image.setDevicePixelRatio(1.0);

@@ -16,8 +16,8 @@ bool QHEICMovie::load(const QString &path)
 {
     m_valid = false;
     m_reader = std::make_unique<QImageReader>(path);
-    m_valid = m_reader->canRead() && m_reader->imageCount() > 0
-        && !KRImageUtils::exceedsPixelLimit(m_reader->size());
+    m_valid = !KRImageUtils::declaresOversizedImage(*m_reader) && m_reader->canRead()
+        && m_reader->imageCount() > 0;
     return m_valid;
 }
 

@@ -17,7 +17,8 @@ QStdMovie::~QStdMovie() = default;
 // before QMovie decodes anything.
 bool QStdMovie::load(const QString &path, const QByteArray &format)
 {
-    if (KRImageUtils::exceedsPixelLimit(QImageReader(path, format).size()))
+    QImageReader reader(path, format);
+    if (KRImageUtils::declaresOversizedImage(reader))
         return false;
     m_movie = std::make_unique<QMovie>();
     m_movie->setFileName(path);
