@@ -1,11 +1,13 @@
 #include "krimagestampframe.h"
 
 #include "krconvertsettings.h"
+#include "krimageutils.h"
 #include "labelcolumn.h"
 #include "ui_krimagestampframe.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -95,7 +97,9 @@ void KRImageStampFrame::on_selectButn_clicked()
 
 void KRImageStampFrame::loadWatermark(const QString &fileName)
 {
-    const QImage image(fileName);
+    // Read in pixels and within the pixel budget, as every picture the engine takes.
+    QImageReader reader(fileName);
+    const QImage image = KRImageUtils::readWithinLimit(reader);
     if (image.isNull()) {
         QMessageBox::warning(this, QApplication::applicationDisplayName(), tr("IDS_OPEN_FAILED"),
                              QMessageBox::Ok);

@@ -3,8 +3,11 @@
 #include "krconvertsettings.h"
 #include "krimageutils.h"
 
+#include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <climits>
 
 namespace {
 
@@ -45,6 +48,23 @@ void rotateAbout(QPainter &painter, const QRect &box, int angle)
     painter.translate(-centre);
 }
 
+// Pixels, whatever the file was called: an image read from "name@2x.png" comes with a ratio of
+// 2, which would halve every painted coordinate.
+QImage withUnitRatio(const QImage &image)
+{
+    if (image.devicePixelRatio() == 1.0)
+        return image;
+    QImage result = image;
+    result.setDevicePixelRatio(1.0);
+    return result;
+}
+
+// Truncated toward zero; a factor no int can hold stays past the pixel budget, not undefined.
+int scaledSide(int side, double factor)
+{
+    return int(std::min(side * factor, double(INT_MAX)));
+}
+
 int textWidth(const QPainter &painter, const QRect &rect, const QString &text)
 {
     return painter.fontMetrics().boundingRect(rect, Qt::TextWordWrap, text).width();
@@ -62,8 +82,12 @@ QImage KRConvertEngine::convert(const QImage &image)
 {
     if (image.isNull())
         return {};
-    QImage result = turned(image);
     const QSize target = outputSize(image.width(), image.height(), *m_settings);
+    if (KRImageUtils::exceedsPixelLimit(target)) {
+        qWarning().noquote() << "Output too large:" << target;
+        return {};
+    }
+    QImage result = turned(withUnitRatio(image));
     if (result.size() != target)
         result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawStamps(result);
@@ -106,8 +130,8 @@ QSize KRConvertEngine::resizedSize(int width, int height, const KRConvertSetting
         if (settings.resizePercentage <= 0)
             return { width, height };
         const double factor = settings.resizePercentage / 100.0;
-        w = int(width * factor);
-        h = int(height * factor);
+        w = scaledSide(width, factor);
+        h = scaledSide(height, factor);
         break;
     }
     case KRConvertSettings::Free:
@@ -250,11 +274,11 @@ const QImage &KRConvertEngine::stampCache()
 {
     if (m_stampCache)
         return *m_stampCache;
-    const QImage &picture = m_settings->stampImage;
+    const QImage picture = withUnitRatio(m_settings->stampImage);
     const int width = int((picture.width() * m_settings->stampScale) / 100.0f);
     const int height = int((picture.height() * m_settings->stampScale) / 100.0f);
     m_stampCache = std::make_unique<QImage>();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || KRImageUtils::exceedsPixelLimit({ width, height }))
         return *m_stampCache;
 
     const QImage scaled

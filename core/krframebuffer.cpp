@@ -80,8 +80,9 @@ bool KRFrameBuffer::allocate()
 
 bool KRFrameBuffer::copyTo(KRFrameBuffer &destination) const
 {
-    if ((format != YUY2 && format != NV12) || !m_block || !destination.m_block
-        || destination.m_blockSize < m_blockSize)
+    // Another format keeps its own plane layout, which this frame's size would overrun.
+    if ((format != YUY2 && format != NV12) || destination.format != format || !m_block
+        || !destination.m_block || destination.m_blockSize < m_blockSize)
         return false;
     std::memcpy(destination.m_block.get(), m_block.get(), size_t(m_blockSize));
     destination.width = width;

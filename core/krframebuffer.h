@@ -27,7 +27,8 @@ struct KRFrameBuffer
     bool allocate();
     qint64 blockSize() const { return m_blockSize; }
 
-    // YUY2 and NV12 only; the destination's block must be at least as large as this one's.
+    // YUY2 and NV12 only, into a frame of the same format whose block is at least as large as
+    // this one's.
     bool copyTo(KRFrameBuffer &destination) const;
 
     // Fills a YUY2 or I420 frame from an RGB32 or ARGB32 image of the frame's size; null when

@@ -11,16 +11,17 @@ public:
     explicit KRFrameReader(const QString &path);
 
     // Counted before the first read: a multi-page TIFF reports its page count only then.
-    // -1 when no reader opens the file.
+    // -1 when no reader opens the file, or the file declares a size over the pixel budget.
     int imageCount() const { return m_count; }
     bool canRead() const { return m_reader.canRead(); }
 
     // Frame k (from 1) is image k - 1 for every k: a multi-image HEIF starts at its primary
     // image, which need not be image 0. Sequential formats cannot jump; their next read gives
-    // the next frame.
+    // the next frame. Null when the frame declares a size over the pixel budget.
     QImage readFrame(int frame);
 
 private:
     QImageReader m_reader;
+    bool m_refused;
     int m_count;
 };

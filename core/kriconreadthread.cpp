@@ -81,7 +81,7 @@ void KRIconReadThread::run()
 // job was aborted meanwhile.
 QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) const
 {
-    const QImage picture = reader.read();
+    const QImage picture = KRImageUtils::readWithinLimit(reader);
     originalSize = picture.size();
     if (m_aborted || picture.isNull())
         return QImage();
@@ -89,10 +89,11 @@ QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) con
                           Qt::SmoothTransformation);
 }
 
-// Decoded at the thumbnail's size: JPEG decodes at a reduced scale, RAW takes its preview.
+// Decoded at the thumbnail's size: JPEG decodes at a reduced scale, RAW takes its preview. A
+// picture over the pixel budget is not decoded at all: its tile is that of an unreadable file.
 QImage KRIconReadThread::readScaled(QImageReader &reader, QSize &originalSize)
 {
-    originalSize = reader.size();
+    originalSize = KRImageUtils::declaredSize(reader);
     reader.setScaledSize(decodeSize(originalSize));
-    return reader.read();
+    return KRImageUtils::readWithinLimit(reader);
 }

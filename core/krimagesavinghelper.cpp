@@ -1,16 +1,26 @@
 #include "krimagesavinghelper.h"
 
-#include <QFileDevice>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 namespace {
 
-// QImageWriter flushes without looking at the result, so bytes the disk refused only show in
-// the file's error state once it is closed.
+// Bytes the disk refused may sit in the file's buffer: they only show in its error state once it
+// is closed.
 bool closeWritten(QFileDevice &file)
 {
     file.close();
     return file.error() == QFileDevice::NoError;
+}
+
+// PNG is lossless: Qt's PNG writer reads a quality as the inverse of its compression level, so
+// the JPEG quality of 90 would write the pixels uncompressed. The writer's default compresses.
+bool takesQuality(const QImageWriter &writer, const QString &path)
+{
+    return writer.supportsOption(QImageIOHandler::Quality)
+        && QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -20,19 +30,25 @@ KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
     , m_quality(quality)
 { }
 
+// Encoded in memory first, so that an image the writer refuses never touches the file, and a
+// write the disk refuses part-way does not fail inside Qt's PNG writer, which then leaks.
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
-    QImageWriter writer(path);
-    if (writer.supportsOption(QImageIOHandler::Quality))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    if (takesQuality(writer, path))
         writer.setQuality(m_quality);
     if (writer.supportsOption(QImageIOHandler::Description))
         writer.setText(QStringLiteral("Author"), m_author);
-    const bool written = writer.write(image);
-    auto *file = qobject_cast<QFileDevice *>(writer.device());
-    // A file the writer never opened (refused image, path that cannot be opened) is not ours.
-    if (!file || !file->isOpen())
+    if (!writer.write(image))
         return false;
-    if (closeWritten(*file) && written)
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    if (closeWritten(file) && written)
         return true;
     removePartialFile(path);
     return false;

@@ -1,13 +1,30 @@
 #include "krimageutils.h"
 
+#include <QDebug>
+#include <QImageReader>
 #include <QRect>
 #include <QSize>
+
+#include <webp/decode.h>
 
 #include <algorithm>
 
 namespace KRImageUtils {
 
 namespace {
+// The canvas a WebP header declares, from its first bytes; unknown once the device has moved on.
+QSize webpCanvas(QIODevice *device)
+{
+    constexpr int headerBytes = 64;
+    const QByteArray head = device ? device->peek(headerBytes) : QByteArray();
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(reinterpret_cast<const uint8_t *>(head.constData()), size_t(head.size()),
+                        &features)
+        != VP8_STATUS_OK)
+        return QSize();
+    return { features.width, features.height };
+}
+
 void scaleBy(int &w, int &h, double factor)
 {
     w = int(w * factor + 0.5);
@@ -48,6 +65,41 @@ void fitScale(const QSize &size, const QRect &box, double *outW, double *outH)
         *outW = w;
     if (outH)
         *outH = h;
+}
+
+bool exceedsPixelLimit(const QSize &size)
+{
+    return size.width() > maxImageSide || size.height() > maxImageSide
+        || qint64(size.width()) * size.height() > maxImagePixels;
+}
+
+QSize declaredSize(QImageReader &reader)
+{
+    if (reader.format() == "webp") {
+        const QSize canvas = webpCanvas(reader.device());
+        if (canvas.isValid())
+            return canvas;
+    }
+    return reader.size();
+}
+
+bool declaresOversizedImage(QImageReader &reader)
+{
+    const QSize declared = declaredSize(reader);
+    if (!exceedsPixelLimit(declared))
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
+    return true;
+}
+
+QImage readWithinLimit(QImageReader &reader)
+{
+    if (declaresOversizedImage(reader))
+        return QImage();
+    QImage image = reader.read();
+    if (image.devicePixelRatio() != 1.0)
+        image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 } // namespace KRImageUtils

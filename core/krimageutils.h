@@ -1,10 +1,35 @@
 #pragma once
 
+#include <QtGlobal>
+
+class QImage;
+class QImageReader;
 class QRect;
 class QSize;
 
-// Fitting a width and height into a box, keeping the aspect ratio.
+// Fitting a width and height into a box, keeping the aspect ratio; the program's pixel budget.
 namespace KRImageUtils {
+
+// Above every real camera. A larger image fails like an unreadable one: it is refused on its
+// declared size before it is decoded, and as an output size before anything scales to it.
+constexpr int maxImageSide = 65535;
+constexpr qint64 maxImagePixels = qint64(1) << 28;
+
+// False for a size that is not known (negative sides).
+bool exceedsPixelLimit(const QSize &size);
+
+// The size the reader's next image declares, read without decoding; unknown when the format
+// does not tell. Ask this before anything else of a reader: Qt's WebP reader lays out the whole
+// canvas of an animation as soon as it is asked for its size or image count.
+QSize declaredSize(QImageReader &reader);
+
+// True, with a warning, when the reader's next image declares a size over the pixel budget.
+bool declaresOversizedImage(QImageReader &reader);
+
+// The reader's next image, or null without decoding when its declared size is over the budget.
+// Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
+// where anything is drawn on the image.
+QImage readWithinLimit(QImageReader &reader);
 
 // Shrinks or enlarges (w, h) to fit inside the box; rounds to the nearest pixel.
 void scaleToFit(int &w, int &h, int boxW, int boxH);

@@ -1,5 +1,7 @@
 #include "qheicmovie.h"
 
+#include "krimageutils.h"
+
 #include <QImageReader>
 
 QHEICMovie::QHEICMovie() = default;
@@ -14,7 +16,8 @@ bool QHEICMovie::load(const QString &path)
 {
     m_valid = false;
     m_reader = std::make_unique<QImageReader>(path);
-    m_valid = m_reader->canRead() && m_reader->imageCount() > 0;
+    m_valid = !KRImageUtils::declaresOversizedImage(*m_reader) && m_reader->canRead()
+        && m_reader->imageCount() > 0;
     return m_valid;
 }
 
@@ -25,7 +28,7 @@ QRect QHEICMovie::frameRect() const
 
 QImage QHEICMovie::currentImage() const
 {
-    return m_valid ? m_reader->read() : QImage();
+    return m_valid ? KRImageUtils::readWithinLimit(*m_reader) : QImage();
 }
 
 QPixmap QHEICMovie::currentPixmap() const

@@ -1,5 +1,8 @@
 #include "qstdmovie.h"
 
+#include "krimageutils.h"
+
+#include <QImageReader>
 #include <QMovie>
 
 QStdMovie::QStdMovie() = default;
@@ -10,8 +13,13 @@ QStdMovie::QStdMovie(const QStdMovie &)
 
 QStdMovie::~QStdMovie() = default;
 
+// QMovie has no size check of its own: a canvas over the pixel budget leaves the source invalid
+// before QMovie decodes anything.
 bool QStdMovie::load(const QString &path, const QByteArray &format)
 {
+    QImageReader reader(path, format);
+    if (KRImageUtils::declaresOversizedImage(reader))
+        return false;
     m_movie = std::make_unique<QMovie>();
     m_movie->setFileName(path);
     m_movie->setFormat(format);

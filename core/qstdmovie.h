@@ -21,7 +21,8 @@ public:
     QStdMovie &operator=(const QStdMovie &) = delete;
     ~QStdMovie() override;
 
-    // Valid from here on, whatever the file holds: problems show through the movie.
+    // Valid from here on, whatever the file holds (problems show through the movie), unless the
+    // file declares a size over the pixel budget.
     bool load(const QString &path, const QByteArray &format);
 
     QRect frameRect() const override;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -105,6 +106,10 @@ void TestKRImageStampFrame::picturesLoadIntoTheRecord()
     QCOMPARE(KRConvertSettings::instance()->stampImage.pixelColor(0, 0), QColor(Qt::blue));
     const QImage preview = child<QLabel>("watermarkLabel")->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(preview.pixelColor(preview.width() / 2, preview.height() / 2), QColor(Qt::blue));
+
+    // Qt would give a picture from "wm@2x.png" a ratio of 2, and the engine would halve it.
+    m_page->loadWatermark(writePicture("wm@2x.png", Qt::red));
+    QCOMPARE(KRConvertSettings::instance()->stampImage.devicePixelRatio(), 1.0);
 }
 
 void TestKRImageStampFrame::unreadableFileWarnsAndKeepsTheEarlierPicture()
@@ -123,6 +128,16 @@ void TestKRImageStampFrame::unreadableFileWarnsAndKeepsTheEarlierPicture()
 
     QCOMPARE(warningShownWhileLoading(m_dir.filePath("missing.png")),
              QApplication::applicationDisplayName() + "|Open Failed.");
+
+    // A few hundred bytes, yet one row wider than any picture the program takes.
+    const QString wide = m_dir.filePath("wide.png");
+    QImage row(65536, 1, QImage::Format_RGB32);
+    row.fill(Qt::red);
+    QVERIFY(row.save(wide));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Image too large:"));
+    QCOMPARE(warningShownWhileLoading(wide),
+             QApplication::applicationDisplayName() + "|Open Failed.");
+    QCOMPARE(KRConvertSettings::instance()->stampImage.pixelColor(0, 0), QColor(Qt::green));
 }
 
 void TestKRImageStampFrame::openButtonAsksForAFile()

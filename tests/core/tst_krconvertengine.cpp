@@ -5,7 +5,10 @@
 #include "krimageutils.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtMath>
+
+#include <climits>
 
 namespace {
 
@@ -166,6 +169,10 @@ private slots:
     void stampAtCustomPosition();
     void stampTurnsAboutItsBoxCentre_data();
     void stampTurnsAboutItsBoxCentre();
+    void exceedsPixelLimit_data();
+    void exceedsPixelLimit();
+    void ratioTwoImagesArePaintedInPixels_data();
+    void ratioTwoImagesArePaintedInPixels();
 };
 
 void TestKRConvertEngine::defaultsKeepPixelsAndSetResolution()
@@ -229,6 +236,15 @@ void TestKRConvertEngine::geometry_data()
         << QSize(400, 300) << 0 << true << 7 << 10 << 10 << 100 << true << QSize(400, 300);
     QTest::newRow("thin image keeps a pixel")
         << QSize(4000, 10) << 0 << true << 0 << 100 << 0 << 100 << false << QSize(100, 1);
+    // Past the pixel budget: refused before anything is scaled, as for an unreadable file.
+    QTest::newRow("percentage past a side")
+        << QSize(100, 10) << 0 << true << 2 << 0 << 0 << 65600 << true << QSize(65600, 6560);
+    QTest::newRow("percentage past the pixel count")
+        << QSize(1000, 1000) << 0 << true << 2 << 0 << 0 << 1700 << true << QSize(17000, 17000);
+    QTest::newRow("percentage no int can hold") << QSize(100, 100) << 0 << true << 2 << 0 << 0
+                                                << INT_MAX << true << QSize(INT_MAX, INT_MAX);
+    QTest::newRow("free size past the pixel count")
+        << QSize(40, 30) << 0 << true << 3 << 65535 << 65535 << 100 << true << QSize(65535, 65535);
 }
 
 void TestKRConvertEngine::geometry()
@@ -253,8 +269,13 @@ void TestKRConvertEngine::geometry()
     settings.enlargeSmall = enlargeSmall;
 
     QCOMPARE(KRConvertEngine::outputSize(input.width(), input.height(), settings), output);
+    const bool refused = KRImageUtils::exceedsPixelLimit(output);
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Output too large:"));
     KRConvertEngine engine(&settings);
-    QCOMPARE(engine.convert(filled(input.width(), input.height(), Qt::white)).size(), output);
+    const QImage converted = engine.convert(filled(input.width(), input.height(), Qt::white));
+    QCOMPARE(converted.isNull(), refused);
+    QCOMPARE(converted.size(), refused ? QSize(0, 0) : output);
 }
 
 void TestKRConvertEngine::cornersLandWhereTheTurnSays_data()
@@ -677,6 +698,74 @@ void TestKRConvertEngine::stampTurnsAboutItsBoxCentre()
     QCOMPARE(changedArea(output, white), drawn);
     QCOMPARE(output.pixel(red), qRgb(255, 0, 0));
     QCOMPARE(output.pixel(blue), qRgb(0, 0, 255));
+void TestKRConvertEngine::exceedsPixelLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("exceeds");
+    QTest::newRow("widest allowed") << QSize(65535, 1) << false;
+    QTest::newRow("one column wider") << QSize(65536, 1) << true;
+    QTest::newRow("one row higher") << QSize(1, 65536) << true;
+    QTest::newRow("largest square") << QSize(16384, 16384) << false;
+    QTest::newRow("one column past the count") << QSize(16385, 16384) << true;
+    QTest::newRow("unknown size") << QSize(-1, -1) << false;
+    QTest::newRow("empty") << QSize(0, 0) << false;
+}
+
+void TestKRConvertEngine::exceedsPixelLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, exceeds);
+    QCOMPARE(KRImageUtils::exceedsPixelLimit(size), exceeds);
+}
+
+void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<qreal>("imageRatio");
+    QTest::addColumn<qreal>("stampRatio");
+
+    enum { border, text, stamp };
+    QTest::newRow("border on all four sides") << int(border) << 0 << 2.0 << 1.0;
+    QTest::newRow("text bottom right")
+        << int(text) << int(KRConvertSettings::BottomRight) << 2.0 << 1.0;
+    QTest::newRow("text at its own place")
+        << int(text) << int(KRConvertSettings::Custom) << 2.0 << 1.0;
+    QTest::newRow("stamp on a 2x image")
+        << int(stamp) << int(KRConvertSettings::BottomRight) << 2.0 << 1.0;
+    QTest::newRow("stamp from a 2x file")
+        << int(stamp) << int(KRConvertSettings::TopLeft) << 1.0 << 2.0;
+}
+
+// Qt gives an image read from "name@2x.png" a device pixel ratio of 2; the engine measures in
+// pixels, so it must paint in pixels too: the result is the one of the same pixels at ratio 1.
+void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels()
+{
+    QFETCH(int, step);
+    QFETCH(int, position);
+    QFETCH(qreal, imageRatio);
+    QFETCH(qreal, stampRatio);
+    KRConvertSettings settings;
+    settings.borderWidth = step == 0 ? 10 : 0;
+    settings.borderColor = Qt::red;
+    settings.text = step == 1 ? QStringLiteral("Logo") : QString();
+    settings.textColor = Qt::blue;
+    settings.textSize = 20;
+    settings.textPosition = settings.stampPosition = position;
+    settings.textX = settings.stampX = 30;
+    settings.textY = settings.stampY = 20;
+    const QImage picture = filled(10, 10, Qt::green, QImage::Format_RGB32);
+    settings.stampImage = step == 2 ? picture : QImage();
+    const QImage input = filled(200, 100, Qt::white, QImage::Format_RGB32);
+    const QImage expected = KRConvertEngine(&settings).convert(input);
+    QVERIFY(expected != input);
+
+    QImage named = input;
+    named.setDevicePixelRatio(imageRatio);
+    settings.stampImage.setDevicePixelRatio(stampRatio);
+    const QImage output = KRConvertEngine(&settings).convert(named);
+    QCOMPARE(output, expected);
+    QCOMPARE(output.devicePixelRatio(), 1.0);
 }
 
 KR_TEST_MAIN(TestKRConvertEngine)

@@ -91,6 +91,9 @@ private slots:
     void overwritingTheInputKeepsEveryFrame();
     void exifOrientationIsApplied();
     void nonAsciiFolderAndName();
+    void oversizedFileFailsAndTheNextIsWritten_data();
+    void oversizedFileFailsAndTheNextIsWritten();
+    void fileNamedAt2xKeepsItsBorderAllRound();
 
 private:
     QString input(const QString &name) const { return m_dir->filePath("in/" + name); }
@@ -420,6 +423,67 @@ void TestKRConvertThread::nonAsciiFolderAndName()
         expected << name + '.' + suffix;
     expected.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+}
+
+void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
+{
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("written");
+
+    for (const int format :
+         { KRConvertSettings::Jpeg, KRConvertSettings::Gif, KRConvertSettings::Webp }) {
+        const QString suffix = KRConvertSettings::suffixOfFormat(format);
+        // 162 bytes of animated WebP declaring a canvas of 6815760 x 119 pixels.
+        QTest::addRow("canvas beyond the limit, %s", qPrintable(suffix))
+            << true << format << "next." + suffix;
+        // 1000 x 1000 enlarged 17 times: 289 million pixels.
+        QTest::addRow("enlarged beyond the limit, %s", qPrintable(suffix))
+            << false << format << "next." + suffix;
+    }
+}
+
+// Refused before it is decoded or scaled, that file fails like an unreadable one; the run goes on.
+void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
+{
+    QFETCH(bool, declared);
+    QFETCH(int, format);
+    QFETCH(QString, written);
+    const QString oversized = input(declared ? "canvas.webp" : "large.png");
+    if (declared) {
+        QVERIFY(QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), oversized));
+    } else {
+        QVERIFY(filled(1000, 1000, Qt::red).save(oversized));
+        m_settings.resizeEnabled = true;
+        m_settings.resizeMode = KRConvertSettings::ByPercentage;
+        m_settings.resizePercentage = 1700;
+        m_settings.enlargeSmall = true;
+    }
+    QVERIFY(filled(20, 20, Qt::blue).save(input("next.png")));
+    m_settings.format = format;
+    const BatchRecord record = runBatch({ oversized, input("next.png") });
+    QCOMPARE(record.failed, QStringList { oversized });
+    QCOMPARE(outputFiles(), QStringList { written });
+}
+
+// Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.
+void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
+{
+    QVERIFY(filled(200, 100, Qt::white).save(input("logo@2x.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.borderEnabled = true;
+    m_settings.borderWidth = 10;
+    m_settings.borderColor = Qt::red;
+    QVERIFY(runBatch({ input("logo@2x.png") }).failed.isEmpty());
+    const QImage bordered(output("logo@2x.png"));
+    QCOMPARE(bordered.size(), QSize(200, 100));
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const QPoint &p : { QPoint(0, 50), QPoint(9, 50), QPoint(199, 50), QPoint(190, 50),
+                             QPoint(100, 0), QPoint(100, 9), QPoint(100, 99), QPoint(100, 90) })
+        QCOMPARE(bordered.pixel(p), red);
+    for (const QPoint &p : { QPoint(10, 50), QPoint(189, 50), QPoint(100, 10), QPoint(100, 89) })
+        QCOMPARE(bordered.pixel(p), white);
 }
 
 KR_TEST_MAIN(TestKRConvertThread)

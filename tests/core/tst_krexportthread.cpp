@@ -127,6 +127,8 @@ private slots:
     void unreadableFrameFailsTheExport_data();
     void unreadableFrameFailsTheExport();
     void unwritableFrameFailsAllFrames();
+    void canvasBeyondThePixelLimitFailsTheExport_data();
+    void canvasBeyondThePixelLimitFailsTheExport();
     void exportUnderTheInputsOwnName();
     void failedExportUnderTheInputsOwnNameKeepsIt();
     void convertSettingsOnlyWhenAsked_data();
@@ -459,6 +461,30 @@ void TestKRExportThread::unwritableFrameFailsAllFrames()
     QVERIFY(!record.success);
     QCOMPARE(record.file, output("out_4.png"));
     QCOMPARE(outputFiles(), QStringList({ "out_1.png", "out_3.png", "out_4.png" }));
+}
+
+void TestKRExportThread::canvasBeyondThePixelLimitFailsTheExport_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::newRow("all frames") << int(KRExportSettings::AllFrames) << int(KRConvertSettings::Png);
+    QTest::newRow("animation, GIF")
+        << int(KRExportSettings::Animation) << int(KRConvertSettings::Gif);
+    QTest::newRow("animation, WebP")
+        << int(KRExportSettings::Animation) << int(KRConvertSettings::Webp);
+}
+
+// 162 bytes declaring a 6815760 x 119 canvas: no frame is decoded, nothing is written.
+void TestKRExportThread::canvasBeyondThePixelLimitFailsTheExport()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    const ExportRecord record
+        = runExport(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), request(option, format));
+    QCOMPARE(record.finished, 1);
+    QVERIFY(!record.success);
+    QVERIFY(outputFiles().isEmpty());
+    QVERIFY(!m_log->messages().filter("Image too large:").isEmpty());
 }
 
 // The first export of a file suggests its own folder and name: the animation must be read whole

@@ -402,24 +402,34 @@ void TestKRFrameBuffer::copyToRefuses_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QSize>("sourceSize");
+    QTest::addColumn<int>("destinationFormat");
     QTest::addColumn<QSize>("destinationSize");
-    QTest::newRow("I420") << int(KRFrameBuffer::I420) << QSize(4, 2) << QSize(4, 2);
+    using F = KRFrameBuffer;
+    QTest::newRow("I420") << int(F::I420) << QSize(4, 2) << int(F::I420) << QSize(4, 2);
     QTest::newRow("smaller YUY2 destination")
-        << int(KRFrameBuffer::YUY2) << QSize(5, 3) << QSize(4, 2);
+        << int(F::YUY2) << QSize(5, 3) << int(F::YUY2) << QSize(4, 2);
     QTest::newRow("smaller NV12 destination")
-        << int(KRFrameBuffer::NV12) << QSize(5, 3) << QSize(5, 2);
+        << int(F::NV12) << QSize(5, 3) << int(F::NV12) << QSize(5, 2);
+    // A destination of another layout keeps its planes where its own size put them.
+    QTest::newRow("YUY2 into a larger I420")
+        << int(F::YUY2) << QSize(10, 10) << int(F::I420) << QSize(20, 10);
+    QTest::newRow("NV12 into a larger YUY2")
+        << int(F::NV12) << QSize(4, 2) << int(F::YUY2) << QSize(8, 4);
+    QTest::newRow("YUY2 into a larger NV12")
+        << int(F::YUY2) << QSize(4, 2) << int(F::NV12) << QSize(8, 4);
 }
 
 void TestKRFrameBuffer::copyToRefuses()
 {
     QFETCH(int, format);
     QFETCH(QSize, sourceSize);
+    QFETCH(int, destinationFormat);
     QFETCH(QSize, destinationSize);
     KRFrameBuffer source;
     QVERIFY(allocateFrame(source, format, sourceSize));
     markBlock(source, 0x11);
     KRFrameBuffer destination;
-    QVERIFY(allocateFrame(destination, format, destinationSize));
+    QVERIFY(allocateFrame(destination, destinationFormat, destinationSize));
     markBlock(destination, 0x22);
 
     QVERIFY(!source.copyTo(destination));

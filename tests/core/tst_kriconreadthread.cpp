@@ -170,21 +170,31 @@ void TestKRIconReadThread::turnedJpegKeepsItsStoredSize()
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("originalSize");
-    QTest::newRow("size unknown") << "broken.png" << QSize(-1, -1);
-    QTest::newRow("HEIF, size of the null picture") << "broken.heic" << QSize(0, 0);
+    QTest::addColumn<int>("refusals");
+    const QByteArray junk("not a picture");
+    QTest::newRow("size unknown") << "broken.png" << junk << QSize(-1, -1) << 0;
+    QTest::newRow("HEIF, size of the null picture") << "broken.heic" << junk << QSize(0, 0) << 0;
+    // 162 bytes that declare a canvas of 6815760 x 119: refused before anything is decoded.
+    QTest::newRow("canvas beyond the pixel limit")
+        << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"))
+        << QSize(6815760, 119) << 1;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()
 {
     QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
     QFETCH(QSize, originalSize);
-    auto *job = new KRIconReadThread(fixture(name, "not a picture"), 0);
+    QFETCH(int, refusals);
+    auto *job = new KRIconReadThread(fixture(name, bytes), 0);
     const auto results = runJobs({ job });
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.value(job).originalSize, originalSize);
     QCOMPARE(results.value(job).image.size(), QSize(240, 240));
     QCOMPARE(drawnRect(results.value(job).image), QRect());
+    QCOMPARE(m_log->messages().filter("Image too large:").size(), refusals);
     delete job;
 }
 

@@ -16,6 +16,8 @@ private slots:
     void formatFollowsSuffix_data();
     void formatFollowsSuffix();
     void authorIsWritten();
+    void pngIsCompressedWhateverTheQuality_data();
+    void pngIsCompressedWhateverTheQuality();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void refusedImageKeepsExistingFile();
@@ -63,6 +65,31 @@ void TestKRImageSavingHelper::authorIsWritten()
     const QString path = m_dir->filePath("author.png");
     QVERIFY(KRImageSavingHelper(QStringLiteral("Ana Ölund"), 90).save(image, path));
     QCOMPARE(QImageReader(path).text(QStringLiteral("Author")), QStringLiteral("Ana Ölund"));
+}
+
+void TestKRImageSavingHelper::pngIsCompressedWhateverTheQuality_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::newRow("default JPEG quality") << 90;
+    QTest::newRow("best JPEG quality") << 100;
+    QTest::newRow("lowest JPEG quality") << 0;
+}
+
+// The quality belongs to JPEG and WebP; PNG is lossless, so it must neither store its pixels
+// uncompressed nor change them.
+void TestKRImageSavingHelper::pngIsCompressedWhateverTheQuality()
+{
+    QFETCH(int, quality);
+    QImage photo(320, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 199, (x + y) % 256));
+    const QString path = m_dir->filePath("photo.png");
+    QVERIFY(KRImageSavingHelper(QString(), quality).save(photo, path));
+    const qint64 rawSize = qint64(photo.width()) * photo.height() * 3;
+    QVERIFY2(QFileInfo(path).size() < rawSize / 4,
+             qPrintable(QString::number(QFileInfo(path).size())));
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), photo);
 }
 
 void TestKRImageSavingHelper::failuresLeaveNoFile_data()

@@ -94,6 +94,8 @@ void TestQHEICMovie::unreadableFilesGiveInvalidSource_data()
     QTest::newRow("text") << "words.heic" << QByteArray("no picture here");
     QTest::newRow("header only") << "cut.heic" << whole.left(40);
     QTest::newRow("missing") << "" << QByteArray();
+    QTest::newRow("canvas beyond the pixel limit")
+        << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
 }
 
 void TestQHEICMovie::unreadableFilesGiveInvalidSource()

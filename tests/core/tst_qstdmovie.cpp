@@ -34,6 +34,7 @@ private slots:
     void gifLoopingOnceStillLoopsForever();
     void webpFramesStepAndWrap();
     void damagedFileIsValidButEmpty();
+    void canvasBeyondThePixelLimitIsNotLoaded();
     void copyIsUnloaded();
     void corpusAnimationsStep_data();
     void corpusAnimationsStep();
@@ -101,6 +102,17 @@ void TestQStdMovie::damagedFileIsValidButEmpty()
     QVERIFY(movie.isValid());
     QVERIFY(movie.currentImage().isNull());
     QVERIFY(!movie.lastErrorString().isEmpty());
+}
+
+// QMovie would decode the declared 6815760 x 119 canvas of these 162 bytes; the viewer refuses an
+// invalid source, so nothing is shown.
+void TestQStdMovie::canvasBeyondThePixelLimitIsNotLoaded()
+{
+    QStdMovie movie;
+    QVERIFY(!movie.load(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), "webp"));
+    QVERIFY(!movie.isValid());
+    QCOMPARE(movie.frameCount(), 0);
+    QVERIFY(movie.currentImage().isNull());
 }
 
 void TestQStdMovie::copyIsUnloaded()
