@@ -698,6 +698,8 @@ void TestKRConvertEngine::stampTurnsAboutItsBoxCentre()
     QCOMPARE(changedArea(output, white), drawn);
     QCOMPARE(output.pixel(red), qRgb(255, 0, 0));
     QCOMPARE(output.pixel(blue), qRgb(0, 0, 255));
+}
+
 void TestKRConvertEngine::exceedsPixelLimit_data()
 {
     QTest::addColumn<QSize>("size");
