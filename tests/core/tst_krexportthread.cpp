@@ -319,13 +319,12 @@ void TestKRExportThread::stillQualityByFormat_data()
     QTest::addColumn<int>("used");
     QTest::newRow("JPEG") << 0 << 20 << 80 << 20;
     QTest::newRow("JPEG, qualities the other way") << 0 << 80 << 20 << 80;
-    QTest::newRow("PNG") << 1 << 20 << 80 << 20;
     QTest::newRow("WebP") << 4 << 20 << 80 << 80;
     QTest::newRow("WebP, qualities the other way") << 4 << 80 << 20 << 20;
     QTest::newRow("format 9 is JPEG") << 9 << 20 << 80 << 20;
 }
 
-// WebP stills take the WebP quality, every other still the JPEG quality.
+// WebP stills take the WebP quality, JPEG stills the JPEG quality (PNG takes none).
 void TestKRExportThread::stillQualityByFormat()
 {
     QFETCH(int, format);
