@@ -44,7 +44,9 @@ private:
 
 void TestKRGuideDialog::initTestCase()
 {
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    // The run's own home is new: no stored settings yet.
+    QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               + "/KRSettings.ini"));
     QVERIFY(m_english.load(":/qm/language_en"));
     QCoreApplication::installTranslator(&m_english);
 }

@@ -1,6 +1,9 @@
 // The real program on a virtual X server, driven like a user with xdotool: it starts with its
 // window, checks the update feed (here a loopback server), opens files through File > Open,
 // converts them with the batch dialog, turns away a second instance and ends with exit code 0.
+// It runs a copy of the program with a temporary folder of its own: another path gives another
+// instance key, and the guard's shared block and socket live in that folder, so a program the
+// user has open never makes this one a second instance.
 #include "krtestmain.h"
 
 #include "imagebytes.h"
@@ -62,6 +65,7 @@ private:
     QString m_xdotool;
     QProcess m_xserver;
     QString m_display;
+    QString m_programPath;
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
     QProcess m_program;
@@ -97,8 +101,11 @@ void TestPictomerande::cleanupTestCase()
 // update feed at the loopback server, and two pictures to convert.
 void TestPictomerande::prepareAccount()
 {
-    for (const char *folder : { "home/.config", "home/.cache", "work", "in", "out" })
+    for (const char *folder : { "home/.config", "home/.cache", "work", "in", "out", "bin", "tmp" })
         QVERIFY(QDir().mkpath(m_dir.filePath(folder)));
+    m_programPath = m_dir.filePath("bin/pictomerande");
+    QVERIFY(QFile::copy(QStringLiteral(KR_PICTOMERANDE), m_programPath));
+    QVERIFY(QFileInfo(m_programPath).isExecutable());
     QVERIFY(QDir().mkdir(m_dir.filePath("runtime")));
     QFile::setPermissions(m_dir.filePath("runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -140,6 +147,7 @@ QProcessEnvironment TestPictomerande::programEnvironment() const
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
     environment.insert("XDG_CACHE_HOME", home + "/.cache");
     environment.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
+    environment.insert("TMPDIR", m_dir.filePath("tmp"));
     environment.insert("LANG", "C.UTF-8");
     environment.insert("LC_ALL", "C.UTF-8");
     return environment;
@@ -204,7 +212,7 @@ void TestPictomerande::batchThroughTheWindow()
     m_program.setProcessEnvironment(programEnvironment());
     m_program.setWorkingDirectory(m_dir.filePath("work"));
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.start(QStringLiteral(KR_PICTOMERANDE), {});
+    m_program.start(m_programPath, {});
     QVERIFY(m_program.waitForStarted(processTimeout));
 
     const QString window = waitForWindow("^Vantrel Pictomerande$");
@@ -217,7 +225,7 @@ void TestPictomerande::batchThroughTheWindow()
     QProcess second;
     second.setProcessEnvironment(programEnvironment());
     second.setWorkingDirectory(m_dir.filePath("work"));
-    second.start(QStringLiteral(KR_PICTOMERANDE), {});
+    second.start(m_programPath, {});
     QVERIFY(second.waitForFinished(processTimeout));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);

@@ -5,6 +5,7 @@
 #include "heifwriter.h"
 #include "imagebytes.h"
 #include "krlogcapture.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "webpwriter.h"
 
@@ -213,9 +214,7 @@ void TestDocumentInfo::corpusAnimationsAreAnimated_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("type");
-    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(corpus, "");
     QTest::newRow("animated lossy WebP") << corpus.filePath("webp/mei_Animation_Lossy.webp") << 2;
     QTest::newRow("animated lossless WebP")
         << corpus.filePath("webp/mei_Animation_Lossless.webp") << 2;
@@ -236,9 +235,7 @@ void TestDocumentInfo::corpusOrientations_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("transformation");
-    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/jpeg_orientation"));
-    if (!folder.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(folder, "/jpeg_orientation");
     QTest::newRow("invalid 0") << folder.filePath("Landscape_0.jpg") << 0;
     QTest::newRow("1") << folder.filePath("Portrait_1.jpg") << 0;
     QTest::newRow("3") << folder.filePath("Landscape_3.jpg")

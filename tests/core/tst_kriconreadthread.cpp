@@ -4,6 +4,7 @@
 #include "imagebytes.h"
 #include "kriconreadthread.h"
 #include "krlogcapture.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
 #include "krtestpipe.h"
@@ -265,9 +266,7 @@ void TestKRIconReadThread::fiveJobsAtOnceEachGetTheirOwn()
 // Broken and truncated files of every format, five at a time as on a page.
 void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
 {
-    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(corpus, "");
     QList<KRIconReadThread *> jobs;
     for (const QString folder : { "corrupt", "raw_stripped" }) {
         for (const QFileInfo &info : QDir(corpus.filePath(folder)).entryInfoList(QDir::Files))

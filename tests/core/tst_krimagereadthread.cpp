@@ -6,6 +6,7 @@
 #include "krimagefile.h"
 #include "krimagereadthread.h"
 #include "krlogcapture.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
 #include "krtestworker.h"
@@ -230,9 +231,7 @@ void TestKRImageReadThread::exifOrientationIsApplied()
 void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/corrupt"));
-    if (!folder.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(folder, "/corrupt");
     for (const QFileInfo &info : folder.entryInfoList(QDir::Files))
         QTest::newRow(qPrintable(info.fileName())) << info.filePath();
 }

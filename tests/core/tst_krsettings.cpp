@@ -33,9 +33,10 @@ private slots:
     void fallbackPrefersAnExistingPicturesFolder();
 };
 
+// The run's own home is new: no stored settings yet.
 void TestKRSettings::initTestCase()
 {
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    QVERIFY(!QFileInfo::exists(settingsFilePath()));
 }
 
 void TestKRSettings::defaultsWithoutFile()
@@ -126,12 +127,14 @@ void TestKRSettings::fallbackPrefersAnExistingPicturesFolder()
 {
     const QString pictures
         = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation).last();
-    QDir(pictures).removeRecursively();
+    // Only a Pictures folder this test makes in the run's own home is ever removed.
+    QVERIFY2(pictures.startsWith(QDir::homePath() + '/'), qPrintable(pictures));
+    QVERIFY2(!QFileInfo::exists(pictures), qPrintable(pictures));
     QCOMPARE(KRSettings::fallbackFolder(), QDir::homePath());
     QVERIFY(QDir().mkpath(pictures));
     QCOMPARE(KRSettings::fallbackFolder(), pictures);
     QCOMPARE(KRSettings::instance()->lastOpenDir(), KRSettings::instance()->lastBatchDir());
-    QDir(pictures).removeRecursively();
+    QVERIFY(QDir(pictures).removeRecursively());
 }
 
 KR_TEST_MAIN(TestKRSettings)

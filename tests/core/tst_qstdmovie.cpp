@@ -1,6 +1,7 @@
 #include "krtestmain.h"
 
 #include "imagebytes.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "qstdmovie.h"
 #include "webpwriter.h"
@@ -137,9 +138,7 @@ void TestQStdMovie::corpusAnimationsStep_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<bool>("intact");
-    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(corpus, "");
     for (const QString folder : { "gif", "webp", "corrupt" }) {
         const QFileInfoList files
             = QDir(corpus.filePath(folder)).entryInfoList({ "*.gif", "*.webp" }, QDir::Files);

@@ -5,7 +5,9 @@
 
 namespace krtest {
 
-// Headless, test-mode standard paths, fixed locale: no test touches the user's real folders.
+// Headless, test-mode standard paths, fixed locale, and a home and XDG folders of the run's own
+// (removed at exit): no test touches the user's real folders, whoever starts it. Call it first,
+// before the application object exists.
 void prepareProcess();
 
 } // namespace krtest

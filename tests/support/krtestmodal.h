@@ -20,7 +20,8 @@ template<typename T>
 void answerNext(
     std::function<void(T *)> answer, std::function<bool()> wanted = [] { return true; })
 {
-    auto *poll = new QTimer;
+    // Owned by the application, so a watch whose window never came goes with it at the end.
+    auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, answer, wanted] {
         auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());

@@ -2,6 +2,7 @@
 
 #include "handleronbytes.h"
 #include "heifwriter.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "qheifhandler.h"
 #include "sequentialbuffer.h"
@@ -330,9 +331,7 @@ void TestQHeifHandler::writeWithoutDeviceOrImageFails()
 void TestQHeifHandler::corpusFilesDecode_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/heif"));
-    if (!folder.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(folder, "/heif");
     const QFileInfoList files = folder.entryInfoList(QDir::Files);
     for (const QFileInfo &info : files)
         QTest::newRow(qPrintable(info.fileName())) << info.filePath();
@@ -362,9 +361,7 @@ void TestQHeifHandler::corpusFilesDecode()
 
 void TestQHeifHandler::corruptCorpusFilesDoNotCrash()
 {
-    if (!QDir(QStringLiteral(KR_CORPUS_DIR)).exists())
-        QSKIP("no corpus");
-    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/corrupt"));
+    KR_CORPUS_FOLDER(folder, "/corrupt");
     const QFileInfoList files = folder.entryInfoList({ "heif_*" }, QDir::Files);
     for (const QFileInfo &info : files) {
         QFile file(info.filePath());

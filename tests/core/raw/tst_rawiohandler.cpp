@@ -3,6 +3,7 @@
 #include "dngwriter.h"
 #include "handleronbytes.h"
 #include "krlogcapture.h"
+#include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "rawiohandler.h"
 #include "sequentialbuffer.h"
@@ -377,9 +378,7 @@ void TestRawIOHandler::concurrentReadsAgree()
 void TestRawIOHandler::strippedCorpusRawDataFails_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir folder(QStringLiteral(KR_CORPUS_DIR "/raw_stripped"));
-    if (!folder.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(folder, "/raw_stripped");
     // Their raw data is gone: LibRaw reports corrupted data while it unpacks, or reads next to
     // nothing and leaves the picture unwritten.
     for (const QString name : { "exiftool_CanonRaw.cr3", "exiftool_Nikon.nef", "exiftool_DNG.dng",
@@ -403,9 +402,7 @@ void TestRawIOHandler::corpusFilesDoNotCrash_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("decodes");
-    const QDir corpus(QStringLiteral(KR_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("no corpus");
+    KR_CORPUS_FOLDER(corpus, "");
     for (const QString folder : { "raw", "raw_stripped" }) {
         const QFileInfoList files = QDir(corpus.filePath(folder)).entryInfoList(QDir::Files);
         for (const QFileInfo &info : files) {
