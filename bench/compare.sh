@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs krbatch and the tools a user would otherwise reach for (ImageMagick, libvips) side by side
-# on the same real inputs and prints images/s, peak memory, output size and, for GIF, the PSNR
-# against the source frames. A benchmark: it never fails a build or CI, and CI never runs it.
-#   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR and CORPUS_DIR may override)
+# Runs krbatch and the tools a user would otherwise reach for (ImageMagick, libvips, Pillow) side
+# by side on the same real inputs and prints images/s, peak memory, output size and, for GIF, the
+# PSNR against the source frames. krbatch runs with one thread and with THREADS (all cores by
+# default); the peers run one process per file, THREADS at a time. A benchmark: it never fails a
+# build or CI, and CI never runs it.
+#   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR, CORPUS_DIR, THREADS and
+#                                MIN_PHOTOS may override)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -14,13 +17,18 @@ im_mogrify=/usr/bin/mogrify
 im_compare=/usr/bin/compare
 font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 text="Vantrel Pictomerande"
-min_photos=40
+min_photos=${MIN_PHOTOS:-40}
+threads=${THREADS:-$(nproc)}
+# Debian's interpreter, where python3-pil installs; another python3 may come first on PATH.
+python=/usr/bin/python3
 
 install_peers() {
     local missing=()
     [ -x "$im_mogrify" ] || missing+=(imagemagick)
     command -v vips >/dev/null || missing+=(libvips-tools)
     [ -x /usr/bin/time ] || missing+=(time)
+    [ -f "$font" ] || missing+=(fonts-liberation2)
+    "$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
     [ ${#missing[@]} -eq 0 ] && return
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -32,6 +40,7 @@ install_peers() {
 install_peers || { echo "compare.sh: cannot install the peer tools" >&2; exit 0; }
 [ -x "$krbatch" ] || { echo "compare.sh: build krbatch first ($krbatch)" >&2; exit 0; }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -60,7 +69,7 @@ overlay_w=$(vipsheader -f width "$work/overlay.png")
 overlay_h=$(vipsheader -f height "$work/overlay.png")
 
 vips_photo() { # input output-folder
-    local thumb=$work/thumb.v
+    local thumb=$work/thumb.$$.v
     vips thumbnail "$1" "$thumb" 1920 || return
     local height
     height=$(vipsheader -f height "$thumb")
@@ -76,13 +85,53 @@ im_animation() { # input output-folder suffix
     "$im_convert" "$1" -quality 90 "$2/$(basename "${1%.*}").$3"
 }
 
-for_each() { # function args-after-input... -- inputs...
+im_photo() { # input output-folder
+    "$im_mogrify" -path "$2" -auto-orient -resize 1920x -gravity southeast -font "$font" \
+        -pointsize 48 -fill white -annotate +0+0 "$text" -quality 85 "$1"
+}
+export im_convert im_mogrify font text work overlay_w overlay_h
+export -f vips_photo vips_animation im_animation im_photo
+
+# Runs function on every input, threads processes at a time.
+in_parallel() { # function args-after-input... -- inputs...
     local function=$1
     shift
     local args=()
     while [ "$1" != "--" ]; do args+=("$1"); shift; done
     shift
-    for input in "$@"; do "$function" "$input" "${args[@]}"; done
+    printf '%s\0' "$@" | xargs -0 -P "$threads" -I{} bash -c "$function \"\$@\"" _ {} "${args[@]}"
+}
+
+# Pillow: draft mode (libjpeg's reduced DCT scale), then resize, text and JPEG 85, over a pool.
+pillow_photos() { # output-folder processes inputs...
+    "$python" - "$@" <<'PY'
+import os, sys
+from multiprocessing import Pool
+from PIL import Image, ImageDraw, ImageFont, ImageOps
+
+folder, processes, inputs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+
+def convert(path):
+    image = Image.open(path)
+    image.draft("RGB", (1920, 1920 * image.height // image.width))
+    image = ImageOps.exif_transpose(image)
+    image = image.resize((1920, round(image.height * 1920 / image.width)), Image.BICUBIC)
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.truetype(FONT, 48)
+    text = "Vantrel Pictomerande"
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
+    draw.text((image.width - right, image.height - bottom), text, font=font, fill="white")
+    name = os.path.splitext(os.path.basename(path))[0] + ".jpg"
+    image.save(os.path.join(folder, name), quality=85)
+
+if processes == 1:
+    for path in inputs:
+        convert(path)
+else:
+    with Pool(processes) as pool:
+        pool.map(convert, inputs, chunksize=1)
+PY
 }
 
 # PSNR of the output's frames against the source's, both composed, from the mean squared error
@@ -133,36 +182,78 @@ measure() { # task tool count output-folder command...
 }
 
 out=$work/out
-measure "resize+text+jpeg85" krbatch ${#photos[@]} "$out/a-kr" \
-    "$krbatch" --set resizeWidth=1920 --set text="$text" --set textSize=48 \
-    --set textColor=#ffffffff --set jpegQuality=85 --out "$out/a-kr" "${photos[@]}"
-measure "resize+text+jpeg85" imagemagick ${#photos[@]} "$out/a-im" \
-    "$im_mogrify" -path "$out/a-im" -auto-orient -resize 1920x -gravity southeast -font "$font" \
-    -pointsize 48 -fill white -annotate +0+0 "$text" -quality 85 "${photos[@]}"
-measure "resize+text+jpeg85" vips ${#photos[@]} "$out/a-vips" \
-    bash -c "$(declare -f vips_photo for_each); work='$work' overlay_w=$overlay_w overlay_h=$overlay_h \
-        for_each vips_photo '$out/a-vips' -- \"\$@\"" _ "${photos[@]}"
+photo_task="resize+text+jpeg85"
+kr_photo_settings=(--set resizeWidth=1920 --set text="$text" --set textSize=48
+    --set textColor=#ffffffff --set jpegQuality=85)
+measure "$photo_task" "krbatch x1" ${#photos[@]} "$out/a-kr1" \
+    "$krbatch" --threads 1 "${kr_photo_settings[@]}" --out "$out/a-kr1" "${photos[@]}"
+measure "$photo_task" "krbatch x$threads" ${#photos[@]} "$out/a-kr" \
+    "$krbatch" --threads "$threads" "${kr_photo_settings[@]}" --out "$out/a-kr" "${photos[@]}"
+measure "$photo_task" "magick x$threads" ${#photos[@]} "$out/a-im" \
+    bash -c "$(declare -f in_parallel); threads=$threads in_parallel im_photo '$out/a-im' -- \"\$@\"" \
+    _ "${photos[@]}"
+measure "$photo_task" "vips x$threads" ${#photos[@]} "$out/a-vips" \
+    bash -c "$(declare -f in_parallel); threads=$threads in_parallel vips_photo '$out/a-vips' -- \"\$@\"" \
+    _ "${photos[@]}"
+measure "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
+    bash -c "$(declare -f pillow_photos); python=$python pillow_photos '$out/a-pil1' 1 \"\$@\"" \
+    _ "${photos[@]}"
+measure "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
+    bash -c "$(declare -f pillow_photos); python=$python pillow_photos '$out/a-pil' $threads \"\$@\"" \
+    _ "${photos[@]}"
+# No watermark: vipsthumbnail alone, one process for all files.
+measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
+    vipsthumbnail --size 1920x -o "$out/a-vt1/%s.jpg[Q=85]" "${photos[@]}"
+measure "resize+jpeg85 (no text)" "krbatch x1" ${#photos[@]} "$out/a-krnt" \
+    "$krbatch" --threads 1 --set resizeWidth=1920 --set jpegQuality=85 --out "$out/a-krnt" \
+    "${photos[@]}"
+
+# The reduced-scale JPEG read against the full-size path: the same job on lossless full-size
+# copies of the photos (decoded by krbatch itself, orientation applied) must give nearly the
+# same pixels.
+mkdir -p "$work/full" "$work/full-out"
+"$krbatch" --set format=1 --set resizeEnabled=false --set jpegQuality=100 --out "$work/full" \
+    "$corpus"/jpeg_photos/* >/dev/null
+"$krbatch" "${kr_photo_settings[@]}" --out "$work/full-out" "$work"/full/*.png >/dev/null
+reduced_psnr() {
+    for full in "$work"/full-out/*.jpg; do
+        local reduced
+        reduced=$out/a-kr/r1_$(basename "$full")
+        "$im_compare" -metric PSNR "$full" "$reduced" null: 2>&1 | cut -d' ' -f1
+        echo
+    done | awk 'NF { n++; s += $1; if (n == 1 || $1 < m) m = $1 }
+        END { if (n) printf "min %.1f dB, mean %.1f dB over %d photos\n", m, s / n, n }'
+}
 
 animation_task() { # task label-key format-index suffix krbatch-settings...
     local task=$1 key=$2 format=$3 suffix=$4
     shift 4
-    measure "$task" krbatch ${#gifs[@]} "$out/$key-kr" \
-        "$krbatch" --set format="$format" "$@" --out "$out/$key-kr" "${gifs[@]}"
-    measure "$task" imagemagick ${#gifs[@]} "$out/$key-im" \
-        bash -c "$(declare -f im_animation for_each); im_convert=$im_convert \
-            for_each im_animation '$out/$key-im' $suffix -- \"\$@\"" _ "${gifs[@]}"
-    measure "$task" vips ${#gifs[@]} "$out/$key-vips" \
-        bash -c "$(declare -f vips_animation for_each); \
-            for_each vips_animation '$out/$key-vips' $suffix -- \"\$@\"" _ "${gifs[@]}"
+    measure "$task" "krbatch x1" ${#gifs[@]} "$out/$key-kr1" \
+        "$krbatch" --threads 1 --set format="$format" "$@" --out "$out/$key-kr1" "${gifs[@]}"
+    measure "$task" "krbatch x$threads" ${#gifs[@]} "$out/$key-kr" \
+        "$krbatch" --threads "$threads" --set format="$format" "$@" --out "$out/$key-kr" \
+        "${gifs[@]}"
+    measure "$task" "magick x$threads" ${#gifs[@]} "$out/$key-im" \
+        bash -c "$(declare -f in_parallel); threads=$threads \
+            in_parallel im_animation '$out/$key-im' $suffix -- \"\$@\"" _ "${gifs[@]}"
+    measure "$task" "vips x$threads" ${#gifs[@]} "$out/$key-vips" \
+        bash -c "$(declare -f in_parallel); threads=$threads \
+            in_parallel vips_animation '$out/$key-vips' $suffix -- \"\$@\"" _ "${gifs[@]}"
 }
 animation_task "gif re-encode" b 3 gif
 animation_task "animated webp q90" c 4 webp --set webpQuality=90
 
-echo "cores: $(nproc) (shared with other work; figures vary from run to run)"
+echo "cores: $(nproc), $threads at a time; load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "peak MB: largest resident size of any one process (the peers run THREADS processes at once)"
 printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
 printf '%s\n' "${rows[@]}"
 echo
 echo "GIF PSNR against the source frames (composed, alpha dropped):"
+echo
+echo "reduced-scale JPEG read against the full-size path: $(reduced_psnr)"
+cmp -s <(cd "$out/a-kr1" && cat -- *) <(cd "$out/a-kr" && cat -- *) \
+    && echo "krbatch x1 and x$threads outputs: identical" \
+    || echo "krbatch x1 and x$threads outputs: DIFFER"
 for tool in kr im vips; do
     printf '  %-12s %s\n' "$tool" "$(gif_psnr "$out/b-$tool" "${gifs[@]}")"
 done

@@ -1,0 +1,147 @@
+#include "krconvertjob.h"
+
+#include "kranimationwriter.h"
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krframereader.h"
+#include "krimagesavinghelper.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Hidden, and never a name the batch gives an output. The writers create the file themselves,
+// so it gets the same permissions as a file written in place.
+QString temporaryPath(const KRConvertSettings &settings)
+{
+    static std::atomic_int counter { 0 };
+    const QString start = settings.outputDir + QStringLiteral("/.krbatch-")
+        + QString::number(QCoreApplication::applicationPid()) + '-';
+    QString path;
+    do {
+        path = start + QString::number(counter++) + '.' + settings.fileSuffix();
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+bool turnsQuarter(const KRConvertSettings &settings)
+{
+    const double angle = settings.rotateAngle();
+    return settings.rotateEnabled && (angle == 90.0 || angle == 270.0);
+}
+
+} // namespace
+
+KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &settings)
+    : m_path(path)
+    , m_settings(settings)
+{ }
+
+void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop)
+{
+    KRFrameReader reader(m_path);
+    m_outcome = convert(reader, engine, stop);
+    if (m_outcome == Outcome::Stopped)
+        discard();
+}
+
+void KRConvertJob::discard()
+{
+    for (const Output &output : std::as_const(m_outputs))
+        QFile::remove(output.temporary);
+    m_outputs.clear();
+}
+
+KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, KRConvertEngine &engine,
+                                            const std::atomic_bool &stop)
+{
+    const int count = reader.imageCount();
+    if (!reader.canRead())
+        return Outcome::Unreadable;
+    readReduced(reader);
+    const QImage first = reader.readFrame(1);
+    if (first.isNull())
+        return Outcome::Unreadable;
+    if (stop)
+        return Outcome::Stopped;
+    bool written = false;
+    switch (m_settings.format) {
+    case KRConvertSettings::Gif:
+    case KRConvertSettings::Webp:
+        written = writeAnimation(reader, first, std::max(count, 1), engine, stop);
+        break;
+    default:
+        if (count >= 2) {
+            written = writeFrames(reader, first, count, engine, stop);
+        } else {
+            writeStill(engine.convert(first));
+            written = m_outputs.first().whole;
+        }
+    }
+    if (stop)
+        return Outcome::Stopped;
+    return written ? Outcome::Written : Outcome::Unwritten;
+}
+
+// A photograph shrunk to half its size or less decodes much faster at libjpeg's reduced DCT
+// scale. Only where the engine would then produce the same size and scale no further.
+void KRConvertJob::readReduced(KRFrameReader &reader) const
+{
+    const QSize full = reader.uprightSize();
+    if (full.isEmpty() || !m_settings.resizeEnabled)
+        return;
+    const QSize output = KRConvertEngine::outputSize(full.width(), full.height(), m_settings);
+    const QSize turned = turnsQuarter(m_settings) ? full.transposed() : full;
+    if (output.width() * 2 > turned.width() || output.height() * 2 > turned.height())
+        return;
+    const QSize read = turnsQuarter(m_settings) ? output.transposed() : output;
+    if (KRConvertEngine::outputSize(read.width(), read.height(), m_settings) == output)
+        reader.setUprightScaledSize(read);
+}
+
+KRConvertJob::Output &KRConvertJob::addOutput()
+{
+    m_outputs.append({ temporaryPath(m_settings), false });
+    return m_outputs.last();
+}
+
+void KRConvertJob::writeStill(const QImage &image)
+{
+    const KRImageSavingHelper helper(m_settings.author, m_settings.jpegQuality);
+    Output &output = addOutput();
+    output.whole = helper.save(image, output.temporary);
+}
+
+bool KRConvertJob::writeFrames(KRFrameReader &reader, const QImage &first, int count,
+                               KRConvertEngine &engine, const std::atomic_bool &stop)
+{
+    m_perFrame = true;
+    bool written = true;
+    for (int frame = 1; frame <= count && !stop; ++frame) {
+        writeStill(engine.convert(frame == 1 ? first : reader.readFrame(frame)));
+        written = m_outputs.last().whole && written;
+    }
+    return written;
+}
+
+// The canvas is the size of the first converted frame; later frames are fitted onto it.
+bool KRConvertJob::writeAnimation(KRFrameReader &reader, const QImage &first, int count,
+                                  KRConvertEngine &engine, const std::atomic_bool &stop)
+{
+    KRAnimationWriter writer(m_settings.format, m_settings.duration, m_settings.webpQuality);
+    QImage converted = engine.convert(first);
+    Output &output = addOutput();
+    if (!writer.begin(converted.size(), output.temporary))
+        return false;
+    bool added = writer.addFrame(converted);
+    for (int frame = 2; frame <= count && !stop; ++frame) {
+        QImage image = engine.convert(reader.readFrame(frame));
+        added = writer.addFrame(image) && added;
+    }
+    output.whole = writer.end();
+    return added && output.whole;
+}
