@@ -94,8 +94,8 @@ bool writeInputAs(const QString &path, const QString &suffix)
 }
 
 // Stills, a file of four frames, an unreadable file, two inputs with one base name, an input in
-// the output folder under the output's own suffix, and last an input that the first file's
-// output may become.
+// the output folder under the output's own suffix, and, second, an input that the first file's
+// output may become while the second is already being converted.
 QStringList writeMixedBatch(const QString &root, const QString &suffix, const QStringList &existing)
 {
     QDir(root).mkpath("in");
@@ -111,8 +111,8 @@ QStringList writeMixedBatch(const QString &root, const QString &suffix, const QS
     noisy(80, 60, 4).save(in + "c.jpg", "JPEG", 90);
     for (const QString &name : existing)
         krtest::writeFile(out + name, "existing");
-    return { in + "a.png", in + "a.bmp",           in + "broken.png", in + "anim.gif",
-             in + "b.png", out + "self." + suffix, in + "c.jpg",      out + "a." + suffix };
+    return { in + "a.png",    out + "a." + suffix, in + "a.bmp",           in + "broken.png",
+             in + "anim.gif", in + "b.png",        out + "self." + suffix, in + "c.jpg" };
 }
 
 QMap<QString, QByteArray> folderBytes(const QString &folder)
@@ -597,7 +597,7 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
         const QStringList files = writeMixedBatch(root, m_settings.fileSuffix(), existing);
         m_settings.outputDir = root + "/out";
         BatchRecord record = runBatch(files, threads);
-        QCOMPARE(record.failed.first(), files.at(2));
+        QVERIFY(record.failed.contains(files.at(3)));
         outputs << folderBytes(m_settings.outputDir);
         events << record.events.replaceInStrings(root, QString());
         QCOMPARE(outputs.last().keys(), expected);
