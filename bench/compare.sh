@@ -208,23 +208,6 @@ measure "resize+jpeg85 (no text)" "krbatch x1" ${#photos[@]} "$out/a-krnt" \
     "$krbatch" --threads 1 --set resizeWidth=1920 --set jpegQuality=85 --out "$out/a-krnt" \
     "${photos[@]}"
 
-# The reduced-scale JPEG read against the full-size path: the same job on lossless full-size
-# copies of the photos (decoded by krbatch itself, orientation applied) must give nearly the
-# same pixels.
-mkdir -p "$work/full" "$work/full-out"
-"$krbatch" --set format=1 --set resizeEnabled=false --set jpegQuality=100 --out "$work/full" \
-    "$corpus"/jpeg_photos/* >/dev/null
-"$krbatch" "${kr_photo_settings[@]}" --out "$work/full-out" "$work"/full/*.png >/dev/null
-reduced_psnr() {
-    for full in "$work"/full-out/*.jpg; do
-        local reduced
-        reduced=$out/a-kr/r1_$(basename "$full")
-        "$im_compare" -metric PSNR "$full" "$reduced" null: 2>&1 | cut -d' ' -f1
-        echo
-    done | awk 'NF { n++; s += $1; if (n == 1 || $1 < m) m = $1 }
-        END { if (n) printf "min %.1f dB, mean %.1f dB over %d photos\n", m, s / n, n }'
-}
-
 animation_task() { # task label-key format-index suffix krbatch-settings...
     local task=$1 key=$2 format=$3 suffix=$4
     shift 4
@@ -250,7 +233,6 @@ printf '%s\n' "${rows[@]}"
 echo
 echo "GIF PSNR against the source frames (composed, alpha dropped):"
 echo
-echo "reduced-scale JPEG read against the full-size path: $(reduced_psnr)"
 cmp -s <(cd "$out/a-kr1" && cat -- *) <(cd "$out/a-kr" && cat -- *) \
     && echo "krbatch x1 and x$threads outputs: identical" \
     || echo "krbatch x1 and x$threads outputs: DIFFER"

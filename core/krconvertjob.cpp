@@ -28,12 +28,6 @@ QString temporaryPath(const KRConvertSettings &settings)
     return path;
 }
 
-bool turnsQuarter(const KRConvertSettings &settings)
-{
-    const double angle = settings.rotateAngle();
-    return settings.rotateEnabled && (angle == 90.0 || angle == 270.0);
-}
-
 } // namespace
 
 KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &settings)
@@ -62,7 +56,6 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, KRConvertEngi
     const int count = reader.imageCount();
     if (!reader.canRead())
         return Outcome::Unreadable;
-    readReduced(reader);
     const QImage first = reader.readFrame(1);
     if (first.isNull())
         return Outcome::Unreadable;
@@ -85,22 +78,6 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, KRConvertEngi
     if (stop)
         return Outcome::Stopped;
     return written ? Outcome::Written : Outcome::Unwritten;
-}
-
-// A photograph shrunk to half its size or less decodes much faster at libjpeg's reduced DCT
-// scale. Only where the engine would then produce the same size and scale no further.
-void KRConvertJob::readReduced(KRFrameReader &reader) const
-{
-    const QSize full = reader.uprightSize();
-    if (full.isEmpty() || !m_settings.resizeEnabled)
-        return;
-    const QSize output = KRConvertEngine::outputSize(full.width(), full.height(), m_settings);
-    const QSize turned = turnsQuarter(m_settings) ? full.transposed() : full;
-    if (output.width() * 2 > turned.width() || output.height() * 2 > turned.height())
-        return;
-    const QSize read = turnsQuarter(m_settings) ? output.transposed() : output;
-    if (KRConvertEngine::outputSize(read.width(), read.height(), m_settings) == output)
-        reader.setUprightScaledSize(read);
 }
 
 KRConvertJob::Output &KRConvertJob::addOutput()

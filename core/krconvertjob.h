@@ -37,7 +37,6 @@ public:
 
 private:
     Outcome convert(KRFrameReader &reader, KRConvertEngine &engine, const std::atomic_bool &stop);
-    void readReduced(KRFrameReader &reader) const;
     Output &addOutput();
     void writeStill(const QImage &image);
     bool writeFrames(KRFrameReader &reader, const QImage &first, int count, KRConvertEngine &engine,

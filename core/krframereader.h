@@ -20,12 +20,6 @@ public:
     // the next frame.
     QImage readFrame(int frame);
 
-    // The size of the first frame as read, after the EXIF orientation; invalid if unknown.
-    QSize uprightSize() const;
-    // Asks a JPEG to decode straight at the given upright size, through libjpeg's reduced DCT
-    // scale, before the first read. Other formats read at full size. Answers whether it will.
-    bool setUprightScaledSize(const QSize &size);
-
 private:
     QImageReader m_reader;
     int m_count;

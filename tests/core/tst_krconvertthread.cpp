@@ -551,7 +551,7 @@ void TestKRConvertThread::oneAndFourThreadsAgree_data()
     QTest::addColumn<int>("resizeWidth");
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("jpeg, overwrite off, reduced read")
+    QTest::newRow("jpeg, overwrite off, resized")
         << int(KRConvertSettings::Jpeg) << false << QString() << 24 << QStringList { "b.jpg" }
         << QStringList { "a.jpg",      "a_1.jpg",    "a_2.jpg",    "anim_1.jpg",
                          "anim_2.jpg", "anim_3.jpg", "anim_4.jpg", "b.jpg",
