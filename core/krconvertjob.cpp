@@ -35,10 +35,12 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
     , m_settings(settings)
 { }
 
-void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop)
+void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
+                       KRFrameReader::Memory &memory)
 {
     KRFrameReader reader(m_path);
-    m_outcome = convert(reader, engine, stop);
+    const QImage first = reader.canRead() ? reader.readFirstFrame(memory) : QImage();
+    m_outcome = convert(reader, first, engine, stop);
     if (m_outcome == Outcome::Stopped)
         discard();
 }
@@ -50,13 +52,10 @@ void KRConvertJob::discard()
     m_outputs.clear();
 }
 
-KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, KRConvertEngine &engine,
-                                            const std::atomic_bool &stop)
+KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, const QImage &first,
+                                            KRConvertEngine &engine, const std::atomic_bool &stop)
 {
     const int count = reader.imageCount();
-    if (!reader.canRead())
-        return Outcome::Unreadable;
-    const QImage first = reader.readFrame(1);
     if (first.isNull())
         return Outcome::Unreadable;
     if (stop)

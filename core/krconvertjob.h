@@ -1,5 +1,7 @@
 #pragma once
 
+#include "krframereader.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,7 +9,6 @@
 
 class QImage;
 class KRConvertEngine;
-class KRFrameReader;
 struct KRConvertSettings;
 
 // Converts one input of a batch into whole files under temporary names in the output folder.
@@ -26,8 +27,8 @@ public:
 
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
-    // Stops between frames once stop is set.
-    void run(KRConvertEngine &engine, const std::atomic_bool &stop);
+    // Stops between frames once stop is set. memory is the calling thread's, for the first frame.
+    void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
     bool perFrame() const { return m_perFrame; }
@@ -36,7 +37,8 @@ public:
     void discard();
 
 private:
-    Outcome convert(KRFrameReader &reader, KRConvertEngine &engine, const std::atomic_bool &stop);
+    Outcome convert(KRFrameReader &reader, const QImage &first, KRConvertEngine &engine,
+                    const std::atomic_bool &stop);
     Output &addOutput();
     void writeStill(const QImage &image);
     bool writeFrames(KRFrameReader &reader, const QImage &first, int count, KRConvertEngine &engine,

@@ -146,10 +146,11 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
 
 void KRConvertThread::work(KRConvertEngine &engine)
 {
+    KRFrameReader::Memory memory;
     std::unique_lock lock(m_mutex);
     for (int index = takeNext(lock); index >= 0; index = takeNext(lock)) {
         lock.unlock();
-        m_jobs[index]->run(engine, m_stop);
+        m_jobs[index]->run(engine, m_stop, memory);
         lock.lock();
         m_done[index] = true;
         m_changed.notify_all();

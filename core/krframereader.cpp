@@ -12,3 +12,23 @@ QImage KRFrameReader::readFrame(int frame)
     m_reader.jumpToImage(frame - 1);
     return m_reader.read();
 }
+
+QImage KRFrameReader::readFirstFrame(Memory &memory)
+{
+    const QSize size = m_reader.size();
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    // Qt's JPEG reader is known to decode into an image it is given.
+    if (m_reader.format() != "jpeg" || size.isEmpty() || bytes / 4 / size.width() != size.height())
+        return readFrame(1);
+    if (memory.size < bytes) {
+        memory.bytes.reset(static_cast<uchar *>(std::malloc(bytes)));
+        memory.size = memory.bytes ? bytes : 0;
+    }
+    if (!memory.bytes)
+        return readFrame(1);
+    // The reader decodes into an image of the right size and format instead of a new one.
+    QImage image(memory.bytes.get(), size.width(), size.height(), size.width() * 4,
+                 QImage::Format_RGB32);
+    m_reader.jumpToImage(0);
+    return m_reader.read(&image) ? image : QImage();
+}
