@@ -231,11 +231,13 @@ echo "peak MB: largest resident size of any one process (the peers run THREADS p
 printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
 printf '%s\n' "${rows[@]}"
 echo
-echo "GIF PSNR against the source frames (composed, alpha dropped):"
+for task in a b c; do
+    diff -r -q "$out/$task-kr1" "$out/$task-kr" >/dev/null \
+        && echo "krbatch x1 and x$threads outputs of $task: identical" \
+        || echo "krbatch x1 and x$threads outputs of $task: DIFFER"
+done
 echo
-cmp -s <(cd "$out/a-kr1" && cat -- *) <(cd "$out/a-kr" && cat -- *) \
-    && echo "krbatch x1 and x$threads outputs: identical" \
-    || echo "krbatch x1 and x$threads outputs: DIFFER"
+echo "GIF PSNR against the source frames (composed, alpha dropped):"
 for tool in kr im vips; do
     printf '  %-12s %s\n' "$tool" "$(gif_psnr "$out/b-$tool" "${gifs[@]}")"
 done
