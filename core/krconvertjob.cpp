@@ -28,6 +28,22 @@ QString temporaryPath(const KRConvertSettings &settings)
     return path;
 }
 
+bool turnsQuarter(const KRConvertSettings &settings)
+{
+    const double angle = settings.rotateAngle();
+    return settings.rotateEnabled && (angle == 90.0 || angle == 270.0);
+}
+
+// The image upright, in the order Qt's reader applies an orientation.
+QImage upright(const QImage &stored, QImageIOHandler::Transformations orientation)
+{
+    const QImage mirrored = stored.mirrored(orientation & QImageIOHandler::TransformationMirror,
+                                            orientation & QImageIOHandler::TransformationFlip);
+    if (!(orientation & QImageIOHandler::TransformationRotate90))
+        return mirrored;
+    return mirrored.transformed(QTransform().rotate(90), Qt::FastTransformation);
+}
+
 } // namespace
 
 KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &settings)
@@ -39,8 +55,7 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
     KRFrameReader reader(m_path);
-    const QImage first = reader.canRead() ? reader.readFirstFrame(memory) : QImage();
-    m_outcome = convert(reader, first, engine, stop);
+    m_outcome = convert(reader, readFirst(reader, memory), engine, stop);
     if (m_outcome == Outcome::Stopped)
         discard();
 }
@@ -50,6 +65,31 @@ void KRConvertJob::discard()
     for (const Output &output : std::as_const(m_outputs))
         QFile::remove(output.temporary);
     m_outputs.clear();
+}
+
+// A photograph stored on its side is shrunk before it is turned upright: turning it at full size
+// costs more than the rest of its conversion. The engine then has nothing left to scale.
+QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const
+{
+    if (!reader.canRead())
+        return {};
+    const QImageIOHandler::Transformations orientation = reader.orientation();
+    const QSize full = reader.storedSize().transposed();
+    if (!(orientation & QImageIOHandler::TransformationRotate90) || full.isEmpty()
+        || reader.imageCount() > 1)
+        return reader.readFirstFrame(memory);
+    const QSize output = KRConvertEngine::outputSize(full.width(), full.height(), m_settings);
+    const QSize shrunk = turnsQuarter(m_settings) ? output.transposed() : output;
+    if (shrunk.width() >= full.width() || shrunk.height() >= full.height()
+        || KRConvertEngine::outputSize(shrunk.width(), shrunk.height(), m_settings) != output
+        || !reader.readStoredOrientation())
+        return reader.readFirstFrame(memory);
+    const QImage stored = reader.readFirstFrame(memory);
+    if (stored.isNull())
+        return stored;
+    return upright(
+        stored.scaled(shrunk.transposed(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        orientation);
 }
 
 KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, const QImage &first,

@@ -37,6 +37,7 @@ public:
     void discard();
 
 private:
+    QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     Outcome convert(KRFrameReader &reader, const QImage &first, KRConvertEngine &engine,
                     const std::atomic_bool &stop);
     Output &addOutput();

@@ -13,6 +13,14 @@ QImage KRFrameReader::readFrame(int frame)
     return m_reader.read();
 }
 
+bool KRFrameReader::readStoredOrientation()
+{
+    if (m_reader.format() != "jpeg")
+        return false;
+    m_reader.setAutoTransform(false);
+    return true;
+}
+
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = m_reader.size();

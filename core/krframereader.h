@@ -23,6 +23,12 @@ public:
     // the next frame.
     QImage readFrame(int frame);
 
+    // The stored size and the turn or mirror that makes it upright (its EXIF orientation).
+    QSize storedSize() const { return m_reader.size(); }
+    QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
+    // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
+    bool readStoredOrientation();
+
     // Pixel memory that first-frame reads reuse from file to file, so that a large photograph
     // costs no fresh pages, which the system would clear and map one by one. One thread's.
     struct Memory

@@ -45,8 +45,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 const QList<QColor> frameColours = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
 
-// A JPEG whose EXIF orientation asks for a quarter turn clockwise to be shown upright.
-bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
+// A JPEG with an EXIF orientation (6: a quarter turn clockwise shows it upright).
+bool writeJpegWithOrientation(const QString &path, const QImage &stored, char orientation)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -58,7 +58,9 @@ bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
                           "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
                           "\x00\x00\x00\x00",
                           26);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray tagged = tiff;
+    tagged[18] = orientation;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tagged;
     const int length = payload.size() + 2;
     const QByteArray app1
         = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
@@ -203,6 +205,8 @@ private slots:
     void overwrite();
     void overwritingTheInputKeepsEveryFrame();
     void exifOrientationIsApplied();
+    void shrunkPhotoKeepsItsOrientation_data();
+    void shrunkPhotoKeepsItsOrientation();
     void nonAsciiFolderAndName();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
@@ -514,13 +518,49 @@ void TestKRConvertThread::exifOrientationIsApplied()
     for (int y = 0; y < 20; ++y)
         for (int x = 20; x < 40; ++x)
             stored.setPixel(x, y, qRgb(0, 0, 255));
-    QVERIFY(writeJpegWithOrientation6(input("phone.jpg"), stored));
+    QVERIFY(writeJpegWithOrientation(input("phone.jpg"), stored, 6));
     runBatch({ input("phone.jpg") });
     // Stored left to right red, blue; a quarter turn clockwise shows red above blue.
     const QImage written(output("phone.jpg"));
     QCOMPARE(written.size(), QSize(20, 40));
     QVERIFY(similar(written.pixelColor(10, 5), Qt::red));
     QVERIFY(similar(written.pixelColor(10, 35), Qt::blue));
+}
+
+void TestKRConvertThread::shrunkPhotoKeepsItsOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("orientation %d", orientation) << orientation;
+}
+
+// A photograph on its side is shrunk before it is turned upright; it must come out as the reader
+// shows it upright.
+void TestKRConvertThread::shrunkPhotoKeepsItsOrientation()
+{
+    QFETCH(int, orientation);
+    QImage stored(160, 80, QImage::Format_RGB32);
+    const QColor quarters[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            stored.setPixelColor(x, y, quarters[(y / 40) * 2 + x / 80]);
+    QVERIFY(writeJpegWithOrientation(input("photo.jpg"), stored, char(orientation)));
+    m_settings.resizeWidth = 40;
+    runBatch({ input("photo.jpg") });
+    QImageReader reader(input("photo.jpg"));
+    reader.setAutoTransform(true);
+    const QImage upright = reader.read();
+    const QImage written(output("photo.jpg"));
+    QCOMPARE(written.size(),
+             KRConvertEngine::outputSize(upright.width(), upright.height(), m_settings));
+    for (const QPointF &at :
+         { QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75) }) {
+        const QColor expected
+            = upright.pixelColor(int(at.x() * upright.width()), int(at.y() * upright.height()));
+        const QColor actual
+            = written.pixelColor(int(at.x() * written.width()), int(at.y() * written.height()));
+        QVERIFY2(similar(actual, expected), qPrintable(actual.name() + " " + expected.name()));
+    }
 }
 
 void TestKRConvertThread::nonAsciiFolderAndName()
