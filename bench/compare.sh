@@ -181,6 +181,14 @@ measure() { # task tool count output-folder command...
         "$seconds" "$rate" $((kilobytes / 1024)) "$(awk -v b="$size" 'BEGIN { print b / 1048576 }')")")
 }
 
+# measure, for a function of this script, run in a bash of its own.
+measure_function() { # task tool count output-folder function args...
+    local task=$1 tool=$2 count=$3 folder=$4 function=$5
+    shift 5
+    measure "$task" "$tool" "$count" "$folder" bash -c "$(declare -f in_parallel pillow_photos)
+        threads=$threads; python=$python; $function \"\$@\"" _ "$@"
+}
+
 out=$work/out
 photo_task="resize+text+jpeg85"
 kr_photo_settings=(--set resizeWidth=1920 --set text="$text" --set textSize=48
@@ -189,18 +197,14 @@ measure "$photo_task" "krbatch x1" ${#photos[@]} "$out/a-kr1" \
     "$krbatch" --threads 1 "${kr_photo_settings[@]}" --out "$out/a-kr1" "${photos[@]}"
 measure "$photo_task" "krbatch x$threads" ${#photos[@]} "$out/a-kr" \
     "$krbatch" --threads "$threads" "${kr_photo_settings[@]}" --out "$out/a-kr" "${photos[@]}"
-measure "$photo_task" "magick x$threads" ${#photos[@]} "$out/a-im" \
-    bash -c "$(declare -f in_parallel); threads=$threads in_parallel im_photo '$out/a-im' -- \"\$@\"" \
-    _ "${photos[@]}"
-measure "$photo_task" "vips x$threads" ${#photos[@]} "$out/a-vips" \
-    bash -c "$(declare -f in_parallel); threads=$threads in_parallel vips_photo '$out/a-vips' -- \"\$@\"" \
-    _ "${photos[@]}"
-measure "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
-    bash -c "$(declare -f pillow_photos); python=$python pillow_photos '$out/a-pil1' 1 \"\$@\"" \
-    _ "${photos[@]}"
-measure "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
-    bash -c "$(declare -f pillow_photos); python=$python pillow_photos '$out/a-pil' $threads \"\$@\"" \
-    _ "${photos[@]}"
+measure_function "$photo_task" "magick x$threads" ${#photos[@]} "$out/a-im" \
+    in_parallel im_photo "$out/a-im" -- "${photos[@]}"
+measure_function "$photo_task" "vips x$threads" ${#photos[@]} "$out/a-vips" \
+    in_parallel vips_photo "$out/a-vips" -- "${photos[@]}"
+measure_function "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
+    pillow_photos "$out/a-pil1" 1 "${photos[@]}"
+measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
+    pillow_photos "$out/a-pil" "$threads" "${photos[@]}"
 # No watermark: vipsthumbnail alone, one process for all files.
 measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
     vipsthumbnail --size 1920x -o "$out/a-vt1/%s.jpg[Q=85]" "${photos[@]}"
@@ -216,12 +220,10 @@ animation_task() { # task label-key format-index suffix krbatch-settings...
     measure "$task" "krbatch x$threads" ${#gifs[@]} "$out/$key-kr" \
         "$krbatch" --threads "$threads" --set format="$format" "$@" --out "$out/$key-kr" \
         "${gifs[@]}"
-    measure "$task" "magick x$threads" ${#gifs[@]} "$out/$key-im" \
-        bash -c "$(declare -f in_parallel); threads=$threads \
-            in_parallel im_animation '$out/$key-im' $suffix -- \"\$@\"" _ "${gifs[@]}"
-    measure "$task" "vips x$threads" ${#gifs[@]} "$out/$key-vips" \
-        bash -c "$(declare -f in_parallel); threads=$threads \
-            in_parallel vips_animation '$out/$key-vips' $suffix -- \"\$@\"" _ "${gifs[@]}"
+    measure_function "$task" "magick x$threads" ${#gifs[@]} "$out/$key-im" \
+        in_parallel im_animation "$out/$key-im" "$suffix" -- "${gifs[@]}"
+    measure_function "$task" "vips x$threads" ${#gifs[@]} "$out/$key-vips" \
+        in_parallel vips_animation "$out/$key-vips" "$suffix" -- "${gifs[@]}"
 }
 animation_task "gif re-encode" b 3 gif
 animation_task "animated webp q90" c 4 webp --set webpQuality=90
