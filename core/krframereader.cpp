@@ -25,8 +25,11 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = m_reader.size();
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
-    // Qt's JPEG reader is known to decode into an image it is given.
-    if (m_reader.format() != "jpeg" || size.isEmpty() || bytes / 4 / size.width() != size.height())
+    // Qt's JPEG reader is known to decode into an image it is given. A size beyond any photo's
+    // is left to the reader's own checks.
+    constexpr qsizetype largestKept = qsizetype(1) << 30;
+    if (m_reader.format() != "jpeg" || size.isEmpty() || size.height() > largestKept / 4
+        || bytes > largestKept)
         return readFrame(1);
     if (memory.size < bytes) {
         memory.bytes.reset(static_cast<uchar *>(std::malloc(bytes)));
