@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs krbatch and the tools a user would otherwise reach for (ImageMagick, libvips) side by side
-# on the same real inputs and prints images/s, peak memory, output size and, for GIF, the PSNR
-# against the source frames. A benchmark: it never fails a build or CI, and CI never runs it.
-#   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR and CORPUS_DIR may override)
+# Runs krbatch and the tools a user would otherwise reach for (ImageMagick, libvips, Pillow) side
+# by side on the same real inputs and prints images/s, peak memory, output size and, for GIF, the
+# PSNR against the source frames. krbatch runs with one thread and with THREADS (all cores by
+# default); the peers run one process per file, THREADS at a time. A benchmark: it never fails a
+# build or CI, and CI never runs it.
+#   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR, CORPUS_DIR, THREADS and
+#                                MIN_PHOTOS may override)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -14,13 +17,18 @@ im_mogrify=/usr/bin/mogrify
 im_compare=/usr/bin/compare
 font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 text="Vantrel Pictomerande"
-min_photos=40
+min_photos=${MIN_PHOTOS:-40}
+threads=${THREADS:-$(nproc)}
+# Debian's interpreter, where python3-pil installs; another python3 may come first on PATH.
+python=/usr/bin/python3
 
 install_peers() {
     local missing=()
     [ -x "$im_mogrify" ] || missing+=(imagemagick)
     command -v vips >/dev/null || missing+=(libvips-tools)
     [ -x /usr/bin/time ] || missing+=(time)
+    [ -f "$font" ] || missing+=(fonts-liberation2)
+    "$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
     [ ${#missing[@]} -eq 0 ] && return
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -32,6 +40,7 @@ install_peers() {
 install_peers || { echo "compare.sh: cannot install the peer tools" >&2; exit 0; }
 [ -x "$krbatch" ] || { echo "compare.sh: build krbatch first ($krbatch)" >&2; exit 0; }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -60,7 +69,7 @@ overlay_w=$(vipsheader -f width "$work/overlay.png")
 overlay_h=$(vipsheader -f height "$work/overlay.png")
 
 vips_photo() { # input output-folder
-    local thumb=$work/thumb.v
+    local thumb=$work/thumb.$$.v
     vips thumbnail "$1" "$thumb" 1920 || return
     local height
     height=$(vipsheader -f height "$thumb")
@@ -76,13 +85,53 @@ im_animation() { # input output-folder suffix
     "$im_convert" "$1" -quality 90 "$2/$(basename "${1%.*}").$3"
 }
 
-for_each() { # function args-after-input... -- inputs...
+im_photo() { # input output-folder
+    "$im_mogrify" -path "$2" -auto-orient -resize 1920x -gravity southeast -font "$font" \
+        -pointsize 48 -fill white -annotate +0+0 "$text" -quality 85 "$1"
+}
+export im_convert im_mogrify font text work overlay_w overlay_h
+export -f vips_photo vips_animation im_animation im_photo
+
+# Runs function on every input, threads processes at a time.
+in_parallel() { # function args-after-input... -- inputs...
     local function=$1
     shift
     local args=()
     while [ "$1" != "--" ]; do args+=("$1"); shift; done
     shift
-    for input in "$@"; do "$function" "$input" "${args[@]}"; done
+    printf '%s\0' "$@" | xargs -0 -P "$threads" -I{} bash -c "$function \"\$@\"" _ {} "${args[@]}"
+}
+
+# Pillow: draft mode (libjpeg's reduced DCT scale), then resize, text and JPEG 85, over a pool.
+pillow_photos() { # output-folder processes inputs...
+    "$python" - "$@" <<'PY'
+import os, sys
+from multiprocessing import Pool
+from PIL import Image, ImageDraw, ImageFont, ImageOps
+
+folder, processes, inputs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+
+def convert(path):
+    image = Image.open(path)
+    image.draft("RGB", (1920, 1920 * image.height // image.width))
+    image = ImageOps.exif_transpose(image)
+    image = image.resize((1920, round(image.height * 1920 / image.width)), Image.BICUBIC)
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.truetype(FONT, 48)
+    text = "Vantrel Pictomerande"
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
+    draw.text((image.width - right, image.height - bottom), text, font=font, fill="white")
+    name = os.path.splitext(os.path.basename(path))[0] + ".jpg"
+    image.save(os.path.join(folder, name), quality=85)
+
+if processes == 1:
+    for path in inputs:
+        convert(path)
+else:
+    with Pool(processes) as pool:
+        pool.map(convert, inputs, chunksize=1)
+PY
 }
 
 # PSNR of the output's frames against the source's, both composed, from the mean squared error
@@ -132,35 +181,63 @@ measure() { # task tool count output-folder command...
         "$seconds" "$rate" $((kilobytes / 1024)) "$(awk -v b="$size" 'BEGIN { print b / 1048576 }')")")
 }
 
+# measure, for a function of this script, run in a bash of its own.
+measure_function() { # task tool count output-folder function args...
+    local task=$1 tool=$2 count=$3 folder=$4 function=$5
+    shift 5
+    measure "$task" "$tool" "$count" "$folder" bash -c "$(declare -f in_parallel pillow_photos)
+        threads=$threads; python=$python; $function \"\$@\"" _ "$@"
+}
+
 out=$work/out
-measure "resize+text+jpeg85" krbatch ${#photos[@]} "$out/a-kr" \
-    "$krbatch" --set resizeWidth=1920 --set text="$text" --set textSize=48 \
-    --set textColor=#ffffffff --set jpegQuality=85 --out "$out/a-kr" "${photos[@]}"
-measure "resize+text+jpeg85" imagemagick ${#photos[@]} "$out/a-im" \
-    "$im_mogrify" -path "$out/a-im" -auto-orient -resize 1920x -gravity southeast -font "$font" \
-    -pointsize 48 -fill white -annotate +0+0 "$text" -quality 85 "${photos[@]}"
-measure "resize+text+jpeg85" vips ${#photos[@]} "$out/a-vips" \
-    bash -c "$(declare -f vips_photo for_each); work='$work' overlay_w=$overlay_w overlay_h=$overlay_h \
-        for_each vips_photo '$out/a-vips' -- \"\$@\"" _ "${photos[@]}"
+photo_task="resize+text+jpeg85"
+kr_photo_settings=(--set resizeWidth=1920 --set text="$text" --set textSize=48
+    --set textColor=#ffffffff --set jpegQuality=85)
+measure "$photo_task" "krbatch x1" ${#photos[@]} "$out/a-kr1" \
+    "$krbatch" --threads 1 "${kr_photo_settings[@]}" --out "$out/a-kr1" "${photos[@]}"
+measure "$photo_task" "krbatch x$threads" ${#photos[@]} "$out/a-kr" \
+    "$krbatch" --threads "$threads" "${kr_photo_settings[@]}" --out "$out/a-kr" "${photos[@]}"
+measure_function "$photo_task" "magick x$threads" ${#photos[@]} "$out/a-im" \
+    in_parallel im_photo "$out/a-im" -- "${photos[@]}"
+measure_function "$photo_task" "vips x$threads" ${#photos[@]} "$out/a-vips" \
+    in_parallel vips_photo "$out/a-vips" -- "${photos[@]}"
+measure_function "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
+    pillow_photos "$out/a-pil1" 1 "${photos[@]}"
+measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
+    pillow_photos "$out/a-pil" "$threads" "${photos[@]}"
+# No watermark: vipsthumbnail alone, one process for all files.
+measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
+    vipsthumbnail --size 1920x -o "$out/a-vt1/%s.jpg[Q=85]" "${photos[@]}"
+measure "resize+jpeg85 (no text)" "krbatch x1" ${#photos[@]} "$out/a-krnt" \
+    "$krbatch" --threads 1 --set resizeWidth=1920 --set jpegQuality=85 --out "$out/a-krnt" \
+    "${photos[@]}"
 
 animation_task() { # task label-key format-index suffix krbatch-settings...
     local task=$1 key=$2 format=$3 suffix=$4
     shift 4
-    measure "$task" krbatch ${#gifs[@]} "$out/$key-kr" \
-        "$krbatch" --set format="$format" "$@" --out "$out/$key-kr" "${gifs[@]}"
-    measure "$task" imagemagick ${#gifs[@]} "$out/$key-im" \
-        bash -c "$(declare -f im_animation for_each); im_convert=$im_convert \
-            for_each im_animation '$out/$key-im' $suffix -- \"\$@\"" _ "${gifs[@]}"
-    measure "$task" vips ${#gifs[@]} "$out/$key-vips" \
-        bash -c "$(declare -f vips_animation for_each); \
-            for_each vips_animation '$out/$key-vips' $suffix -- \"\$@\"" _ "${gifs[@]}"
+    measure "$task" "krbatch x1" ${#gifs[@]} "$out/$key-kr1" \
+        "$krbatch" --threads 1 --set format="$format" "$@" --out "$out/$key-kr1" "${gifs[@]}"
+    measure "$task" "krbatch x$threads" ${#gifs[@]} "$out/$key-kr" \
+        "$krbatch" --threads "$threads" --set format="$format" "$@" --out "$out/$key-kr" \
+        "${gifs[@]}"
+    measure_function "$task" "magick x$threads" ${#gifs[@]} "$out/$key-im" \
+        in_parallel im_animation "$out/$key-im" "$suffix" -- "${gifs[@]}"
+    measure_function "$task" "vips x$threads" ${#gifs[@]} "$out/$key-vips" \
+        in_parallel vips_animation "$out/$key-vips" "$suffix" -- "${gifs[@]}"
 }
 animation_task "gif re-encode" b 3 gif
 animation_task "animated webp q90" c 4 webp --set webpQuality=90
 
-echo "cores: $(nproc) (shared with other work; figures vary from run to run)"
+echo "cores: $(nproc), $threads at a time; load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "peak MB: largest resident size of any one process (the peers run THREADS processes at once)"
 printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
 printf '%s\n' "${rows[@]}"
+echo
+for task in a b c; do
+    diff -r -q "$out/$task-kr1" "$out/$task-kr" >/dev/null \
+        && echo "krbatch x1 and x$threads outputs of $task: identical" \
+        || echo "krbatch x1 and x$threads outputs of $task: DIFFER"
+done
 echo
 echo "GIF PSNR against the source frames (composed, alpha dropped):"
 for tool in kr im vips; do

@@ -1,6 +1,7 @@
 // Command-line driver of the batch worker, for benchmarks and end-to-end runs:
-//   krbatch [--set FIELD=VALUE]... --out DIR FILE...
-// FIELD is a KRConvertSettings field name. Prints one line per output written, then a summary.
+//   krbatch [--threads N] [--set FIELD=VALUE]... --out DIR FILE...
+// FIELD is a KRConvertSettings field name; N files are converted at once (default: all cores).
+// Prints one line per output written, then a summary.
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -121,6 +122,7 @@ struct Arguments
 {
     KRConvertSettings settings;
     QStringList files;
+    int threads = QThread::idealThreadCount();
     QString error;
 };
 
@@ -141,6 +143,10 @@ Arguments parseArguments(const QStringList &arguments)
         if (argument == "--set" && hasValue) {
             if (!applySetting(parsed.settings, arguments.at(++i)))
                 parsed.error = "bad setting: " + arguments.at(i);
+        } else if (argument == "--threads" && hasValue) {
+            parsed.threads = arguments.at(++i).toInt();
+            if (parsed.threads < 1)
+                parsed.error = "--threads needs a number of at least 1";
         } else if (argument == "--out" && hasValue) {
             parsed.settings.outputDir = arguments.at(++i);
         } else if (argument.startsWith("--")) {
@@ -190,7 +196,8 @@ int main(int argc, char **argv)
     Arguments arguments = parseArguments(app.arguments());
     if (!arguments.error.isEmpty()) {
         QTextStream(stderr) << "krbatch: " << arguments.error
-                            << "\nusage: krbatch [--set FIELD=VALUE]... --out DIR FILE...\n";
+                            << "\nusage: krbatch [--threads N] [--set FIELD=VALUE]... --out DIR "
+                               "FILE...\n";
         return 2;
     }
 
@@ -198,6 +205,7 @@ int main(int argc, char **argv)
     int failed = 0;
     auto *thread = new KRConvertThread(arguments.files, &arguments.settings,
                                        new KRConvertEngine(&arguments.settings));
+    thread->setThreadCount(arguments.threads);
     QObject::connect(thread, &KRConvertThread::convertFailed,
                      [&](const QStringList &files) { failed = files.size(); });
     QObject::connect(thread, &QThread::finished, &app, &QCoreApplication::quit);
@@ -212,8 +220,9 @@ int main(int argc, char **argv)
     const QStringList written = writtenFiles(before, filesIn(arguments.settings.outputDir));
     for (const QString &path : written)
         out << path << '\n';
-    out << QString::asprintf("files %d failed %d outputs %d seconds %.3f images/s %.2f\n",
-                             int(arguments.files.size()), failed, int(written.size()), seconds,
-                             arguments.files.size() / seconds);
+    out << QString::asprintf(
+        "files %d failed %d outputs %d threads %d seconds %.3f images/s %.2f\n",
+        int(arguments.files.size()), failed, int(written.size()), arguments.threads, seconds,
+        arguments.files.size() / seconds);
     return 0;
 }

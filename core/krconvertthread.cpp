@@ -1,19 +1,27 @@
 #include "krconvertthread.h"
 
-#include "kranimationwriter.h"
 #include "krconvertengine.h"
+#include "krconvertjob.h"
 #include "krconvertsettings.h"
-#include "krframereader.h"
-#include "krimagesavinghelper.h"
 #include "kroutputfiles.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
 
 namespace {
+
+// Files converted ahead of the one being named, per worker: a slow file keeps no worker idle.
+constexpr int lookahead = 2;
+
+bool inFolder(const QString &path, const QString &folder)
+{
+    const QString own = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !own.isEmpty() && own == QFileInfo(folder).canonicalFilePath();
+}
 
 QString firstFreePath(const QString &path, const std::function<QString(int)> &numbered)
 {
@@ -58,9 +66,15 @@ KRConvertThread::KRConvertThread(const QStringList &files, KRConvertSettings *se
     : m_files(files)
     , m_settings(settings)
     , m_engine(engine)
+    , m_threadCount(std::max(QThread::idealThreadCount(), 1))
 { }
 
 KRConvertThread::~KRConvertThread() = default;
+
+void KRConvertThread::setThreadCount(int count)
+{
+    m_threadCount = std::max(count, 1);
+}
 
 void KRConvertThread::stop()
 {
@@ -73,100 +87,136 @@ void KRConvertThread::run()
     int number = m_settings->renameEnabled ? m_settings->startNumber : 1;
     const QString ext = m_settings->fileSuffix();
     const bool newName = m_settings->renameEnabled && !m_settings->newName.isEmpty();
+    std::vector<std::unique_ptr<KRConvertEngine>> engines;
+    QThreadPool pool;
+    startWorkers(pool, engines);
     QStringList failed;
-    for (int index = 0; index < m_files.size() && !m_stop; ++index) {
+    int index = 0;
+    for (; index < m_files.size() && !m_stop; ++index) {
         const QString &path = m_files.at(index);
         emit converting(index, path);
+        KRConvertJob &job = waitFor(index);
+        if (job.outcome() == KRConvertJob::Outcome::Unreadable) {
+            qWarning().noquote() << "Cannot read:" << path;
+            failed.append(path);
+            markHandled(index);
+            continue;
+        }
+        if (m_stop)
+            break;
         const Output output { newName ? m_settings->newName : QFileInfo(path).completeBaseName(),
                               ext, !newName, number };
-        const Outcome outcome = convertFile(path, output);
-        if (outcome == Outcome::Stopped)
-            break;
-        if (outcome != Outcome::Written)
+        if (!commit(job, output) || job.outcome() != KRConvertJob::Outcome::Written) {
+            qWarning().noquote() << "Cannot write:" << path;
             failed.append(path);
-        if (outcome != Outcome::Unreadable)
-            ++number;
+        }
+        ++number;
+        markHandled(index);
     }
+    closeRun(pool, index);
     if (!failed.isEmpty())
         emit convertFailed(failed);
     emit convertEnd(m_files);
 }
 
-KRConvertThread::Outcome KRConvertThread::convertFile(const QString &path, const Output &output)
+void KRConvertThread::startWorkers(QThreadPool &pool,
+                                   std::vector<std::unique_ptr<KRConvertEngine>> &engines)
 {
-    KROutputFiles files(path);
-    Outcome outcome = readAndWrite(path, output, files);
-    if (!files.finish(outcome == Outcome::Written) && outcome == Outcome::Written)
-        outcome = Outcome::Unwritten;
-    if (outcome == Outcome::Unreadable)
-        qWarning().noquote() << "Cannot read:" << path;
-    else if (outcome == Outcome::Unwritten)
-        qWarning().noquote() << "Cannot write:" << path;
-    return outcome;
-}
-
-KRConvertThread::Outcome KRConvertThread::readAndWrite(const QString &path, const Output &output,
-                                                       KROutputFiles &files)
-{
-    KRFrameReader reader(path);
-    const int count = reader.imageCount();
-    const QImage first = reader.canRead() ? reader.readFrame(1) : QImage();
-    if (first.isNull())
-        return Outcome::Unreadable;
-    if (m_stop)
-        return Outcome::Stopped;
-    bool written = false;
-    switch (m_settings->format) {
-    case KRConvertSettings::Gif:
-    case KRConvertSettings::Webp:
-        written = writeAnimation(reader, first, std::max(count, 1), output, files);
-        break;
-    default:
-        written = count >= 2 ? writeFrames(reader, first, count, output, files)
-                             : writeStill(first, output, files);
+    const int count = int(m_files.size());
+    m_jobs.clear();
+    m_readsOutputs.clear();
+    for (const QString &path : std::as_const(m_files)) {
+        m_jobs.push_back(std::make_unique<KRConvertJob>(path, *m_settings));
+        m_readsOutputs.push_back(inFolder(path, m_settings->outputDir));
     }
-    return written ? Outcome::Written : Outcome::Unwritten;
-}
-
-bool KRConvertThread::writeStill(const QImage &image, const Output &output, KROutputFiles &files)
-{
-    const QString path
-        = outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
-    const KRImageSavingHelper helper(m_settings->author, m_settings->jpegQuality);
-    return helper.save(m_engine->convert(image), files.writePath(path));
-}
-
-bool KRConvertThread::writeFrames(KRFrameReader &reader, const QImage &first, int count,
-                                  const Output &output, KROutputFiles &files)
-{
-    const KRImageSavingHelper helper(m_settings->author, m_settings->jpegQuality);
-    bool written = true;
-    for (int frame = 1; frame <= count && !m_stop; ++frame) {
-        const QImage image = frame == 1 ? first : reader.readFrame(frame);
-        const QString path = frameFilePath(output.base, output.ext, output.ownName, output.number,
-                                           frame, *m_settings);
-        written = helper.save(m_engine->convert(image), files.writePath(path)) && written;
+    m_done.assign(count, false);
+    m_next = 0;
+    m_handled = 0;
+    m_closing = false;
+    const int workers = std::min(m_threadCount, count);
+    pool.setMaxThreadCount(std::max(workers, 1));
+    for (int worker = 0; worker < workers; ++worker) {
+        // Each worker has its own engine: an engine keeps its watermark picture for itself.
+        KRConvertEngine *engine = worker == 0
+            ? m_engine.get()
+            : engines.emplace_back(std::make_unique<KRConvertEngine>(m_settings)).get();
+        pool.start([this, engine] { work(*engine); });
     }
-    return written;
 }
 
-// The canvas is the size of the first converted frame; later frames are fitted onto it.
-bool KRConvertThread::writeAnimation(KRFrameReader &reader, const QImage &first, int count,
-                                     const Output &output, KROutputFiles &files)
+void KRConvertThread::work(KRConvertEngine &engine)
 {
-    const QString path
-        = outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
-    KRAnimationWriter writer(m_settings->format, m_settings->duration, m_settings->webpQuality);
-    QImage converted = m_engine->convert(first);
-    if (!writer.begin(converted.size(), files.writePath(path)))
-        return false;
-    bool added = writer.addFrame(converted);
-    for (int frame = 2; frame <= count && !m_stop; ++frame) {
-        QImage image = m_engine->convert(reader.readFrame(frame));
-        added = writer.addFrame(image) && added;
+    KRFrameReader::Memory memory;
+    std::unique_lock lock(m_mutex);
+    for (int index = takeNext(lock); index >= 0; index = takeNext(lock)) {
+        lock.unlock();
+        m_jobs[index]->run(engine, m_stop, memory);
+        lock.lock();
+        m_done[index] = true;
+        m_changed.notify_all();
     }
-    const bool ended = writer.end();
-    return added && ended;
+}
+
+// The next file to convert, or -1 when there is none. Files run only a few ahead of the one
+// being named. An input in the output folder may be an earlier file's output: it is read only
+// once every earlier file is in place, as it would be if the files went one after another.
+int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock)
+{
+    const int count = int(m_jobs.size());
+    m_changed.wait(lock, [&] {
+        return m_closing || m_next >= count || m_next < m_handled + m_threadCount * lookahead;
+    });
+    if (m_closing || m_next >= count)
+        return -1;
+    const int index = m_next++;
+    m_changed.wait(lock, [&] { return m_closing || !m_readsOutputs[index] || m_handled >= index; });
+    return m_closing ? -1 : index;
+}
+
+KRConvertJob &KRConvertThread::waitFor(int index)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return bool(m_done[index]); });
+    return *m_jobs[index];
+}
+
+void KRConvertThread::markHandled(int index)
+{
+    const std::lock_guard lock(m_mutex);
+    m_handled = index + 1;
+    m_changed.notify_all();
+}
+
+// Names each output as if it were written now, after every earlier file, and puts it there.
+bool KRConvertThread::commit(KRConvertJob &job, const Output &output) const
+{
+    bool placed = true;
+    const QList<KRConvertJob::Output> &files = job.outputs();
+    for (int k = 0; k < files.size(); ++k) {
+        const QString path = job.perFrame()
+            ? frameFilePath(output.base, output.ext, output.ownName, output.number, k + 1,
+                            *m_settings)
+            : outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
+        if (!files.at(k).whole || !KROutputFiles::place(files.at(k).temporary, path)) {
+            QFile::remove(files.at(k).temporary);
+            placed = false;
+        }
+    }
+    return placed;
+}
+
+// Files from firstUnplaced on are dropped, whatever their workers had written.
+void KRConvertThread::closeRun(QThreadPool &pool, int firstUnplaced)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+        m_changed.notify_all();
+    }
+    pool.waitForDone();
+    for (std::size_t index = firstUnplaced; index < m_jobs.size(); ++index)
+        m_jobs[index]->discard();
+    m_jobs.clear();
 }
 
 QString KRConvertThread::outputFilePath(const QString &base, const QString &ext, bool ownName,

@@ -4,19 +4,25 @@
 #include <QStringList>
 #include <QThread>
 
-#include <atomic>
-#include <memory>
+class QThreadPool;
 
-class QImage;
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 class KRConvertEngine;
-class KRFrameReader;
-class KROutputFiles;
+class KRConvertJob;
 struct KRConvertSettings;
 
 // Runs one batch conversion: reads every file of the list (every frame of a multi-image file),
 // runs it through the engine, names the output from the rename settings and writes it with the
 // saving helper of the output format. Runs as a thread or as a pool job. The settings are read
 // live, without a lock: the GUI waits in a modal dialog while a batch runs.
+// Several files are converted at once, each into temporary files; this thread then names and
+// puts them in place in file order, so names, numbers, signals and bytes are those of a run
+// that converts one file after another.
 class KRConvertThread : public QThread, public QRunnable
 {
     Q_OBJECT
@@ -27,6 +33,8 @@ public:
     ~KRConvertThread() override;
 
     void run() override;
+    // Files converted at once; all cores unless set before the run.
+    void setThreadCount(int count);
 
     static QString outputFilePath(const QString &base, const QString &ext, bool ownName, int number,
                                   const KRConvertSettings &settings);
@@ -48,19 +56,29 @@ public slots:
     void stop();
 
 private:
-    enum class Outcome { Written, Unreadable, Unwritten, Stopped };
     struct Output;
 
-    Outcome convertFile(const QString &path, const Output &output);
-    Outcome readAndWrite(const QString &path, const Output &output, KROutputFiles &files);
-    bool writeStill(const QImage &image, const Output &output, KROutputFiles &files);
-    bool writeFrames(KRFrameReader &reader, const QImage &first, int count, const Output &output,
-                     KROutputFiles &files);
-    bool writeAnimation(KRFrameReader &reader, const QImage &first, int count, const Output &output,
-                        KROutputFiles &files);
+    void startWorkers(QThreadPool &pool, std::vector<std::unique_ptr<KRConvertEngine>> &engines);
+    void work(KRConvertEngine &engine);
+    int takeNext(std::unique_lock<std::mutex> &lock);
+    KRConvertJob &waitFor(int index);
+    void markHandled(int index);
+    bool commit(KRConvertJob &job, const Output &output) const;
+    void closeRun(QThreadPool &pool, int firstUnplaced);
 
     QStringList m_files;
     KRConvertSettings *m_settings;
     std::unique_ptr<KRConvertEngine> m_engine;
     std::atomic_bool m_stop { false };
+    int m_threadCount;
+
+    // Shared with the workers during a run, under m_mutex.
+    std::vector<std::unique_ptr<KRConvertJob>> m_jobs;
+    std::vector<bool> m_done;
+    std::vector<bool> m_readsOutputs;
+    int m_next = 0;
+    int m_handled = 0;
+    bool m_closing = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
 };

@@ -19,3 +19,34 @@ QImage KRFrameReader::readFrame(int frame)
     m_reader.jumpToImage(frame - 1);
     return KRImageUtils::readWithinLimit(m_reader);
 }
+
+bool KRFrameReader::readStoredOrientation()
+{
+    if (m_reader.format() != "jpeg")
+        return false;
+    m_reader.setAutoTransform(false);
+    return true;
+}
+
+QImage KRFrameReader::readFirstFrame(Memory &memory)
+{
+    const QSize size = m_reader.size();
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    // Qt's JPEG reader is known to decode into an image it is given. A size beyond any photo's
+    // is left to the reader's own checks.
+    constexpr qsizetype largestKept = qsizetype(1) << 30;
+    if (m_reader.format() != "jpeg" || size.isEmpty() || size.height() > largestKept / 4
+        || bytes > largestKept)
+        return readFrame(1);
+    if (memory.size < bytes) {
+        memory.bytes.reset(static_cast<uchar *>(std::malloc(bytes)));
+        memory.size = memory.bytes ? bytes : 0;
+    }
+    if (!memory.bytes)
+        return readFrame(1);
+    // The reader decodes into an image of the right size and format instead of a new one.
+    QImage image(memory.bytes.get(), size.width(), size.height(), size.width() * 4,
+                 QImage::Format_RGB32);
+    m_reader.jumpToImage(0);
+    return m_reader.read(&image) ? image : QImage();
+}

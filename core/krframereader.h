@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstdlib>
+#include <memory>
+
 // The frames of one image file, read upright: outputs carry no orientation tag, so the EXIF
 // orientation is applied to the pixels.
 class KRFrameReader
@@ -19,6 +22,23 @@ public:
     // image, which need not be image 0. Sequential formats cannot jump; their next read gives
     // the next frame. Null when the frame declares a size over the pixel budget.
     QImage readFrame(int frame);
+
+    // The stored size and the turn or mirror that makes it upright (its EXIF orientation).
+    QSize storedSize() const { return m_reader.size(); }
+    QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
+    // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
+    bool readStoredOrientation();
+
+    // Pixel memory that first-frame reads reuse from file to file, so that a large photograph
+    // costs no fresh pages, which the system would clear and map one by one. One thread's.
+    struct Memory
+    {
+        std::unique_ptr<uchar, decltype(&std::free)> bytes { nullptr, &std::free };
+        qsizetype size = 0;
+    };
+    // Frame 1; a JPEG is decoded into memory (grown as needed), and the image shares memory
+    // until its next use.
+    QImage readFirstFrame(Memory &memory);
 
 private:
     QImageReader m_reader;

@@ -17,15 +17,6 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
-// In one step, so that no moment passes without a file under the target's name.
-bool replaceFile(const QString &temporary, const QString &target)
-{
-    QFile::setPermissions(temporary, QFile::permissions(target));
-    std::error_code error;
-    std::filesystem::rename(nativePath(temporary), nativePath(target), error);
-    return !error;
-}
-
 } // namespace
 
 KROutputFiles::KROutputFiles(const QString &input)
@@ -49,9 +40,19 @@ QString KROutputFiles::writePath(const QString &path)
 bool KROutputFiles::finish(bool written)
 {
     for (const auto &[temporary, target] : std::as_const(m_replacements)) {
-        written = written && replaceFile(temporary, target);
+        written = written && place(temporary, target);
         if (!written)
             QFile::remove(temporary);
     }
     return written;
+}
+
+// In one step, so that no moment passes without a file under the target's name.
+bool KROutputFiles::place(const QString &temporary, const QString &target)
+{
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(temporary, QFile::permissions(target));
+    std::error_code error;
+    std::filesystem::rename(nativePath(temporary), nativePath(target), error);
+    return !error;
 }

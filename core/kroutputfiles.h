@@ -18,6 +18,10 @@ public:
     // everything is in place.
     bool finish(bool written);
 
+    // Renames a finished temporary file to target in one step; a file already there is replaced
+    // and its permissions kept.
+    static bool place(const QString &temporary, const QString &target);
+
 private:
     QString m_input;
     QList<QPair<QString, QString>> m_replacements;

@@ -10,9 +10,15 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krwebpsavinghelper.h"
 
+#include <QImageIOPlugin>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
 
 using krtest::similar;
 
@@ -39,8 +45,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 const QList<QColor> frameColours = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
 
-// A JPEG whose EXIF orientation asks for a quarter turn clockwise to be shown upright.
-bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
+// A JPEG with an EXIF orientation (6: a quarter turn clockwise shows it upright).
+bool writeJpegWithOrientation(const QString &path, const QImage &stored, char orientation)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -52,7 +58,9 @@ bool writeJpegWithOrientation6(const QString &path, const QImage &stored)
                           "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
                           "\x00\x00\x00\x00",
                           26);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray tagged = tiff;
+    tagged[18] = orientation;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tagged;
     const int length = payload.size() + 2;
     const QByteArray app1
         = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
@@ -65,7 +73,114 @@ struct BatchRecord
     QStringList failed;
 };
 
+QImage noisy(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000);
+    return image;
+}
+
+// An input of the batch's own output format, so that the batch may write over it.
+bool writeInputAs(const QString &path, const QString &suffix)
+{
+    if (suffix == "gif")
+        return krtest::writeNoisyGif(path, frameColours);
+    if (suffix != "webp")
+        return noisy(40, 30, 7).save(path);
+    KRWebpSavingHelper helper;
+    QImage frame = noisy(40, 30, 7);
+    return helper.begin(40, 30, path) && helper.addFrame(frame, 100, false, 90) && helper.end();
+}
+
+// Stills, a file of four frames, an unreadable file, two inputs with one base name, an input in
+// the output folder under the output's own suffix, and, second, an input that the first file's
+// output may become while the second is already being converted.
+QStringList writeMixedBatch(const QString &root, const QString &suffix, const QStringList &existing)
+{
+    QDir(root).mkpath("in");
+    QDir(root).mkpath("out");
+    const QString in = root + "/in/";
+    const QString out = root + "/out/";
+    noisy(64, 48, 1).save(in + "a.png");
+    noisy(64, 48, 2).save(in + "a.bmp");
+    krtest::writeFile(in + "broken.png", "\x89PNG\r\n\x1a\n not really");
+    krtest::writeNoisyGif(in + "anim.gif", frameColours);
+    noisy(50, 40, 3).save(in + "b.png");
+    writeInputAs(out + "self." + suffix, suffix);
+    noisy(80, 60, 4).save(in + "c.jpg", "JPEG", 90);
+    for (const QString &name : existing)
+        krtest::writeFile(out + name, "existing");
+    return { in + "a.png",    out + "a." + suffix, in + "a.bmp",           in + "broken.png",
+             in + "anim.gif", in + "b.png",        out + "self." + suffix, in + "c.jpg" };
+}
+
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> bytes;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        bytes.insert(name, krtest::readFile(folder + '/' + name));
+    return bytes;
+}
+
+// Stands for a slow file of eight frames: every file named *.krframes reads as eight frames of
+// one colour, and reading the second frame calls a hook.
+struct FrameProbe
+{
+    std::atomic_int reads { 0 };
+    std::function<void()> onSecondFrame;
+};
+FrameProbe frameProbe;
+
+class FramesHandler : public QImageIOHandler
+{
+public:
+    bool canRead() const override { return true; }
+    bool read(QImage *image) override
+    {
+        ++frameProbe.reads;
+        if (m_index == 1 && frameProbe.onSecondFrame)
+            frameProbe.onSecondFrame();
+        *image = filled(32, 32, frameColours[m_index % frameColours.size()]);
+        ++m_index;
+        return true;
+    }
+    int imageCount() const override { return 8; }
+    bool jumpToImage(int index) override
+    {
+        m_index = index;
+        return true;
+    }
+    int currentImageNumber() const override { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
 } // namespace
+
+class FramesPlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "krframesplugin.json")
+
+public:
+    Capabilities capabilities(QIODevice *, const QByteArray &format) const override
+    {
+        return format == "krframes" ? CanRead : Capabilities();
+    }
+    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
+    {
+        auto *handler = new FramesHandler;
+        handler->setDevice(device);
+        handler->setFormat(format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(FramesPlugin)
 
 class TestKRConvertThread : public QObject
 {
@@ -90,16 +205,24 @@ private slots:
     void overwrite();
     void overwritingTheInputKeepsEveryFrame();
     void exifOrientationIsApplied();
+    void shrunkPhotoKeepsItsOrientation_data();
+    void shrunkPhotoKeepsItsOrientation();
     void nonAsciiFolderAndName();
     void oversizedFileFailsAndTheNextIsWritten_data();
     void oversizedFileFailsAndTheNextIsWritten();
     void fileNamedAt2xKeepsItsBorderAllRound();
+    void oneAndFourThreadsAgree_data();
+    void oneAndFourThreadsAgree();
+    void stopBetweenFilesKeepsOnlyEarlierFiles_data();
+    void stopBetweenFilesKeepsOnlyEarlierFiles();
+    void stopBetweenFramesLeavesNothing_data();
+    void stopBetweenFramesLeavesNothing();
 
 private:
     QString input(const QString &name) const { return m_dir->filePath("in/" + name); }
     QString output(const QString &name) const { return m_dir->filePath("out/" + name); }
     QStringList outputFiles() const;
-    BatchRecord runBatch(const QStringList &files);
+    BatchRecord runBatch(const QStringList &files, int threads = 0);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     KRConvertSettings m_settings;
@@ -121,10 +244,12 @@ QStringList TestKRConvertThread::outputFiles() const
 }
 
 // Runs the batch on its own thread, the way the tile list does, and records its signals.
-BatchRecord TestKRConvertThread::runBatch(const QStringList &files)
+BatchRecord TestKRConvertThread::runBatch(const QStringList &files, int threads)
 {
     BatchRecord record;
     auto *thread = new KRConvertThread(files, &m_settings, new KRConvertEngine(&m_settings));
+    if (threads > 0)
+        thread->setThreadCount(threads);
     connect(thread, &KRConvertThread::convertStart, this,
             [&](int count) { record.events << QStringLiteral("start %1").arg(count); });
     connect(thread, &KRConvertThread::converting, this, [&](int index, const QString &file) {
@@ -396,13 +521,49 @@ void TestKRConvertThread::exifOrientationIsApplied()
     for (int y = 0; y < 20; ++y)
         for (int x = 20; x < 40; ++x)
             stored.setPixel(x, y, qRgb(0, 0, 255));
-    QVERIFY(writeJpegWithOrientation6(input("phone.jpg"), stored));
+    QVERIFY(writeJpegWithOrientation(input("phone.jpg"), stored, 6));
     runBatch({ input("phone.jpg") });
     // Stored left to right red, blue; a quarter turn clockwise shows red above blue.
     const QImage written(output("phone.jpg"));
     QCOMPARE(written.size(), QSize(20, 40));
     QVERIFY(similar(written.pixelColor(10, 5), Qt::red));
     QVERIFY(similar(written.pixelColor(10, 35), Qt::blue));
+}
+
+void TestKRConvertThread::shrunkPhotoKeepsItsOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("orientation %d", orientation) << orientation;
+}
+
+// A photograph on its side is shrunk before it is turned upright; it must come out as the reader
+// shows it upright.
+void TestKRConvertThread::shrunkPhotoKeepsItsOrientation()
+{
+    QFETCH(int, orientation);
+    QImage stored(160, 80, QImage::Format_RGB32);
+    const QColor quarters[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            stored.setPixelColor(x, y, quarters[(y / 40) * 2 + x / 80]);
+    QVERIFY(writeJpegWithOrientation(input("photo.jpg"), stored, char(orientation)));
+    m_settings.resizeWidth = 40;
+    runBatch({ input("photo.jpg") });
+    QImageReader reader(input("photo.jpg"));
+    reader.setAutoTransform(true);
+    const QImage upright = reader.read();
+    const QImage written(output("photo.jpg"));
+    QCOMPARE(written.size(),
+             KRConvertEngine::outputSize(upright.width(), upright.height(), m_settings));
+    for (const QPointF &at :
+         { QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75) }) {
+        const QColor expected
+            = upright.pixelColor(int(at.x() * upright.width()), int(at.y() * upright.height()));
+        const QColor actual
+            = written.pixelColor(int(at.x() * written.width()), int(at.y() * written.height()));
+        QVERIFY2(similar(actual, expected), qPrintable(actual.name() + " " + expected.name()));
+    }
 }
 
 void TestKRConvertThread::nonAsciiFolderAndName()
@@ -484,6 +645,136 @@ void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
         QCOMPARE(bordered.pixel(p), red);
     for (const QPoint &p : { QPoint(10, 50), QPoint(189, 50), QPoint(100, 10), QPoint(100, 89) })
         QCOMPARE(bordered.pixel(p), white);
+}
+
+void TestKRConvertThread::oneAndFourThreadsAgree_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<int>("resizeWidth");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("jpeg, overwrite off, resized")
+        << int(KRConvertSettings::Jpeg) << false << QString() << 24 << QStringList { "b.jpg" }
+        << QStringList { "a.jpg",      "a_1.jpg",    "a_2.jpg",    "anim_1.jpg",
+                         "anim_2.jpg", "anim_3.jpg", "anim_4.jpg", "b.jpg",
+                         "b_1.jpg",    "c.jpg",      "self.jpg",   "self_1.jpg" };
+    QTest::newRow("jpeg, overwrite on")
+        << int(KRConvertSettings::Jpeg) << true << QString() << 0 << QStringList { "b.jpg" }
+        << QStringList { "a.jpg",      "anim_1.jpg", "anim_2.jpg", "anim_3.jpg",
+                         "anim_4.jpg", "b.jpg",      "c.jpg",      "self.jpg" };
+    QTest::newRow("png, new name, overwrite off")
+        << int(KRConvertSettings::Png) << false << QString("trip") << 0
+        << QStringList { "trip_4.png", "trip_5_2.png" }
+        << QStringList { "self.png",     "trip_3.png",   "trip_4.png",     "trip_4_1.png",
+                         "trip_5_1.png", "trip_5_2.png", "trip_5_2_1.png", "trip_5_3.png",
+                         "trip_5_4.png", "trip_6.png",   "trip_7.png",     "trip_8.png" };
+    QTest::newRow("gif, overwrite on")
+        << int(KRConvertSettings::Gif) << true << QString() << 0 << QStringList { "b.gif" }
+        << QStringList { "a.gif", "anim.gif", "b.gif", "c.gif", "self.gif" };
+    QTest::newRow("webp, overwrite off")
+        << int(KRConvertSettings::Webp) << false << QString() << 0 << QStringList()
+        << QStringList { "a.webp", "a_1.webp", "a_2.webp",  "anim.webp",
+                         "b.webp", "c.webp",   "self.webp", "self_1.webp" };
+}
+
+// Converting several files at once changes nothing but the time: the same names, numbers,
+// bytes and signals as one file after another.
+void TestKRConvertThread::oneAndFourThreadsAgree()
+{
+    QFETCH(int, format);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, newName);
+    QFETCH(int, resizeWidth);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    m_settings.format = format;
+    m_settings.overwrite = overwrite;
+    m_settings.newName = newName;
+    m_settings.startNumber = 3;
+    m_settings.resizeWidth = resizeWidth;
+    QList<QMap<QString, QByteArray>> outputs;
+    QList<QStringList> events;
+    for (const int threads : { 1, 4 }) {
+        const QString root = m_dir->filePath(QString::number(threads));
+        const QStringList files = writeMixedBatch(root, m_settings.fileSuffix(), existing);
+        m_settings.outputDir = root + "/out";
+        BatchRecord record = runBatch(files, threads);
+        QVERIFY(record.failed.contains(files.at(3)));
+        outputs << folderBytes(m_settings.outputDir);
+        events << record.events.replaceInStrings(root, QString());
+        QCOMPARE(outputs.last().keys(), expected);
+    }
+    QCOMPARE(events.last(), events.first());
+    QVERIFY(outputs.last() == outputs.first());
+}
+
+void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+// Files converted ahead of the one where the batch stops are dropped with their temporary files.
+void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles()
+{
+    QFETCH(int, threads);
+    QStringList files;
+    for (int i = 0; i < 8; ++i) {
+        files << input(QStringLiteral("s%1.png").arg(i));
+        noisy(64, 48, i).save(files.last());
+    }
+    KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    QStringList events;
+    connect(
+        &thread, &KRConvertThread::converting, this,
+        [&](int index) {
+            events << QString::number(index);
+            if (index == 3)
+                thread.stop();
+        },
+        Qt::DirectConnection);
+    QSignalSpy ended(&thread, &KRConvertThread::convertEnd);
+    thread.run();
+    QCOMPARE(events, QStringList({ "0", "1", "2", "3" }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(outputFiles(), QStringList({ "s0.jpg", "s1.jpg", "s2.jpg" }));
+}
+
+void TestKRConvertThread::stopBetweenFramesLeavesNothing_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("frames as files, one thread") << int(KRConvertSettings::Jpeg) << 1;
+    QTest::newRow("frames as files, four threads") << int(KRConvertSettings::Jpeg) << 4;
+    QTest::newRow("animation, one thread") << int(KRConvertSettings::Gif) << 1;
+    QTest::newRow("animation, four threads") << int(KRConvertSettings::Webp) << 4;
+}
+
+// A stop while a file's frames are read ends that file at once, and nothing of it is left.
+void TestKRConvertThread::stopBetweenFramesLeavesNothing()
+{
+    QFETCH(int, format);
+    QFETCH(int, threads);
+    const QString path = krtest::writeFile(input("slow.krframes"), "frames");
+    m_settings.format = format;
+    KRConvertThread thread({ path }, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    frameProbe.reads = 0;
+    frameProbe.onSecondFrame = [&] {
+        thread.stop();
+    };
+    QSignalSpy failed(&thread, &KRConvertThread::convertFailed);
+    QSignalSpy ended(&thread, &KRConvertThread::convertEnd);
+    thread.run();
+    frameProbe.onSecondFrame = nullptr;
+    QCOMPARE(frameProbe.reads.load(), 2);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(outputFiles().isEmpty());
 }
 
 KR_TEST_MAIN(TestKRConvertThread)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "krframereader.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+class QImage;
+class KRConvertEngine;
+struct KRConvertSettings;
+
+// Converts one input of a batch into whole files under temporary names in the output folder.
+// The batch gives them their final names afterwards, in file order, so that several inputs can
+// be converted at once. A job runs on one thread, with an engine no other thread uses meanwhile.
+class KRConvertJob
+{
+public:
+    enum class Outcome { Written, Unreadable, Unwritten, Stopped };
+    // One per output file of the input: each frame of a multi-image still, else the one file.
+    struct Output
+    {
+        QString temporary;
+        bool whole = false;
+    };
+
+    KRConvertJob(const QString &path, const KRConvertSettings &settings);
+
+    // Stops between frames once stop is set. memory is the calling thread's, for the first frame.
+    void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
+    Outcome outcome() const { return m_outcome; }
+    // The outputs are named with their frame number.
+    bool perFrame() const { return m_perFrame; }
+    const QList<Output> &outputs() const { return m_outputs; }
+    // Removes whatever temporary files are left.
+    void discard();
+
+private:
+    QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
+    Outcome convert(KRFrameReader &reader, const QImage &first, KRConvertEngine &engine,
+                    const std::atomic_bool &stop);
+    Output &addOutput();
+    void writeStill(const QImage &image);
+    bool writeFrames(KRFrameReader &reader, const QImage &first, int count, KRConvertEngine &engine,
+                     const std::atomic_bool &stop);
+    bool writeAnimation(KRFrameReader &reader, const QImage &first, int count,
+                        KRConvertEngine &engine, const std::atomic_bool &stop);
+
+    QString m_path;
+    const KRConvertSettings &m_settings;
+    Outcome m_outcome = Outcome::Unreadable;
+    bool m_perFrame = false;
+    QList<Output> m_outputs;
+};
