@@ -30,7 +30,7 @@ bool KRFrameReader::readStoredOrientation()
 
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
-    const QSize size = m_reader.size();
+    const QSize size = storedSize();
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     // Qt's JPEG reader is known to decode into an image it is given. A size beyond any photo's
     // is left to the reader's own checks.

@@ -23,8 +23,9 @@ public:
     // the next frame. Null when the frame declares a size over the pixel budget.
     QImage readFrame(int frame);
 
-    // The stored size and the turn or mirror that makes it upright (its EXIF orientation).
-    QSize storedSize() const { return m_reader.size(); }
+    // The stored size and the turn or mirror that makes it upright (its EXIF orientation). No
+    // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
+    QSize storedSize() const { return m_refused ? QSize() : m_reader.size(); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();

@@ -75,7 +75,8 @@ bool exceedsPixelLimit(const QSize &size)
 
 QSize declaredSize(QImageReader &reader)
 {
-    if (reader.format() == "webp") {
+    // canRead() opens the device, which a reader given its format leaves closed until then.
+    if (reader.format() == "webp" && reader.canRead()) {
         const QSize canvas = webpCanvas(reader.device());
         if (canvas.isValid())
             return canvas;

@@ -35,6 +35,7 @@ private slots:
     void gifLoopingOnceStillLoopsForever();
     void webpFramesStepAndWrap();
     void damagedFileIsValidButEmpty();
+    void canvasBeyondThePixelLimitIsNotLoaded_data();
     void canvasBeyondThePixelLimitIsNotLoaded();
     void copyIsUnloaded();
     void corpusAnimationsStep_data();
@@ -105,12 +106,24 @@ void TestQStdMovie::damagedFileIsValidButEmpty()
     QVERIFY(!movie.lastErrorString().isEmpty());
 }
 
+void TestQStdMovie::canvasBeyondThePixelLimitIsNotLoaded_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("whole file") << 162;
+    // The header alone declares the canvas. Qt's reader cannot lay this one out and tells no size,
+    // so only the header itself shows it.
+    QTest::newRow("header alone") << 30;
+}
+
 // QMovie would decode the declared 6815760 x 119 canvas of these 162 bytes; the viewer refuses an
 // invalid source, so nothing is shown.
 void TestQStdMovie::canvasBeyondThePixelLimitIsNotLoaded()
 {
+    QFETCH(int, bytes);
+    const QByteArray file
+        = krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp")).left(bytes);
     QStdMovie movie;
-    QVERIFY(!movie.load(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), "webp"));
+    QVERIFY(!movie.load(krtest::writeFile(m_dir.filePath("canvas.webp"), file), "webp"));
     QVERIFY(!movie.isValid());
     QCOMPARE(movie.frameCount(), 0);
     QVERIFY(movie.currentImage().isNull());
