@@ -6,6 +6,7 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
+#include "krframereader.h"
 #include "krgifsavinghelper.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
@@ -210,6 +211,7 @@ private slots:
     void nonAsciiFolderAndName();
     void oversizedFileFailsAndTheNextIsWritten_data();
     void oversizedFileFailsAndTheNextIsWritten();
+    void refusedCanvasIsNeverLaidOut();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
@@ -625,6 +627,16 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     const BatchRecord record = runBatch({ oversized, input("next.png") });
     QCOMPARE(record.failed, QStringList { oversized });
     QCOMPARE(outputFiles(), QStringList { written });
+}
+
+// Asking Qt's WebP reader its size lays out the declared canvas, 3 GB here; the batch asks the
+// size of a file it can read.
+void TestKRConvertThread::refusedCanvasIsNeverLaidOut()
+{
+    const KRFrameReader reader(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
+    QCOMPARE(reader.imageCount(), -1);
+    QVERIFY(!reader.canRead());
+    QVERIFY(!reader.storedSize().isValid());
 }
 
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.
