@@ -215,6 +215,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
+    void linkToAnEarlierOutputIsReadAfterIt_data();
+    void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
     void stopBetweenFilesKeepsOnlyEarlierFiles();
     void stopBetweenFramesLeavesNothing_data();
@@ -720,6 +722,28 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
     }
     QCOMPARE(events.last(), events.first());
     QVERIFY(outputs.last() == outputs.first());
+}
+
+void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+// The second input is a link to the first file's output: it is read once that output is in place.
+void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
+{
+    QFETCH(int, threads);
+    QVERIFY(filled(1200, 900, Qt::red).save(input("a.png")));
+    QVERIFY(filled(40, 30, Qt::blue).save(output("a.png")));
+    QVERIFY(QFile::link(output("a.png"), input("link.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.overwrite = true;
+    QVERIFY(runBatch({ input("a.png"), input("link.png") }, threads).failed.isEmpty());
+    const QImage written(output("link.png"));
+    QCOMPARE(written.size(), QSize(1200, 900));
+    QVERIFY(similar(written.pixelColor(10, 10), Qt::red));
 }
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
