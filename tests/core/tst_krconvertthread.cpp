@@ -160,6 +160,14 @@ private:
     int m_index = 0;
 };
 
+// Rows for a test that must come out the same with one thread and with four.
+void addThreadCounts()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
 } // namespace
 
 class FramesPlugin : public QImageIOPlugin
@@ -726,9 +734,7 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
 
 void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("four threads") << 4;
+    addThreadCounts();
 }
 
 // The second input is a link to the first file's output: it is read once that output is in place.
@@ -748,9 +754,7 @@ void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("four threads") << 4;
+    addThreadCounts();
 }
 
 // Files converted ahead of the one where the batch stops are dropped with their temporary files.
