@@ -17,10 +17,13 @@ namespace {
 // Files converted ahead of the one being named, per worker: a slow file keeps no worker idle.
 constexpr int lookahead = 2;
 
+// The folder the path names, or the one a link at the path leads to.
 bool inFolder(const QString &path, const QString &folder)
 {
+    const QString target = QFileInfo(folder).canonicalFilePath();
     const QString own = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !own.isEmpty() && own == QFileInfo(folder).canonicalFilePath();
+    const QString linked = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+    return !target.isEmpty() && (own == target || linked == target);
 }
 
 QString firstFreePath(const QString &path, const std::function<QString(int)> &numbered)

@@ -16,7 +16,9 @@ public:
     // Counted before the first read: a multi-page TIFF reports its page count only then.
     // -1 when no reader opens the file, or the file declares a size over the pixel budget.
     int imageCount() const { return m_count; }
-    bool canRead() const { return m_reader.canRead(); }
+    // False for a refused file; neither this nor storedSize asks Qt's reader then, whose WebP
+    // reader would lay out the whole canvas.
+    bool canRead() const { return !m_refused && m_reader.canRead(); }
 
     // Frame k (from 1) is image k - 1 for every k: a multi-image HEIF starts at its primary
     // image, which need not be image 0. Sequential formats cannot jump; their next read gives

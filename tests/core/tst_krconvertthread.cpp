@@ -6,6 +6,7 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
+#include "krframereader.h"
 #include "krgifsavinghelper.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
@@ -159,6 +160,14 @@ private:
     int m_index = 0;
 };
 
+// Rows for a test that must come out the same with one thread and with four.
+void addThreadCounts()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
 } // namespace
 
 class FramesPlugin : public QImageIOPlugin
@@ -210,9 +219,12 @@ private slots:
     void nonAsciiFolderAndName();
     void oversizedFileFailsAndTheNextIsWritten_data();
     void oversizedFileFailsAndTheNextIsWritten();
+    void refusedCanvasIsNeverLaidOut();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
+    void linkToAnEarlierOutputIsReadAfterIt_data();
+    void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
     void stopBetweenFilesKeepsOnlyEarlierFiles();
     void stopBetweenFramesLeavesNothing_data();
@@ -627,6 +639,16 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     QCOMPARE(outputFiles(), QStringList { written });
 }
 
+// Asking Qt's WebP reader its size lays out the declared canvas, 3 GB here; the batch asks the
+// size of a file it can read.
+void TestKRConvertThread::refusedCanvasIsNeverLaidOut()
+{
+    const KRFrameReader reader(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
+    QCOMPARE(reader.imageCount(), -1);
+    QVERIFY(!reader.canRead());
+    QVERIFY(!reader.storedSize().isValid());
+}
+
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.
 void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
 {
@@ -710,11 +732,29 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
     QVERIFY(outputs.last() == outputs.first());
 }
 
+void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt_data()
+{
+    addThreadCounts();
+}
+
+// The second input is a link to the first file's output: it is read once that output is in place.
+void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
+{
+    QFETCH(int, threads);
+    QVERIFY(filled(1200, 900, Qt::red).save(input("a.png")));
+    QVERIFY(filled(40, 30, Qt::blue).save(output("a.png")));
+    QVERIFY(QFile::link(output("a.png"), input("link.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.overwrite = true;
+    QVERIFY(runBatch({ input("a.png"), input("link.png") }, threads).failed.isEmpty());
+    const QImage written(output("link.png"));
+    QCOMPARE(written.size(), QSize(1200, 900));
+    QVERIFY(similar(written.pixelColor(10, 10), Qt::red));
+}
+
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("four threads") << 4;
+    addThreadCounts();
 }
 
 // Files converted ahead of the one where the batch stops are dropped with their temporary files.
