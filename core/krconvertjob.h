@@ -29,6 +29,7 @@ public:
 
     // Stops between frames once stop is set. memory is the calling thread's, for the first frame.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
+    const QString &path() const { return m_path; }
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
     bool perFrame() const { return m_perFrame; }

@@ -200,7 +200,8 @@ bool KRConvertThread::commit(KRConvertJob &job, const Output &output) const
             ? frameFilePath(output.base, output.ext, output.ownName, output.number, k + 1,
                             *m_settings)
             : outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
-        if (!files.at(k).whole || !KROutputFiles::place(files.at(k).temporary, path)) {
+        if (!files.at(k).whole
+            || !KROutputFiles::deliver(files.at(k).temporary, path, job.path())) {
             QFile::remove(files.at(k).temporary);
             placed = false;
         }

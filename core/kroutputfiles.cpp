@@ -17,6 +17,17 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
+// Copies the bytes into the file under target's name, opened for writing as any writer would.
+bool writeInto(const QString &target, const QString &temporary)
+{
+    QFile source(temporary);
+    QFile destination(target);
+    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    return destination.write(bytes) == bytes.size() && destination.flush();
+}
+
 } // namespace
 
 KROutputFiles::KROutputFiles(const QString &input)
@@ -55,4 +66,18 @@ bool KROutputFiles::place(const QString &temporary, const QString &target)
     std::error_code error;
     std::filesystem::rename(nativePath(temporary), nativePath(target), error);
     return !error;
+}
+
+bool KROutputFiles::deliver(const QString &temporary, const QString &target, const QString &input)
+{
+    const QFileInfo existing(target);
+    const bool isInput
+        = !input.isEmpty() && existing.canonicalFilePath() == QFileInfo(input).canonicalFilePath();
+    const bool direct
+        = !isInput && (existing.isSymLink() || (existing.exists() && !existing.isWritable()));
+    if (!direct)
+        return place(temporary, target);
+    const bool written = writeInto(target, temporary);
+    QFile::remove(temporary);
+    return written;
 }

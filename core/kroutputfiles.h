@@ -21,6 +21,10 @@ public:
     // Renames a finished temporary file to target in one step; a file already there is replaced
     // and its permissions kept.
     static bool place(const QString &temporary, const QString &target);
+    // Puts a finished temporary file at target as writing it there would: through a link, and
+    // never over a file that may not be written. The input itself is renamed over, as above.
+    // The temporary file is gone afterwards.
+    static bool deliver(const QString &temporary, const QString &target, const QString &input);
 
 private:
     QString m_input;

@@ -223,6 +223,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
+    void overwriteWritesThroughALink_data();
+    void overwriteWritesThroughALink();
     void linkToAnEarlierOutputIsReadAfterIt_data();
     void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
@@ -750,6 +752,28 @@ void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
     const QImage written(output("link.png"));
     QCOMPARE(written.size(), QSize(1200, 900));
     QVERIFY(similar(written.pixelColor(10, 10), Qt::red));
+}
+
+void TestKRConvertThread::overwriteWritesThroughALink_data()
+{
+    addThreadCounts();
+}
+
+// An output name that is a link is written through it, as a writer opening the name would: the
+// link stays and the file it leads to gets the bytes.
+void TestKRConvertThread::overwriteWritesThroughALink()
+{
+    QFETCH(int, threads);
+    QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
+    const QString linked = m_dir->filePath("elsewhere/kept.png");
+    QVERIFY(filled(40, 30, Qt::blue).save(linked));
+    QVERIFY(QFile::link(linked, output("a.png")));
+    QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.overwrite = true;
+    QVERIFY(runBatch({ input("a.png") }, threads).failed.isEmpty());
+    QVERIFY(QFileInfo(output("a.png")).isSymLink());
+    QCOMPARE(QImage(linked).size(), QSize(60, 50));
 }
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
