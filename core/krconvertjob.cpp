@@ -15,7 +15,8 @@
 namespace {
 
 // Hidden, and never a name the batch gives an output. The writers create the file themselves,
-// so it gets the same permissions as a file written in place.
+// so it gets the same permissions as a file written in place; a name taken by anything, a
+// dangling link included, is passed over, so no write is led elsewhere.
 QString temporaryPath(const KRConvertSettings &settings)
 {
     static std::atomic_int counter { 0 };
@@ -24,7 +25,7 @@ QString temporaryPath(const KRConvertSettings &settings)
     QString path;
     do {
         path = start + QString::number(counter++) + '.' + settings.fileSuffix();
-    } while (QFileInfo::exists(path));
+    } while (QFileInfo(path).exists() || QFileInfo(path).isSymLink());
     return path;
 }
 

@@ -223,6 +223,7 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
+    void temporaryFilesNeverFollowALink();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
     void linkToAnEarlierOutputIsReadAfterIt_data();
@@ -752,6 +753,21 @@ void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
     const QImage written(output("link.png"));
     QCOMPARE(written.size(), QSize(1200, 900));
     QVERIFY(similar(written.pixelColor(10, 10), Qt::red));
+}
+
+// Links planted under the names of the batch's temporary files in the output folder lead nowhere.
+void TestKRConvertThread::temporaryFilesNeverFollowALink()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
+    const QString start = m_settings.outputDir + "/.krbatch-"
+        + QString::number(QCoreApplication::applicationPid()) + '-';
+    for (int n = 0; n < 5000; ++n)
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere/%1.jpg").arg(n)),
+                            start + QString::number(n) + ".jpg"));
+    QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    QVERIFY(runBatch({ input("a.png") }, 1).failed.isEmpty());
+    QCOMPARE(QImage(output("a.jpg")).size(), QSize(60, 50));
+    QVERIFY(QDir(m_dir->filePath("elsewhere")).isEmpty());
 }
 
 void TestKRConvertThread::overwriteWritesThroughALink_data()
