@@ -48,17 +48,6 @@ void rotateAbout(QPainter &painter, const QRect &box, int angle)
     painter.translate(-centre);
 }
 
-// Pixels, whatever the file was called: an image read from "name@2x.png" comes with a ratio of
-// 2, which would halve every painted coordinate.
-QImage withUnitRatio(const QImage &image)
-{
-    if (image.devicePixelRatio() == 1.0)
-        return image;
-    QImage result = image;
-    result.setDevicePixelRatio(1.0);
-    return result;
-}
-
 // Truncated toward zero; a factor no int can hold stays past the pixel budget, not undefined.
 int scaledSide(int side, double factor)
 {
@@ -87,7 +76,7 @@ QImage KRConvertEngine::convert(const QImage &image)
         qWarning().noquote() << "Output too large:" << target;
         return {};
     }
-    QImage result = turned(withUnitRatio(image));
+    QImage result = turned(KRImageUtils::inPixels(image));
     if (result.size() != target)
         result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawStamps(result);
@@ -274,7 +263,7 @@ const QImage &KRConvertEngine::stampCache()
 {
     if (m_stampCache)
         return *m_stampCache;
-    const QImage picture = withUnitRatio(m_settings->stampImage);
+    const QImage picture = KRImageUtils::inPixels(m_settings->stampImage);
     const int width = int((picture.width() * m_settings->stampScale) / 100.0f);
     const int height = int((picture.height() * m_settings->stampScale) / 100.0f);
     m_stampCache = std::make_unique<QImage>();

@@ -31,13 +31,11 @@ bool KRFrameReader::readStoredOrientation()
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = storedSize();
-    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
-    // Qt's JPEG reader is known to decode into an image it is given. A size beyond any photo's
-    // is left to the reader's own checks.
-    constexpr qsizetype largestKept = qsizetype(1) << 30;
-    if (m_reader.format() != "jpeg" || size.isEmpty() || size.height() > largestKept / 4
-        || bytes > largestKept)
+    // Qt's JPEG reader is known to decode into an image it is given. A size over the pixel
+    // budget goes the ordinary way, which refuses it.
+    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageUtils::exceedsPixelLimit(size))
         return readFrame(1);
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (memory.size < bytes) {
         memory.bytes.reset(static_cast<uchar *>(std::malloc(bytes)));
         memory.size = memory.bytes ? bytes : 0;

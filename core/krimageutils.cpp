@@ -93,14 +93,20 @@ bool declaresOversizedImage(QImageReader &reader)
     return true;
 }
 
+QImage inPixels(const QImage &image)
+{
+    if (image.devicePixelRatio() == 1.0)
+        return image;
+    QImage result = image;
+    result.setDevicePixelRatio(1.0);
+    return result;
+}
+
 QImage readWithinLimit(QImageReader &reader)
 {
     if (declaresOversizedImage(reader))
         return QImage();
-    QImage image = reader.read();
-    if (image.devicePixelRatio() != 1.0)
-        image.setDevicePixelRatio(1.0);
-    return image;
+    return inPixels(reader.read());
 }
 
 } // namespace KRImageUtils

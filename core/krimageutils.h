@@ -26,6 +26,10 @@ QSize declaredSize(QImageReader &reader);
 // True, with a warning, when the reader's next image declares a size over the pixel budget.
 bool declaresOversizedImage(QImageReader &reader);
 
+// The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called
+// ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
+QImage inPixels(const QImage &image);
+
 // The reader's next image, or null without decoding when its declared size is over the budget.
 // Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
 // where anything is drawn on the image.

@@ -25,7 +25,10 @@ bool writeInto(const QString &target, const QString &temporary)
     if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = source.readAll();
-    return destination.write(bytes) == bytes.size() && destination.flush();
+    const bool written = destination.write(bytes) == bytes.size();
+    // Bytes the disk refused only show in the file's error state once it is closed.
+    destination.close();
+    return written && destination.error() == QFileDevice::NoError;
 }
 
 } // namespace
