@@ -221,13 +221,27 @@ GifEncoder::~GifEncoder()
         fclose(m_file);
 }
 
+bool GifEncoder::fitsFormat(int width, int height)
+{
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;
+}
+
 bool GifEncoder::open(const char *path, int width, int height, int delay)
 {
-    if (m_file || width < 1 || height < 1 || width > maxSide || height > maxSide)
+    if (m_file || !fitsFormat(width, height))
         return false;
-    m_file = fopen(path, "wb");
-    if (!m_file)
+    return open(fopen(path, "wb"), width, height, delay);
+}
+
+bool GifEncoder::open(FILE *file, int width, int height, int delay)
+{
+    if (!file)
         return false;
+    if (m_file || !fitsFormat(width, height)) {
+        fclose(file);
+        return false;
+    }
+    m_file = file;
     m_width = width;
     m_height = height;
     m_frameBuffer.assign(size_t(width) * size_t(height) * 4, 0);

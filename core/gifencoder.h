@@ -17,11 +17,16 @@ public:
 
     // A non-zero delay also writes the endless-loop block. Sizes must fit the format's 16 bits.
     bool open(const char *path, int width, int height, int delay);
+    // The same on a file opened for writing, which the encoder then owns (closed also on failure).
+    bool open(FILE *file, int width, int height, int delay);
     // pixels: width x height x 4 bytes of red, green, blue and an ignored byte; the size must be
     // the one given to open. delay in hundredths of a second.
     bool writeFrame(const uint8_t *pixels, int width, int height, int delay, int depth);
     // False also when anything written since open failed to reach the file.
     bool close();
+
+    // Whether a canvas of this size fits the format's 16-bit sides.
+    static bool fitsFormat(int width, int height);
 
 private:
     FILE *m_file = nullptr;

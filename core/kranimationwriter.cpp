@@ -2,6 +2,7 @@
 
 #include "krconvertsettings.h"
 
+#include <QFile>
 #include <QSize>
 
 namespace {
@@ -17,11 +18,11 @@ KRAnimationWriter::KRAnimationWriter(int format, int duration, int webpQuality)
     , m_webpQuality(webpQuality)
 { }
 
-bool KRAnimationWriter::begin(const QSize &canvas, const QString &path)
+bool KRAnimationWriter::begin(const QSize &canvas, std::unique_ptr<QFile> file)
 {
     if (m_gif)
-        return m_gifHelper.begin(canvas.width(), canvas.height(), path, loopingGifDelay);
-    return m_webpHelper.begin(canvas.width(), canvas.height(), path);
+        return m_gifHelper.begin(canvas.width(), canvas.height(), *file, loopingGifDelay);
+    return m_webpHelper.begin(canvas.width(), canvas.height(), std::move(file));
 }
 
 bool KRAnimationWriter::addFrame(QImage &frame)

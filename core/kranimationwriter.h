@@ -3,6 +3,9 @@
 #include "krgifsavinghelper.h"
 #include "krwebpsavinghelper.h"
 
+#include <memory>
+
+class QFile;
 class QSize;
 
 // One animated GIF or WebP file whose frames all last the same time, behind one set of calls so
@@ -14,7 +17,8 @@ public:
     // (GIF keeps hundredths of a second).
     KRAnimationWriter(int format, int duration, int webpQuality);
 
-    bool begin(const QSize &canvas, const QString &path);
+    // Writes into file, opened here unless it is open already.
+    bool begin(const QSize &canvas, std::unique_ptr<QFile> file);
     // frame is replaced by its form fitted to the canvas.
     bool addFrame(QImage &frame);
     bool end();

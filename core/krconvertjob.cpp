@@ -5,6 +5,7 @@
 #include "krconvertsettings.h"
 #include "krframereader.h"
 #include "krimagesavinghelper.h"
+#include "kroutputfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,19 +15,16 @@
 
 namespace {
 
-// Hidden, and never a name the batch gives an output. The writers create the file themselves,
-// so it gets the same permissions as a file written in place; a name taken by anything, a
-// dangling link included, is passed over, so no write is led elsewhere.
-QString temporaryPath(const KRConvertSettings &settings)
+// Hidden, and never a name the batch gives an output. Created exclusively, never through a link
+// planted under the name, with the permissions a file written in place gets; a name taken by
+// anything, a dangling link included, is passed over.
+std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
 {
     static std::atomic_int counter { 0 };
     const QString start = settings.outputDir + QStringLiteral("/.krbatch-")
         + QString::number(QCoreApplication::applicationPid()) + '-';
-    QString path;
-    do {
-        path = start + QString::number(counter++) + '.' + settings.fileSuffix();
-    } while (QFileInfo(path).exists() || QFileInfo(path).isSymLink());
-    return path;
+    return KROutputFiles::createNew(
+        [&](int) { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -120,17 +118,18 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, const QImage 
     return written ? Outcome::Written : Outcome::Unwritten;
 }
 
-KRConvertJob::Output &KRConvertJob::addOutput()
+std::unique_ptr<QFile> KRConvertJob::addOutput()
 {
-    m_outputs.append({ temporaryPath(m_settings), false });
-    return m_outputs.last();
+    std::unique_ptr<QFile> file = createTemporary(m_settings);
+    m_outputs.append({ file ? file->fileName() : QString(), false });
+    return file;
 }
 
 void KRConvertJob::writeStill(const QImage &image)
 {
     const KRImageSavingHelper helper(m_settings.author, m_settings.jpegQuality);
-    Output &output = addOutput();
-    output.whole = helper.save(image, output.temporary);
+    const std::unique_ptr<QFile> file = addOutput();
+    m_outputs.last().whole = file && helper.save(image, *file);
 }
 
 bool KRConvertJob::writeFrames(KRFrameReader &reader, const QImage &first, int count,
@@ -151,14 +150,14 @@ bool KRConvertJob::writeAnimation(KRFrameReader &reader, const QImage &first, in
 {
     KRAnimationWriter writer(m_settings.format, m_settings.duration, m_settings.webpQuality);
     QImage converted = engine.convert(first);
-    Output &output = addOutput();
-    if (!writer.begin(converted.size(), output.temporary))
+    std::unique_ptr<QFile> file = addOutput();
+    if (!file || !writer.begin(converted.size(), std::move(file)))
         return false;
     bool added = writer.addFrame(converted);
     for (int frame = 2; frame <= count && !stop; ++frame) {
         QImage image = engine.convert(reader.readFrame(frame));
         added = writer.addFrame(image) && added;
     }
-    output.whole = writer.end();
-    return added && output.whole;
+    m_outputs.last().whole = writer.end();
+    return added && m_outputs.last().whole;
 }

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
+class QFile;
 class QImage;
 class KRConvertEngine;
 struct KRConvertSettings;
@@ -41,7 +43,8 @@ private:
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     Outcome convert(KRFrameReader &reader, const QImage &first, KRConvertEngine &engine,
                     const std::atomic_bool &stop);
-    Output &addOutput();
+    // A new temporary file for the next output, or null when none can be made.
+    std::unique_ptr<QFile> addOutput();
     void writeStill(const QImage &image);
     bool writeFrames(KRFrameReader &reader, const QImage &first, int count, KRConvertEngine &engine,
                      const std::atomic_bool &stop);

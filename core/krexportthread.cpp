@@ -10,6 +10,8 @@
 #include "krimagesavinghelper.h"
 #include "kroutputfiles.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 KRExportThread::KRExportThread(KRImageFile *imageFile, const QImage &image,
@@ -100,7 +102,8 @@ bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
     if (first.isNull() || (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp))
         return false;
     KRAnimationWriter writer(format, m_settings.duration, m_settings.webpQuality);
-    bool written = writer.begin(first.size(), files.writePath(path)) && addFrame(writer, first);
+    std::unique_ptr<QFile> file = files.fileFor(path);
+    bool written = file && writer.begin(first.size(), std::move(file)) && addFrame(writer, first);
     emit saving(1);
     for (int frame = 2; written && frame <= count; ++frame) {
         written = addFrame(writer, converted(reader.readFrame(frame)));
@@ -119,12 +122,14 @@ bool KRExportThread::addFrame(KRAnimationWriter &writer, const QImage &image) co
 bool KRExportThread::writeStill(const QImage &image, const QString &path,
                                 KROutputFiles &files) const
 {
-    const QString target = files.writePath(path);
+    const std::unique_ptr<QFile> file = files.fileFor(path);
+    if (!file)
+        return false;
     if (m_settings.format == KRConvertSettings::Gif)
-        return KRGifSavingHelper::saveImage(image, target, 0);
+        return KRGifSavingHelper::saveImage(image, *file, 0);
     const int quality = m_settings.format == KRConvertSettings::Webp ? m_settings.webpQuality
                                                                      : m_settings.jpegQuality;
-    return KRImageSavingHelper(QString(), quality).save(image, target);
+    return KRImageSavingHelper(QString(), quality).save(image, *file);
 }
 
 QImage KRExportThread::converted(const QImage &image) const

@@ -4,10 +4,25 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 constexpr int minimumSide = 16;
 constexpr int colourDepth = 8;
+
+// A stream of its own on the file's descriptor, so that the encoder may outlive the QFile.
+FILE *streamOf(const QFile &file)
+{
+    const int handle = ::dup(file.handle());
+    if (handle < 0)
+        return nullptr;
+    FILE *stream = fdopen(handle, "wb");
+    if (!stream)
+        ::close(handle);
+    return stream;
+}
 
 } // namespace
 
@@ -17,14 +32,22 @@ KRGifSavingHelper::~KRGifSavingHelper() = default;
 
 bool KRGifSavingHelper::begin(int width, int height, const QString &path, int delay)
 {
-    if (width < minimumSide || height < minimumSide)
+    QFile file(path);
+    return begin(width, height, file, delay);
+}
+
+// Sizes are checked before the file is opened, so that a refused canvas leaves any file as it was.
+bool KRGifSavingHelper::begin(int width, int height, QFile &file, int delay)
+{
+    if (width < minimumSide || height < minimumSide || !GifEncoder::fitsFormat(width, height))
+        return false;
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
         return false;
     m_encoder = std::make_unique<GifEncoder>();
     m_width = width;
     m_height = height;
-    m_path = path;
-    m_created = m_encoder->open(QFile::encodeName(path).constData(), width, height, delay);
-    return m_created;
+    m_path = file.fileName();
+    return m_encoder->open(streamOf(file), width, height, delay);
 }
 
 bool KRGifSavingHelper::addFrame(QImage &image, int delay)
@@ -42,17 +65,23 @@ bool KRGifSavingHelper::end()
         return false;
     const bool closed = m_encoder->close();
     m_encoder.reset();
-    if (!closed && m_created)
+    if (!closed)
         removePartialFile(m_path);
     return closed;
 }
 
 bool KRGifSavingHelper::saveImage(const QImage &image, const QString &path, int delay)
 {
+    QFile file(path);
+    return saveImage(image, file, delay);
+}
+
+bool KRGifSavingHelper::saveImage(const QImage &image, QFile &file, int delay)
+{
     if (image.isNull() || image.width() < minimumSide || image.height() < minimumSide)
         return false;
     KRGifSavingHelper helper;
-    helper.begin(image.width(), image.height(), path, delay);
+    helper.begin(image.width(), image.height(), file, delay);
     QImage frame = image.convertToFormat(QImage::Format_RGBA8888);
     helper.addFrame(frame, delay);
     return helper.end();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class GifEncoder;
+class QFile;
 
 // Writes an animated (or one-frame) GIF through GifEncoder. Canvases under 16 x 16 are refused.
 class KRGifSavingHelper : public KRSavingHeler
@@ -17,17 +18,19 @@ public:
 
     // A non-zero delay writes the endless-loop block.
     bool begin(int width, int height, const QString &path, int delay);
+    // The same into file, opened here unless it is open already; file may be closed afterwards.
+    bool begin(int width, int height, QFile &file, int delay);
     // image is replaced by its form fitted to the canvas; delay in hundredths of a second.
     bool addFrame(QImage &image, int delay);
     // True only if every byte reached the file; a failed file is removed.
     bool end();
 
     static bool saveImage(const QImage &image, const QString &path, int delay);
+    static bool saveImage(const QImage &image, QFile &file, int delay);
 
 private:
     std::unique_ptr<GifEncoder> m_encoder;
     int m_width = 0;
     int m_height = 0;
     QString m_path;
-    bool m_created = false;
 };

@@ -30,10 +30,17 @@ KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
     , m_quality(quality)
 { }
 
-// Encoded in memory first, so that an image the writer refuses never touches the file, and a
-// write the disk refuses part-way does not fail inside Qt's PNG writer, which then leaks.
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
+    QFile file(path);
+    return save(image, file);
+}
+
+// Encoded in memory first, so that an image the writer refuses never touches the file, and a
+// write the disk refuses part-way does not fail inside Qt's PNG writer, which then leaks.
+bool KRImageSavingHelper::save(const QImage &image, QFile &file) const
+{
+    const QString path = file.fileName();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -44,8 +51,7 @@ bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
         writer.setText(QStringLiteral("Author"), m_author);
     if (!writer.write(image))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
         return false;
     const bool written = file.write(bytes) == bytes.size();
     if (closeWritten(file) && written)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Writes one still image in the format its file suffix names (JPEG, PNG, BMP, WebP).
 class KRImageSavingHelper : public KRSavingHeler
 {
@@ -13,6 +15,8 @@ public:
     // True if every byte reached the file. A failed write leaves no file behind; a file the
     // writer never opened (an image it refuses, a path it cannot open) is left as it was.
     bool save(const QImage &image, const QString &path) const;
+    // The same into file, opened here unless it is open already; the format from its name.
+    bool save(const QImage &image, QFile &file) const;
 
 private:
     QString m_author;

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,24 +33,38 @@ bool writeInto(const QString &target, const QString &temporary)
     return written && destination.error() == QFileDevice::NoError;
 }
 
+// The owner and group of what target names; a process that may not give the file away keeps
+// at least the group, where it belongs to it.
+void keepOwner(const QString &temporary, const QString &target)
+{
+    struct stat existing;
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    if (::stat(targetName.constData(), &existing) != 0)
+        return;
+    if (::chown(temporaryName.constData(), existing.st_uid, existing.st_gid) != 0)
+        (void)::chown(temporaryName.constData(), uid_t(-1), existing.st_gid);
+}
+
 } // namespace
 
 KROutputFiles::KROutputFiles(const QString &input)
     : m_input(QFileInfo(input).canonicalFilePath())
 { }
 
-QString KROutputFiles::writePath(const QString &path)
+std::unique_ptr<QFile> KROutputFiles::fileFor(const QString &path)
 {
     if (m_input.isEmpty() || QFileInfo(path).canonicalFilePath() != m_input)
-        return path;
+        return std::make_unique<QFile>(path);
     const QFileInfo target(path);
-    QTemporaryFile temporary(
-        target.dir().filePath(QStringLiteral(".krconvert-XXXXXX.") + target.suffix()));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return QString();
-    m_replacements.append({ temporary.fileName(), path });
-    return temporary.fileName();
+    const QString start = target.dir().filePath(QStringLiteral(".krconvert-"));
+    std::unique_ptr<QFile> temporary = createNew([&](int) {
+        return start + QString::number(QRandomGenerator::global()->generate(), 36) + '.'
+            + target.suffix();
+    });
+    if (temporary)
+        m_replacements.append({ temporary->fileName(), path });
+    return temporary;
 }
 
 bool KROutputFiles::finish(bool written)
@@ -61,11 +77,27 @@ bool KROutputFiles::finish(bool written)
     return written;
 }
 
-// In one step, so that no moment passes without a file under the target's name.
+// An exclusive create fails on any entry under the name, a dangling link included.
+std::unique_ptr<QFile> KROutputFiles::createNew(const std::function<QString(int)> &name)
+{
+    for (int n = 0;; ++n) {
+        auto file = std::make_unique<QFile>(name(n));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file;
+        const QFileInfo taken(file->fileName());
+        if (!taken.exists() && !taken.isSymLink())
+            return nullptr;
+    }
+}
+
+// In one step, so that no moment passes without a file under the target's name. The owner goes
+// first: giving a file away clears its set-id bits, which the permissions then restore.
 bool KROutputFiles::place(const QString &temporary, const QString &target)
 {
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target)) {
+        keepOwner(temporary, target);
         QFile::setPermissions(temporary, QFile::permissions(target));
+    }
     std::error_code error;
     std::filesystem::rename(nativePath(temporary), nativePath(target), error);
     return !error;

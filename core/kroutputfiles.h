@@ -4,6 +4,11 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QFile;
+
 // Where the outputs of one input go. An output that would replace the input itself, which may
 // still be read, is written to a temporary file beside it and renamed over the input only once
 // everything is written; a failed write leaves the input as it was.
@@ -12,14 +17,19 @@ class KROutputFiles
 public:
     explicit KROutputFiles(const QString &input);
 
-    // The path to write the output named path to; empty when no temporary file can be made.
-    QString writePath(const QString &path);
+    // The file to write the output named path into: that file, or for the input itself a new
+    // temporary file beside it, already open. Null when no temporary file can be made.
+    std::unique_ptr<QFile> fileFor(const QString &path);
     // Puts the temporary files in place when written, else removes them. Answers whether
     // everything is in place.
     bool finish(bool written);
 
+    // A new file at the first of name(0), name(1), ... that nothing takes, a link included, open
+    // for writing. Created exclusively, so that no link or file planted meanwhile is written
+    // through. Null when the folder refuses it.
+    static std::unique_ptr<QFile> createNew(const std::function<QString(int)> &name);
     // Renames a finished temporary file to target in one step; a file already there is replaced
-    // and its permissions kept.
+    // and its permissions kept, and its owner and group where the process may set them.
     static bool place(const QString &temporary, const QString &target);
     // Puts a finished temporary file at target as writing it there would: through a link, and
     // never over a file that may not be written. The input itself is renamed over, as above.

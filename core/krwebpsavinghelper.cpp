@@ -35,14 +35,18 @@ KRWebpSavingHelper::~KRWebpSavingHelper() = default;
 
 bool KRWebpSavingHelper::begin(int width, int height, const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
+    return begin(width, height, std::make_unique<QFile>(path));
+}
+
+bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> file)
+{
+    if (!file->isOpen() && !file->open(QIODevice::WriteOnly))
         return false;
     if (WebPAnimEncoderOptionsInit(&m_options))
         m_encoder.reset(WebPAnimEncoderNew(width, height, &m_options));
     if (!m_encoder) {
         file->close();
-        removePartialFile(path);
+        removePartialFile(file->fileName());
         return false;
     }
     m_file = std::move(file);

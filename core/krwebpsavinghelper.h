@@ -19,6 +19,8 @@ public:
 
     // False if the file cannot be opened or the encoder cannot be made.
     bool begin(int width, int height, const QString &path);
+    // The same into file, opened here unless it is open already; the helper keeps it until end.
+    bool begin(int width, int height, std::unique_ptr<QFile> file);
     // image is replaced by its converted, canvas-fitted form. The next frame starts duration
     // milliseconds later, whether or not libwebp accepted this one.
     bool addFrame(QImage &image, int duration, bool lossless, int quality);

@@ -5,6 +5,45 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Ownership
+{
+    uid_t owner;
+    gid_t group;
+    mode_t mode = 0;
+};
+
+Ownership ownershipOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    stat(QFile::encodeName(path).constData(), &info);
+    return { info.st_uid, info.st_gid, mode_t(info.st_mode & 07777) };
+}
+
+// An owner and group other than the process's own that it may give a file: anyone's as root,
+// else a second group of the user's. Empty when there is none.
+std::optional<Ownership> foreignOwnership()
+{
+    if (geteuid() == 0)
+        return Ownership { 65534, 65534 };
+    gid_t groups[64];
+    const int count = getgroups(64, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] != getegid())
+            return Ownership { geteuid(), groups[i] };
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 class TestKROutputFiles : public QObject
 {
     Q_OBJECT
@@ -15,6 +54,10 @@ private slots:
     void outputOverTheInput_data();
     void outputOverTheInput();
     void inputThatCannotBeReplacedLeavesNoTemporaryFile();
+    void createNewPassesOverTakenNames_data();
+    void createNewPassesOverTakenNames();
+    void createNewInAMissingFolderFails();
+    void replacedFileKeepsItsOwnerGroupAndMode();
 
 private:
     QStringList folderEntries() const;
@@ -39,7 +82,9 @@ void TestKROutputFiles::otherOutputIsWrittenInPlace()
 {
     KROutputFiles files(m_input);
     const QString output = m_dir->filePath("out.gif");
-    QCOMPARE(files.writePath(output), output);
+    const std::unique_ptr<QFile> file = files.fileFor(output);
+    QCOMPARE(file->fileName(), output);
+    QVERIFY(!file->isOpen());
     QVERIFY(files.finish(true));
 }
 
@@ -59,11 +104,12 @@ void TestKROutputFiles::outputOverTheInput()
         QFile::setPermissions(m_input, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFile::permissions(m_input);
     KROutputFiles files(m_input);
-    const QString temporary = files.writePath(m_input);
-    QVERIFY(!temporary.isEmpty());
-    QCOMPARE(QFileInfo(temporary).absolutePath(), m_dir->path());
-    QCOMPARE(QFileInfo(temporary).suffix(), QString("gif"));
-    krtest::writeFile(temporary, "output");
+    const std::unique_ptr<QFile> temporary = files.fileFor(m_input);
+    QVERIFY(temporary && temporary->isOpen());
+    QCOMPARE(QFileInfo(*temporary).absolutePath(), m_dir->path());
+    QCOMPARE(QFileInfo(*temporary).suffix(), QString("gif"));
+    QCOMPARE(temporary->write("output"), 6);
+    temporary->close();
     QCOMPARE(krtest::readFile(m_input), QByteArray("input"));
 
     QCOMPARE(files.finish(written), written);
@@ -77,14 +123,86 @@ void TestKROutputFiles::outputOverTheInput()
 void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
-    const QString temporary = files.writePath(m_input);
-    krtest::writeFile(temporary, "output");
+    const std::unique_ptr<QFile> temporary = files.fileFor(m_input);
+    QCOMPARE(temporary->write("output"), 6);
+    temporary->close();
     QVERIFY(QFile::remove(m_input));
     QVERIFY(QDir(m_dir->path()).mkpath("in.gif/kept"));
 
     QVERIFY(!files.finish(true));
     QCOMPARE(folderEntries(), QStringList { "in.gif" });
     QVERIFY(QFileInfo(m_input).isDir());
+}
+
+void TestKROutputFiles::createNewPassesOverTakenNames_data()
+{
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("a folder") << "folder";
+}
+
+// Whatever appears under a name between choosing it and creating the file is never written
+// through: the next name is taken instead.
+void TestKROutputFiles::createNewPassesOverTakenNames()
+{
+    QFETCH(QString, taken);
+    const QString victim = m_dir->filePath("victim.png");
+    if (taken == "link")
+        krtest::writeFile(victim, "kept");
+    const auto plant = [&](const QString &path) {
+        if (taken == "file")
+            krtest::writeFile(path, "kept");
+        else if (taken == "folder")
+            QDir().mkpath(path);
+        else
+            QFile::link(victim, path);
+    };
+    QStringList offered;
+    const std::unique_ptr<QFile> file = KROutputFiles::createNew([&](int n) {
+        offered << m_dir->filePath(QStringLiteral(".t-%1.png").arg(n));
+        if (n < 2)
+            plant(offered.last());
+        return offered.last();
+    });
+    QVERIFY(file && file->isOpen());
+    QCOMPARE(file->fileName(), m_dir->filePath(".t-2.png"));
+    QCOMPARE(file->write("new"), 3);
+    file->close();
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(QFileInfo::exists(victim), taken == "link");
+    if (taken != "folder")
+        QCOMPARE(krtest::readFile(offered.first()), QByteArray(taken == "dangling" ? "" : "kept"));
+}
+
+void TestKROutputFiles::createNewInAMissingFolderFails()
+{
+    int offered = 0;
+    QVERIFY(!KROutputFiles::createNew([&](int) {
+        ++offered;
+        return m_dir->filePath("missing/a.png");
+    }));
+    QCOMPARE(offered, 1);
+}
+
+// Run by root over another user's file, a replacement must not take the file from its owner.
+void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode()
+{
+    const std::optional<Ownership> foreign = foreignOwnership();
+    if (!foreign)
+        QSKIP("needs root, or a second group of the user's, to give a file another group");
+    const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
+    QCOMPARE(chown(QFile::encodeName(target).constData(), foreign->owner, foreign->group), 0);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
+
+    QVERIFY(KROutputFiles::place(temporary, target));
+    QCOMPARE(krtest::readFile(target), QByteArray("new"));
+    const Ownership replaced = ownershipOf(target);
+    QCOMPARE(replaced.owner, foreign->owner);
+    QCOMPARE(replaced.group, foreign->group);
+    QCOMPARE(replaced.mode, mode_t(0640));
 }
 
 KR_TEST_MAIN(TestKROutputFiles)
