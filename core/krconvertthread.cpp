@@ -4,6 +4,7 @@
 #include "krconvertjob.h"
 #include "krconvertsettings.h"
 #include "kroutputfiles.h"
+#include "kroutputreach.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -16,15 +17,6 @@ namespace {
 
 // Files converted ahead of the one being named, per worker: a slow file keeps no worker idle.
 constexpr int lookahead = 2;
-
-// The folder the path names, or the one a link at the path leads to.
-bool inFolder(const QString &path, const QString &folder)
-{
-    const QString target = QFileInfo(folder).canonicalFilePath();
-    const QString own = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    const QString linked = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
-    return !target.isEmpty() && (own == target || linked == target);
-}
 
 QString firstFreePath(const QString &path, const std::function<QString(int)> &numbered)
 {
@@ -127,11 +119,9 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
 {
     const int count = int(m_files.size());
     m_jobs.clear();
-    m_readsOutputs.clear();
-    for (const QString &path : std::as_const(m_files)) {
+    for (const QString &path : std::as_const(m_files))
         m_jobs.push_back(std::make_unique<KRConvertJob>(path, *m_settings));
-        m_readsOutputs.push_back(inFolder(path, m_settings->outputDir));
-    }
+    m_heldBack = KROutputReach(m_files, *m_settings).heldBack();
     m_done.assign(count, false);
     m_next = 0;
     m_handled = 0;
@@ -161,8 +151,8 @@ void KRConvertThread::work(KRConvertEngine &engine)
 }
 
 // The next file to convert, or -1 when there is none. Files run only a few ahead of the one
-// being named. An input in the output folder may be an earlier file's output: it is read only
-// once every earlier file is in place, as it would be if the files went one after another.
+// being named. An input that an earlier file's output may write is read only once every earlier
+// file is in place, as it would be if the files went one after another.
 int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock)
 {
     const int count = int(m_jobs.size());
@@ -172,7 +162,7 @@ int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock)
     if (m_closing || m_next >= count)
         return -1;
     const int index = m_next++;
-    m_changed.wait(lock, [&] { return m_closing || !m_readsOutputs[index] || m_handled >= index; });
+    m_changed.wait(lock, [&] { return m_closing || !m_heldBack[index] || m_handled >= index; });
     return m_closing ? -1 : index;
 }
 

@@ -75,7 +75,7 @@ private:
     // Shared with the workers during a run, under m_mutex.
     std::vector<std::unique_ptr<KRConvertJob>> m_jobs;
     std::vector<bool> m_done;
-    std::vector<bool> m_readsOutputs;
+    std::vector<bool> m_heldBack;
     int m_next = 0;
     int m_handled = 0;
     bool m_closing = false;

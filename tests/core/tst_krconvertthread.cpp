@@ -13,6 +13,7 @@
 #include "krtestimages.h"
 #include "krwebpsavinghelper.h"
 
+#include <QDirIterator>
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -98,12 +99,14 @@ bool writeInputAs(const QString &path, const QString &suffix)
 
 // Stills, a file of four frames, an unreadable file, two inputs with one base name, an input in
 // the output folder under the output's own suffix, and, second, an input that the first file's
-// output may become while the second is already being converted.
-QStringList writeMixedBatch(const QString &root, const QString &suffix, const QStringList &existing)
+// output may become while the second is already being converted. The other inputs are in
+// inFolder, which may be the output folder.
+QStringList writeMixedBatch(const QString &root, const QString &inFolder, const QString &suffix,
+                            const QStringList &existing)
 {
-    QDir(root).mkpath("in");
+    QDir(root).mkpath(inFolder);
     QDir(root).mkpath("out");
-    const QString in = root + "/in/";
+    const QString in = root + '/' + inFolder + '/';
     const QString out = root + "/out/";
     noisy(64, 48, 1).save(in + "a.png");
     noisy(64, 48, 2).save(in + "a.bmp");
@@ -116,6 +119,38 @@ QStringList writeMixedBatch(const QString &root, const QString &suffix, const QS
         krtest::writeFile(out + name, "existing");
     return { in + "a.png",    out + "a." + suffix, in + "a.bmp",           in + "broken.png",
              in + "anim.gif", in + "b.png",        out + "self." + suffix, in + "c.jpg" };
+}
+
+// Every entry under root by its relative path: a link by where it leads, a file by its bytes.
+QMap<QString, QByteArray> treeSnapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = QDir(root).relativeFilePath(info.symLinkTarget());
+        entries.insert(QDir(root).relativeFilePath(path),
+                       info.isSymLink() ? "-> " + QFile::encodeName(target)
+                                        : krtest::readFile(path));
+    }
+    return entries;
+}
+
+// Real files under root, then links: "in/d.jpg -> ../out/big.jpg".
+void writeReachFixture(const QString &root, const QStringList &links)
+{
+    QDir(root).mkpath("in");
+    QDir(root).mkpath("out");
+    QDir(root).mkpath("x");
+    noisy(64, 48, 1).save(root + "/x/b.png");
+    noisy(1600, 1200, 2).save(root + "/in/b.jpg", "JPEG", 90);
+    noisy(1500, 1000, 3).save(root + "/x/big.png");
+    for (const QString &link : links) {
+        const QStringList ends = link.split(" -> ");
+        QFile::link(ends.last(), root + '/' + ends.first());
+    }
 }
 
 QMap<QString, QByteArray> folderBytes(const QString &folder)
@@ -223,6 +258,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
+    void earlierOutputReachingALaterInput_data();
+    void earlierOutputReachingALaterInput();
     void temporaryFilesNeverFollowALink();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
@@ -678,30 +715,51 @@ void TestKRConvertThread::oneAndFourThreadsAgree_data()
     QTest::addColumn<bool>("overwrite");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<int>("resizeWidth");
+    QTest::addColumn<QString>("inFolder");
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("jpeg, overwrite off, resized")
-        << int(KRConvertSettings::Jpeg) << false << QString() << 24 << QStringList { "b.jpg" }
+        << int(KRConvertSettings::Jpeg) << false << QString() << 24 << "in"
+        << QStringList { "b.jpg" }
         << QStringList { "a.jpg",      "a_1.jpg",    "a_2.jpg",    "anim_1.jpg",
                          "anim_2.jpg", "anim_3.jpg", "anim_4.jpg", "b.jpg",
                          "b_1.jpg",    "c.jpg",      "self.jpg",   "self_1.jpg" };
     QTest::newRow("jpeg, overwrite on")
-        << int(KRConvertSettings::Jpeg) << true << QString() << 0 << QStringList { "b.jpg" }
+        << int(KRConvertSettings::Jpeg) << true << QString() << 0 << "in" << QStringList { "b.jpg" }
         << QStringList { "a.jpg",      "anim_1.jpg", "anim_2.jpg", "anim_3.jpg",
                          "anim_4.jpg", "b.jpg",      "c.jpg",      "self.jpg" };
     QTest::newRow("png, new name, overwrite off")
-        << int(KRConvertSettings::Png) << false << QString("trip") << 0
+        << int(KRConvertSettings::Png) << false << QString("trip") << 0 << "in"
         << QStringList { "trip_4.png", "trip_5_2.png" }
         << QStringList { "self.png",     "trip_3.png",   "trip_4.png",     "trip_4_1.png",
                          "trip_5_1.png", "trip_5_2.png", "trip_5_2_1.png", "trip_5_3.png",
                          "trip_5_4.png", "trip_6.png",   "trip_7.png",     "trip_8.png" };
     QTest::newRow("gif, overwrite on")
-        << int(KRConvertSettings::Gif) << true << QString() << 0 << QStringList { "b.gif" }
+        << int(KRConvertSettings::Gif) << true << QString() << 0 << "in" << QStringList { "b.gif" }
         << QStringList { "a.gif", "anim.gif", "b.gif", "c.gif", "self.gif" };
     QTest::newRow("webp, overwrite off")
-        << int(KRConvertSettings::Webp) << false << QString() << 0 << QStringList()
+        << int(KRConvertSettings::Webp) << false << QString() << 0 << "in" << QStringList()
         << QStringList { "a.webp", "a_1.webp", "a_2.webp",  "anim.webp",
                          "b.webp", "c.webp",   "self.webp", "self_1.webp" };
+    QTest::newRow("jpeg in place, overwrite on")
+        << int(KRConvertSettings::Jpeg) << true << QString() << 0 << "out"
+        << QStringList { "b.jpg" }
+        << QStringList { "a.bmp",      "a.jpg",      "a.png",      "anim.gif", "anim_1.jpg",
+                         "anim_2.jpg", "anim_3.jpg", "anim_4.jpg", "b.jpg",    "b.png",
+                         "broken.png", "c.jpg",      "self.jpg" };
+    QTest::newRow("jpeg in place, overwrite off, resized")
+        << int(KRConvertSettings::Jpeg) << false << QString() << 24 << "out"
+        << QStringList { "b.jpg" }
+        << QStringList { "a.bmp",    "a.jpg",      "a.png",      "a_1.jpg",    "a_2.jpg",
+                         "anim.gif", "anim_1.jpg", "anim_2.jpg", "anim_3.jpg", "anim_4.jpg",
+                         "b.jpg",    "b.png",      "b_1.jpg",    "broken.png", "c.jpg",
+                         "c_1.jpg",  "self.jpg",   "self_1.jpg" };
+    QTest::newRow("webp in place, new name, overwrite on")
+        << int(KRConvertSettings::Webp) << true << QString("trip") << 0 << "out"
+        << QStringList { "trip_4.webp" }
+        << QStringList { "a.bmp",       "a.png",       "anim.gif",    "b.png",       "broken.png",
+                         "c.jpg",       "self.webp",   "trip_3.webp", "trip_4.webp", "trip_5.webp",
+                         "trip_6.webp", "trip_7.webp", "trip_8.webp" };
 }
 
 // Converting several files at once changes nothing but the time: the same names, numbers,
@@ -712,6 +770,7 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
     QFETCH(bool, overwrite);
     QFETCH(QString, newName);
     QFETCH(int, resizeWidth);
+    QFETCH(QString, inFolder);
     QFETCH(QStringList, existing);
     QFETCH(QStringList, expected);
     m_settings.format = format;
@@ -723,7 +782,8 @@ void TestKRConvertThread::oneAndFourThreadsAgree()
     QList<QStringList> events;
     for (const int threads : { 1, 4 }) {
         const QString root = m_dir->filePath(QString::number(threads));
-        const QStringList files = writeMixedBatch(root, m_settings.fileSuffix(), existing);
+        const QStringList files
+            = writeMixedBatch(root, inFolder, m_settings.fileSuffix(), existing);
         m_settings.outputDir = root + "/out";
         BatchRecord record = runBatch(files, threads);
         QVERIFY(record.failed.contains(files.at(3)));
@@ -753,6 +813,52 @@ void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
     const QImage written(output("link.png"));
     QCOMPARE(written.size(), QSize(1200, 900));
     QVERIFY(similar(written.pixelColor(10, 10), Qt::red));
+}
+
+void TestKRConvertThread::earlierOutputReachingALaterInput_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("threads");
+    for (const int threads : { 1, 4 }) {
+        const QString count = QStringLiteral(", %1 threads").arg(threads);
+        QTest::addRow("an output name linking to a later input%s", qPrintable(count))
+            << QStringList { "out/b.jpg -> ../in/b.jpg" } << true
+            << QStringList { "x/b.png", "in/b.jpg" } << threads;
+        QTest::addRow("a dangling input link to an earlier output%s", qPrintable(count))
+            << QStringList { "in/d.jpg -> ../out/big.jpg" } << false
+            << QStringList { "x/big.png", "in/d.jpg" } << threads;
+    }
+}
+
+// An input that an earlier output writes or creates through a link is read as it is once that
+// output is in place: the result of converting the files one after another.
+void TestKRConvertThread::earlierOutputReachingALaterInput()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, overwrite);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, threads);
+    m_settings.overwrite = overwrite;
+    QList<QMap<QString, QByteArray>> trees;
+    for (const bool oneByOne : { true, false }) {
+        const QString root = m_dir->filePath(oneByOne ? "one-by-one" : "batch");
+        writeReachFixture(root, links);
+        m_settings.outputDir = root + "/out";
+        QStringList files;
+        for (const QString &input : inputs)
+            files << root + '/' + input;
+        if (oneByOne) {
+            for (const QString &file : files)
+                QVERIFY(runBatch({ file }, 1).failed.isEmpty());
+        } else {
+            QVERIFY(runBatch(files, threads).failed.isEmpty());
+        }
+        trees << treeSnapshot(root);
+    }
+    QCOMPARE(trees.last().keys(), trees.first().keys());
+    QVERIFY(trees.last() == trees.first());
 }
 
 // Links planted under the names of the batch's temporary files in the output folder lead nowhere.
