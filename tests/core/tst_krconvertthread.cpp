@@ -13,7 +13,6 @@
 #include "krtestimages.h"
 #include "krwebpsavinghelper.h"
 
-#include <QDirIterator>
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -119,23 +118,6 @@ QStringList writeMixedBatch(const QString &root, const QString &inFolder, const 
         krtest::writeFile(out + name, "existing");
     return { in + "a.png",    out + "a." + suffix, in + "a.bmp",           in + "broken.png",
              in + "anim.gif", in + "b.png",        out + "self." + suffix, in + "c.jpg" };
-}
-
-// Every entry under root by its relative path: a link by where it leads, a file by its bytes.
-QMap<QString, QByteArray> treeSnapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = QDir(root).relativeFilePath(info.symLinkTarget());
-        entries.insert(QDir(root).relativeFilePath(path),
-                       info.isSymLink() ? "-> " + QFile::encodeName(target)
-                                        : krtest::readFile(path));
-    }
-    return entries;
 }
 
 // Real files under root, then links: "in/d.jpg -> ../out/big.jpg".
@@ -855,7 +837,7 @@ void TestKRConvertThread::earlierOutputReachingALaterInput()
         } else {
             QVERIFY(runBatch(files, threads).failed.isEmpty());
         }
-        trees << treeSnapshot(root);
+        trees << krtest::treeSnapshot(root);
     }
     QCOMPARE(trees.last().keys(), trees.first().keys());
     QVERIFY(trees.last() == trees.first());

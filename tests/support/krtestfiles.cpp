@@ -1,5 +1,7 @@
 #include "krtestfiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace krtest {
@@ -16,6 +18,25 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> treeSnapshot(const QString &root)
+{
+    const QDir base(root);
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray entry;
+        if (info.isSymLink())
+            entry = "-> " + QFile::encodeName(base.relativeFilePath(info.symLinkTarget()));
+        else
+            entry = info.isDir() ? QByteArray("folder") : readFile(path);
+        entries.insert(base.relativeFilePath(path), entry);
+    }
+    return entries;
 }
 
 } // namespace krtest

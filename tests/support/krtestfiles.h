@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace krtest {
@@ -10,5 +11,8 @@ namespace krtest {
 QString writeFile(const QString &path, const QByteArray &bytes);
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+// Every entry under root by its path relative to root: a folder as "folder", a link as "-> " and
+// where it leads (relative to root), a file as its bytes.
+QMap<QString, QByteArray> treeSnapshot(const QString &root);
 
 } // namespace krtest

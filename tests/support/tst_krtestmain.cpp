@@ -4,27 +4,12 @@
 
 #include "krtestfiles.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
 const int patience = 120000;
-
-// Every file and folder under root, with the bytes of each file.
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(root).relativeFilePath(path);
-        entries.insert(name, it.fileInfo().isDir() ? QByteArray("folder") : krtest::readFile(path));
-    }
-    return entries;
-}
 
 // The folders a person's home has that tests would like to touch: the Pictures location, the
 // program's remembered settings, and the test-mode folders Qt would use with this home.
@@ -92,7 +77,7 @@ void TestKRTestMain::startedByHandLeavesTheHomeAlone()
     QTemporaryDir realHome;
     QVERIFY(realHome.isValid());
     furnishHome(realHome.path());
-    const QMap<QString, QByteArray> before = snapshot(realHome.path());
+    const QMap<QString, QByteArray> before = krtest::treeSnapshot(realHome.path());
 
     QProcess test;
     test.setProcessEnvironment(sessionEnvironment(realHome.path(), xdgFolders));
@@ -101,7 +86,7 @@ void TestKRTestMain::startedByHandLeavesTheHomeAlone()
     QVERIFY(test.waitForFinished(patience));
     QVERIFY2(test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0,
              test.readAllStandardOutput().constData());
-    QCOMPARE(snapshot(realHome.path()), before);
+    QCOMPARE(krtest::treeSnapshot(realHome.path()), before);
 }
 
 // Every location lies in a home of the run's own, which is gone once the program ends.
