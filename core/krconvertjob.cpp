@@ -5,6 +5,7 @@
 #include "krconvertsettings.h"
 #include "krframereader.h"
 #include "krimagesavinghelper.h"
+#include "krimageutils.h"
 #include "kroutputfiles.h"
 
 #include <QCoreApplication>
@@ -50,11 +51,30 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
     , m_settings(settings)
 { }
 
+// A GIF is measured from its header without a reader: Qt's reader lays the GIF's screen out as
+// soon as it opens the file, before anything could be reserved for it.
+qint64 KRConvertJob::open()
+{
+    QSize declared = KRImageUtils::gifScreen(m_path);
+    if (!declared.isValid()) {
+        m_reader = std::make_unique<KRFrameReader>(m_path);
+        declared = m_reader->storedSize();
+    }
+    if (declared.isEmpty())
+        return 0;
+    const QSize converted
+        = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
+    return std::max(qint64(declared.width()) * declared.height(),
+                    qint64(converted.width()) * converted.height());
+}
+
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
-    KRFrameReader reader(m_path);
-    m_outcome = convert(reader, readFirst(reader, memory), engine, stop);
+    if (!m_reader)
+        m_reader = std::make_unique<KRFrameReader>(m_path);
+    m_outcome = convert(*m_reader, readFirst(*m_reader, memory), engine, stop);
+    m_reader.reset();
     if (m_outcome == Outcome::Stopped)
         discard();
 }

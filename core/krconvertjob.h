@@ -29,7 +29,12 @@ public:
 
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
-    // Stops between frames once stop is set. memory is the calling thread's, for the first frame.
+    // The most pixels the conversion holds at once, as far as the file tells before it is
+    // decoded: its declared size, or the converted size when that is larger; 0 when the file
+    // does not tell. May open the file for run.
+    qint64 open();
+    // Converts the file, and closes it. Stops between frames once stop is set. memory is the
+    // calling thread's, for the first frame.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
     const QString &path() const { return m_path; }
     Outcome outcome() const { return m_outcome; }
@@ -53,6 +58,7 @@ private:
 
     QString m_path;
     const KRConvertSettings &m_settings;
+    std::unique_ptr<KRFrameReader> m_reader;
     Outcome m_outcome = Outcome::Unreadable;
     bool m_perFrame = false;
     QList<Output> m_outputs;

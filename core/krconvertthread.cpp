@@ -3,8 +3,10 @@
 #include "krconvertengine.h"
 #include "krconvertjob.h"
 #include "krconvertsettings.h"
+#include "krimageutils.h"
 #include "kroutputfiles.h"
 #include "kroutputreach.h"
+#include "krpixelbudget.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -122,6 +124,7 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
     for (const QString &path : std::as_const(m_files))
         m_jobs.push_back(std::make_unique<KRConvertJob>(path, *m_settings));
     m_heldBack = KROutputReach(m_files, *m_settings).heldBack();
+    m_budget = std::make_unique<KRPixelBudget>(KRImageUtils::maxImagePixels);
     m_done.assign(count, false);
     m_next = 0;
     m_handled = 0;
@@ -137,13 +140,21 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
     }
 }
 
+// Together the workers hold no more pixels than one image of the largest size the program
+// reads: a file waits for its reservation before it is decoded.
 void KRConvertThread::work(KRConvertEngine &engine)
 {
     KRFrameReader::Memory memory;
     std::unique_lock lock(m_mutex);
     for (int index = takeNext(lock); index >= 0; index = takeNext(lock)) {
         lock.unlock();
-        m_jobs[index]->run(engine, m_stop, memory);
+        KRConvertJob &job = *m_jobs[index];
+        const qint64 reserved = m_budget->reserve(index, job.open());
+        if (reserved >= 0) {
+            job.run(engine, m_stop, memory);
+            m_budget->release(reserved);
+        }
+        memory.trim();
         lock.lock();
         m_done[index] = true;
         m_changed.notify_all();
@@ -207,6 +218,7 @@ void KRConvertThread::closeRun(QThreadPool &pool, int firstUnplaced)
         m_closing = true;
         m_changed.notify_all();
     }
+    m_budget->close();
     pool.waitForDone();
     for (std::size_t index = firstUnplaced; index < m_jobs.size(); ++index)
         m_jobs[index]->discard();

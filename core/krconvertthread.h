@@ -14,6 +14,7 @@ class QThreadPool;
 
 class KRConvertEngine;
 class KRConvertJob;
+class KRPixelBudget;
 struct KRConvertSettings;
 
 // Runs one batch conversion: reads every file of the list (every frame of a multi-image file),
@@ -76,6 +77,7 @@ private:
     std::vector<std::unique_ptr<KRConvertJob>> m_jobs;
     std::vector<bool> m_done;
     std::vector<bool> m_heldBack;
+    std::unique_ptr<KRPixelBudget> m_budget;
     int m_next = 0;
     int m_handled = 0;
     bool m_closing = false;

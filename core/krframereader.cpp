@@ -28,6 +28,16 @@ bool KRFrameReader::readStoredOrientation()
     return true;
 }
 
+void KRFrameReader::Memory::trim()
+{
+    // 32 megapixels: every camera photograph of the sample images fits.
+    constexpr qsizetype ordinaryPhotoBytes = qsizetype(32'000'000) * 4;
+    if (size <= ordinaryPhotoBytes)
+        return;
+    bytes.reset();
+    size = 0;
+}
+
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = storedSize();

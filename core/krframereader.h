@@ -38,6 +38,9 @@ public:
     {
         std::unique_ptr<uchar, decltype(&std::free)> bytes { nullptr, &std::free };
         qsizetype size = 0;
+        // Gives the memory back when it is larger than an ordinary photograph needs, so that a
+        // large file's pixels are not kept for the rest of a run.
+        void trim();
     };
     // Frame 1; a JPEG is decoded into memory (grown as needed), and the image shares memory
     // until its next use.

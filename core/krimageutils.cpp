@@ -1,6 +1,8 @@
 #include "krimageutils.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRect>
 #include <QSize>
@@ -82,6 +84,21 @@ QSize declaredSize(QImageReader &reader)
             return canvas;
     }
     return reader.size();
+}
+
+QSize gifScreen(const QString &path)
+{
+    constexpr int headerBytes = 10;
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(headerBytes) : QByteArray();
+    const bool named
+        = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    if (head.size() < headerBytes || !(named || head.startsWith("GIF8")))
+        return QSize();
+    const auto littleEndian16 = [&](int at) {
+        return int(uchar(head.at(at))) | int(uchar(head.at(at + 1))) << 8;
+    };
+    return { littleEndian16(6), littleEndian16(8) };
 }
 
 bool declaresOversizedImage(QImageReader &reader)

@@ -6,6 +6,7 @@ class QImage;
 class QImageReader;
 class QRect;
 class QSize;
+class QString;
 
 // Fitting a width and height into a box, keeping the aspect ratio; the program's pixel budget.
 namespace KRImageUtils {
@@ -22,6 +23,11 @@ bool exceedsPixelLimit(const QSize &size);
 // does not tell. Ask this before anything else of a reader: Qt's WebP reader lays out the whole
 // canvas of an animation as soon as it is asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
+
+// The logical screen of the GIF file at path, read from its header: a file named .gif or
+// starting as a GIF does. Qt's GIF reader lays the whole screen out the moment it is asked
+// anything of the file, whatever size its frames give. Unknown for any other file.
+QSize gifScreen(const QString &path);
 
 // True, with a warning, when the reader's next image declares a size over the pixel budget.
 bool declaresOversizedImage(QImageReader &reader);

@@ -4,6 +4,7 @@
 #include "heifwriter.h"
 #include "imagebytes.h"
 #include "krconvertengine.h"
+#include "krconvertjob.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
 #include "krframereader.h"
@@ -238,6 +239,8 @@ private slots:
     void oversizedFileFailsAndTheNextIsWritten();
     void refusedCanvasIsNeverLaidOut();
     void fileNamedAt2xKeepsItsBorderAllRound();
+    void jobNeedsItsLargerSize_data();
+    void jobNeedsItsLargerSize();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
     void earlierOutputReachingALaterInput_data();
@@ -689,6 +692,35 @@ void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
         QCOMPARE(bordered.pixel(p), red);
     for (const QPoint &p : { QPoint(10, 50), QPoint(189, 50), QPoint(100, 10), QPoint(100, 89) })
         QCOMPARE(bordered.pixel(p), white);
+}
+
+void TestKRConvertThread::jobNeedsItsLargerSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("percentage");
+    QTest::addColumn<qint64>("pixels");
+    QTest::newRow("a photo") << "photo.jpg" << 0 << qint64(40 * 30);
+    QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30);
+    QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
+    QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
+    QTest::newRow("unreadable") << "broken.png" << 0 << qint64(0);
+}
+
+// What a worker reserves for a file before decoding it.
+void TestKRConvertThread::jobNeedsItsLargerSize()
+{
+    QFETCH(QString, name);
+    QFETCH(int, percentage);
+    QFETCH(qint64, pixels);
+    QVERIFY(filled(40, 30, Qt::red).save(input("photo.jpg")));
+    krtest::writeFile(input("screen.gif"),
+                      QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
+    krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    m_settings.resizeEnabled = percentage > 0;
+    m_settings.resizeMode = KRConvertSettings::ByPercentage;
+    m_settings.resizePercentage = percentage;
+    m_settings.enlargeSmall = true;
+    QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
 }
 
 void TestKRConvertThread::oneAndFourThreadsAgree_data()

@@ -1,6 +1,10 @@
 #include "krtestmain.h"
 
 #include "krframereader.h"
+#include "krimageutils.h"
+#include "krtestfiles.h"
+
+#include <QTemporaryDir>
 
 class TestKRFrameReader : public QObject
 {
@@ -8,6 +12,10 @@ class TestKRFrameReader : public QObject
 
 private slots:
     void refusedCanvasIsNeverLaidOut();
+    void gifScreen_data();
+    void gifScreen();
+    void keptMemoryOfALargeImageIsGivenBack_data();
+    void keptMemoryOfALargeImageIsGivenBack();
 };
 
 // Refused on the canvas its header declares (6815760 x 119). Asking Qt's WebP reader anything
@@ -20,6 +28,52 @@ void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
     KRFrameReader::Memory memory;
     QVERIFY(reader.readFirstFrame(memory).isNull());
     QVERIFY(reader.readFrame(2).isNull());
+}
+
+void TestKRFrameReader::gifScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("screen");
+    // Qt's reader lays out 8192 x 29798 pixels for this file, whose frame says 8192 x 769.
+    const QByteArray bigScreen = QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=");
+    const QByteArray gif("GIF89a\x80\x00\x40\x00\x00\x00\x00", 13);
+    QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << QSize(8192, 29798);
+    QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
+    QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
+    QTest::newRow("another file") << "a.png" << bigScreen << QSize();
+    QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << QSize();
+}
+
+// The screen a GIF's header declares, read without asking Qt's reader anything.
+void TestKRFrameReader::gifScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, screen);
+    QTemporaryDir dir;
+    QCOMPARE(KRImageUtils::gifScreen(krtest::writeFile(dir.filePath(name), bytes)), screen);
+}
+
+void TestKRFrameReader::keptMemoryOfALargeImageIsGivenBack_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("24 megapixels") << QSize(6000, 4000) << true;
+    QTest::newRow("a 16000 x 16000 scan") << QSize(16000, 16000) << false;
+}
+
+void TestKRFrameReader::keptMemoryOfALargeImageIsGivenBack()
+{
+    QFETCH(QSize, photo);
+    QFETCH(bool, kept);
+    KRFrameReader::Memory memory;
+    memory.size = qsizetype(photo.width()) * photo.height() * 4;
+    memory.bytes.reset(static_cast<uchar *>(std::malloc(memory.size)));
+    QVERIFY(memory.bytes);
+    memory.trim();
+    QCOMPARE(bool(memory.bytes), kept);
+    QCOMPARE(memory.size, kept ? qsizetype(photo.width()) * photo.height() * 4 : 0);
 }
 
 KR_TEST_MAIN(TestKRFrameReader)

@@ -1,0 +1,54 @@
+#include "krpixelbudget.h"
+
+#include <algorithm>
+
+KRPixelBudget::KRPixelBudget(qint64 total)
+    : m_total(std::max<qint64>(total, 1))
+{ }
+
+qint64 KRPixelBudget::reserve(int index, qint64 pixels)
+{
+    const qint64 amount = std::clamp<qint64>(pixels, 0, m_total);
+    std::unique_lock lock(m_mutex);
+    m_waiting.insert(index);
+    m_changed.wait(lock, [&] { return m_closed || fits(index, amount); });
+    m_waiting.erase(index);
+    // The next file in order may fit beside this one.
+    m_changed.notify_all();
+    if (m_closed)
+        return -1;
+    m_reserved += amount;
+    m_peak = std::max(m_peak, m_reserved);
+    return amount;
+}
+
+void KRPixelBudget::release(qint64 reserved)
+{
+    const std::lock_guard lock(m_mutex);
+    m_reserved -= std::max<qint64>(reserved, 0);
+    m_changed.notify_all();
+}
+
+void KRPixelBudget::close()
+{
+    const std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_changed.notify_all();
+}
+
+qint64 KRPixelBudget::peak() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_peak;
+}
+
+int KRPixelBudget::waiting() const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(m_waiting.size());
+}
+
+bool KRPixelBudget::fits(int index, qint64 pixels) const
+{
+    return *m_waiting.begin() == index && m_reserved + pixels <= m_total;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+// The pixels that the workers of one batch may hold at once. A worker reserves what a file needs
+// before decoding it and gives it back when the file is done; while a reservation would go over
+// the budget it waits. Reservations are granted in file order, so a large file is never passed
+// over for ever, and a file that needs more than the whole budget runs alone. Thread-safe.
+class KRPixelBudget
+{
+public:
+    explicit KRPixelBudget(qint64 total);
+
+    // Waits until pixels fit beside what is reserved and no earlier file is waiting; answers the
+    // amount reserved (at most the whole budget), to be released later, or -1 once closed.
+    qint64 reserve(int index, qint64 pixels);
+    void release(qint64 reserved);
+    // Refuses every waiting and later reservation.
+    void close();
+
+    // The most reserved at once so far, and the reservations waiting now.
+    qint64 peak() const;
+    int waiting() const;
+
+private:
+    bool fits(int index, qint64 pixels) const;
+
+    const qint64 m_total;
+    qint64 m_reserved = 0;
+    qint64 m_peak = 0;
+    bool m_closed = false;
+    std::set<int> m_waiting;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
