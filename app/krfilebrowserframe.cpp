@@ -2,6 +2,7 @@
 
 #include "krfileutils.h"
 #include "kriconreadthread.h"
+#include "krimageutils.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -20,6 +21,7 @@ KRFileBrowserFrame::KRFileBrowserFrame(QWidget *parent)
     : QFrame(parent)
 {
     threadPool.setMaxThreadCount(5);
+    KRImageUtils::createImagePlugins();
 }
 
 // The pool's destructor then waits only for the jobs that are running, which stop early; the

@@ -64,7 +64,9 @@ KRConvertThread::KRConvertThread(const QStringList &files, KRConvertSettings *se
     , m_settings(settings)
     , m_engine(engine)
     , m_threadCount(std::max(QThread::idealThreadCount(), 1))
-{ }
+{
+    KRImageUtils::createImagePlugins();
+}
 
 KRConvertThread::~KRConvertThread() = default;
 

@@ -1,9 +1,11 @@
 #include "krimageutils.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPluginLoader>
 #include <QRect>
 #include <QSize>
 
@@ -108,6 +110,20 @@ bool declaresOversizedImage(QImageReader &reader)
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
     return true;
+}
+
+void createImagePlugins()
+{
+    static const bool created = [] {
+        QPluginLoader::staticInstances();
+        // Looking for a reader of nothing asks every plug-in, the system's own included.
+        QByteArray nothing;
+        QBuffer device(&nothing);
+        device.open(QIODevice::ReadOnly);
+        QImageReader(&device).canRead();
+        return true;
+    }();
+    Q_UNUSED(created)
 }
 
 QImage inPixels(const QImage &image)

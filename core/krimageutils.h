@@ -8,7 +8,8 @@ class QRect;
 class QSize;
 class QString;
 
-// Fitting a width and height into a box, keeping the aspect ratio; the program's pixel budget.
+// Fitting a width and height into a box, keeping the aspect ratio; the program's pixel budget;
+// reading images on several threads.
 namespace KRImageUtils {
 
 // Above every real camera. A larger image fails like an unreadable one: it is refused on its
@@ -40,6 +41,11 @@ QImage inPixels(const QImage &image);
 // Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
 // where anything is drawn on the image.
 QImage readWithinLimit(QImageReader &reader);
+
+// Creates every image-format plug-in's instance, once; call it on the thread that starts
+// workers, before they read or write images. Qt creates a plug-in's instance the first time it
+// is asked for it, without a lock, so workers asking at the same moment race to create it.
+void createImagePlugins();
 
 // Shrinks or enlarges (w, h) to fit inside the box; rounds to the nearest pixel.
 void scaleToFit(int &w, int &h, int boxW, int boxH);
