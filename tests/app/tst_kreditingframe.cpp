@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -192,6 +193,7 @@ private slots:
     void exports_data();
     void exports();
     void exportStoresQualitiesAndPauses();
+    void exportedAnimationHasTheDurationShown();
     void exportedFrameIsTheFrameShown();
     void exportProgressDialog();
     void exportRunsToItsEnd_data();
@@ -239,6 +241,7 @@ void TestKREditingFrame::initTestCase()
     QVERIFY(filled({ 100, 60 }, Qt::green).save(input("second.png")));
     QVERIFY(writeGif(input("ten.gif"), 10, slowDelay));
     krtest::writeFile(input("ten.webp"), WebpWriter::animatedWebp(tenFrames(), slowDelay * 10));
+    krtest::writeFile(input("quick.webp"), WebpWriter::animatedWebp(tenFrames().mid(0, 3), 30));
     QVERIFY(writeGif(input("three.gif"), 3, slowDelay));
     QVERIFY(writeGif(input("fast.gif"), 3, fastDelay));
     QVERIFY(writeGif(input("one.gif"), 1, slowDelay));
@@ -661,6 +664,28 @@ void TestKREditingFrame::exportStoresQualitiesAndPauses()
     const QString stopped = text("positionLabel");
     QCoreApplication::processEvents();
     QCOMPARE(text("positionLabel"), stopped);
+}
+
+// The viewer reports at most the 30 ms of a frame (what is left of it after decoding), below the
+// duration box's range: the file gets the 50 ms the box shows.
+void TestKREditingFrame::exportedAnimationHasTheDurationShown()
+{
+    open({ "quick.webp" }, 0);
+    int shown = 0;
+    ModalAnswer<KRExportDialog> answer([&shown](KRExportDialog *dialog) {
+        dialog->findChild<QComboBox *>("optionComboBox")->setCurrentIndex(2);
+        dialog->findChild<QComboBox *>("formatComboBox")->setCurrentIndex(1);
+        shown = dialog->findChild<QSpinBox *>("durationSpinBox")->value();
+        dialog->findChild<QPushButton *>("convertButton")->click();
+    });
+    click("exportButton");
+    QCOMPARE(shown, 50);
+    QImageReader written(m_out->filePath("quick.webp"));
+    QCOMPARE(written.imageCount(), 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(!written.read().isNull());
+        QCOMPARE(written.nextImageDelay(), shown);
+    }
 }
 
 // With the preview on, the frame shown is converted already; the export starts from it.
