@@ -30,6 +30,8 @@ const char styleSheetPath[] = ":/qss/psblack.css";
 // The first rule of the style sheet is "QPalette{background:#222222;}".
 const int paletteColourIndex = 20;
 const int paletteColourLength = 7;
+// How often closeWhenIdle looks again whether the program can close, in milliseconds.
+const int idleCheckInterval = 50;
 
 QStringList supportedImages(const QStringList &paths)
 {
@@ -56,6 +58,21 @@ void openInBrowser(const QString &link)
     QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
 }
 
+// The window the user would have to answer first: an open menu, else the top modal window.
+QWidget *windowInTheWay()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::activeModalWidget();
+}
+
+void dismiss(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -72,6 +89,8 @@ MainWindow::MainWindow(QWidget *parent)
     pageMode = StartPage;
     updateActions();
     setUpUpdater();
+    idleCheck.setInterval(idleCheckInterval);
+    connect(&idleCheck, &QTimer::timeout, this, &MainWindow::closeIfIdle);
 }
 
 MainWindow::~MainWindow()
@@ -300,6 +319,27 @@ void MainWindow::updateChangelog(QString url)
 {
     if (url == updateFeedUrl())
         qDebug().noquote() << "Changelog:" << updater->getChangelog(url);
+}
+
+void MainWindow::closeWhenIdle()
+{
+    browserFrame->stopConverting();
+    idleCheck.start();
+    closeIfIdle();
+}
+
+// Closes only once no worker runs, so that nothing a worker reads or writes is destroyed under
+// it; the modal windows in the way are dismissed one at a time, as their own runs end.
+void MainWindow::closeIfIdle()
+{
+    if (browserFrame->isConverting() || editingFrame->isBusy())
+        return;
+    if (QWidget *window = windowInTheWay()) {
+        dismiss(window);
+        return;
+    }
+    idleCheck.stop();
+    close();
 }
 
 void MainWindow::openGuide()

@@ -32,9 +32,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "krtestpipe.h"
 #endif
 
 using krtest::filled;
@@ -149,18 +147,6 @@ struct ProgressSeen : public QObject
     bool closeButton = true;
     QString label;
 };
-
-#ifdef Q_OS_UNIX
-// Appends what the pipe holds; answers the last read's result (0: no writer has it open).
-ssize_t readPipe(int pipe, QByteArray &data)
-{
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(pipe, buffer, sizeof buffer)) > 0)
-        data.append(buffer, int(got));
-    return got;
-}
-#endif
 
 } // namespace
 
@@ -746,7 +732,7 @@ void TestKREditingFrame::exportRunsToItsEnd()
     QTimer user;
     connect(&user, &QTimer::timeout, [&] {
         if (pipe >= 0) {
-            readPipe(pipe, written);
+            krtest::readPipe(pipe, written);
             return;
         }
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
@@ -771,7 +757,7 @@ void TestKREditingFrame::exportRunsToItsEnd()
     const bool cameBack = pipe >= 0;
     if (!cameBack)
         pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
-    QTRY_VERIFY_WITH_TIMEOUT(readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(krtest::readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
     ::close(pipe);
     QVERIFY(dismissed);
     QVERIFY(cameBack);
