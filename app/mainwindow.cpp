@@ -339,7 +339,9 @@ void MainWindow::closeIfIdle()
         return;
     }
     idleCheck.stop();
-    close();
+    // This window as Exit closes it, and with it a download window, which would keep the
+    // program running.
+    QApplication::closeAllWindows();
 }
 
 void MainWindow::openGuide()

@@ -50,7 +50,7 @@ public slots:
     void browserItems(QFrame *frame, QStringList files, int index);
     void editFinished();
     // Quits as Exit does once no worker runs: a running batch is stopped, a running read or
-    // export is let to finish, and dialogs and menus left open are dismissed.
+    // export is let to finish, dialogs and menus left open are dismissed, and every window closes.
     void closeWhenIdle();
 
 protected:

@@ -515,15 +515,21 @@ void TestMainWindow::closeWhenIdleDismissesWhatIsOpen_data()
     QTest::newRow("nothing") << QString();
     QTest::newRow("About box") << "about";
     QTest::newRow("open dialog") << "open";
+    QTest::newRow("another window") << "window";
 }
 
 // What a user would have to answer first goes, as Cancel would; then the window closes.
 void TestMainWindow::closeWhenIdleDismissesWhatIsOpen()
 {
     QFETCH(QString, open);
-    if (open.isEmpty()) {
+    if (open.isEmpty() || open == "window") {
+        // A window of its own, as the update's download window is: it would keep the program
+        // running.
+        QWidget other;
+        other.setVisible(open == "window");
         m_window->closeWhenIdle();
         QVERIFY(!m_window->isVisible());
+        QVERIFY(!other.isVisible());
         return;
     }
     bool answered = false;
