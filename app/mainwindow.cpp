@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
@@ -323,21 +324,26 @@ void MainWindow::updateChangelog(QString url)
 
 void MainWindow::closeWhenIdle()
 {
-    browserFrame->stopConverting();
     idleCheck.start();
     closeIfIdle();
 }
 
 // Closes only once no worker runs, so that nothing a worker reads or writes is destroyed under
-// it; the modal windows in the way are dismissed one at a time, as their own runs end.
+// it; the modal windows in the way are dismissed one at a time, as their own runs end. A batch
+// confirmed just before is stopped too.
 void MainWindow::closeIfIdle()
 {
+    browserFrame->stopConverting();
     if (browserFrame->isConverting() || editingFrame->isBusy())
         return;
     if (QWidget *window = windowInTheWay()) {
         dismiss(window);
         return;
     }
+    // Only from the application's own event loop: a modal run that was accepted just now has
+    // not returned yet, and the code after it may still start a worker.
+    if (QThread::currentThread()->loopLevel() > 1)
+        return;
     idleCheck.stop();
     // This window as Exit closes it, and with it a download window, which would keep the
     // program running.

@@ -207,7 +207,7 @@ private slots:
     void quitShortcutClosesTheWindow();
     void closeWhenIdleDismissesWhatIsOpen_data();
     void closeWhenIdleDismissesWhatIsOpen();
-    void closeWhenIdleStopsTheBatchFirst();
+    void closeWhenIdleStopsABatchConfirmedJustNow();
     void closeWhenIdleLetsTheExportFinish();
     void aboutBox();
     void helpLinks();
@@ -546,8 +546,9 @@ void TestMainWindow::closeWhenIdleDismissesWhatIsOpen()
     QCOMPARE(shownPage(*m_window), 0);
 }
 
-// The window goes only once the stopped batch has ended; what it placed is whole.
-void TestMainWindow::closeWhenIdleStopsTheBatchFirst()
+// Asked to quit just as a batch is confirmed, in the application's own event loop: the batch
+// is stopped and the window goes only once its worker has ended; no worker starts after it.
+void TestMainWindow::closeWhenIdleStopsABatchConfirmedJustNow()
 {
     QStringList names;
     for (int file = 1; file <= 12; ++file)
@@ -557,15 +558,24 @@ void TestMainWindow::closeWhenIdleStopsTheBatchFirst()
     QVERIFY(QDir().mkpath(out));
     KRConvertSettings::instance()->outputDir = out;
     auto *page = qobject_cast<KRImageBrowserFrame *>(tileList(*m_window));
-    bool convertingWhenClosed = true;
-    HideWatch watch(m_window.get(), [&] { convertingWhenClosed = page->isConverting(); });
 
-    krtest::answerNext<KRBatchDialog>(
-        [](KRBatchDialog *dialog) { child<QPushButton>(*dialog, "convertButton")->click(); });
-    krtest::answerNext<QProgressDialog>([this](QProgressDialog *) { m_window->closeWhenIdle(); });
-    child<QPushButton>(*m_window, "convertButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), timeout);
+    QEventLoop application;
+    bool convertingWhenClosed = true;
+    HideWatch watch(m_window.get(), [&] {
+        convertingWhenClosed = page->isConverting();
+        application.quit();
+    });
+    krtest::answerNext<KRBatchDialog>([this](KRBatchDialog *dialog) {
+        child<QPushButton>(*dialog, "convertButton")->click();
+        m_window->closeWhenIdle();
+    });
+    QTimer::singleShot(0, m_window.get(),
+                       [this] { child<QPushButton>(*m_window, "convertButton")->click(); });
+    QTimer::singleShot(timeout, &application, &QEventLoop::quit);
+    application.exec();
+    QVERIFY(!m_window->isVisible());
     QVERIFY(!convertingWhenClosed);
+    QVERIFY(!page->isConverting());
     QCOMPARE(hiddenFiles(out), QStringList());
     for (const QString &name : QDir(out).entryList(QDir::Files))
         QCOMPARE(QImage(out + '/' + name).size(), QSize(48, 32));
