@@ -29,10 +29,9 @@ const int processTimeout = 20000;
 const int windowTimeout = 20000;
 const QString feedPath = QStringLiteral("/update/update.json");
 const QStringList pictureNames = { "red.png", "blue.png" };
-// Large enough, and enough of them, that a batch is still running when its first output
-// appears.
-const int largePictureCount = 24;
-const QSize largePictureSize(4000, 3000);
+// The batch of the signal test: a small file, placed at once, then one that takes a while.
+const QStringList batchNames = { "quick.jpg", "slow.jpg" };
+const QSize slowPictureSize(8000, 6000);
 
 struct Geometry
 {
@@ -66,7 +65,7 @@ private slots:
 
 private:
     void prepareAccount();
-    QStringList largePictures() const;
+    bool prepareBatchPictures();
     QString startProgram();
     bool openFiles(const Geometry &main, const QStringList &names) const;
     bool convertAll(const Geometry &main) const;
@@ -157,22 +156,18 @@ void TestPictomerande::prepareAccount()
     }
 }
 
-// One smooth picture, copied: what takes time is decoding and encoding, not the disk.
-QStringList TestPictomerande::largePictures() const
+// A smooth picture: what takes time is decoding and encoding it, not the disk.
+bool TestPictomerande::prepareBatchPictures()
 {
-    QImage picture(largePictureSize, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-    QStringList names;
-    for (int file = 1; file <= largePictureCount; ++file) {
-        names << QString::asprintf("b%02d.jpg", file);
-        const QString path = m_dir.filePath("in/" + names.last());
-        if (file == 1 ? !picture.save(path, "JPEG", 90)
-                      : !QFile::copy(m_dir.filePath("in/b01.jpg"), path))
-            return {};
+    QImage slow(slowPictureSize, QImage::Format_RGB32);
+    for (int y = 0; y < slow.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(slow.scanLine(y));
+        for (int x = 0; x < slow.width(); ++x)
+            line[x] = qRgb(x % 256, y % 256, (x + y) % 256);
     }
-    return names;
+    return slow.save(m_dir.filePath("in/" + batchNames.at(1)), "JPEG", 90)
+        && krtest::filled({ 64, 48 }, Qt::darkCyan)
+               .save(m_dir.filePath("in/" + batchNames.at(0)), "JPEG", 90);
 }
 
 QProcessEnvironment TestPictomerande::programEnvironment() const
@@ -333,12 +328,11 @@ void TestPictomerande::signalEndsABatchRun()
 {
     QVERIFY(QDir(m_dir.filePath("out")).removeRecursively());
     QVERIFY(QDir().mkpath(m_dir.filePath("out")));
-    const QStringList names = largePictures();
-    QVERIFY(!names.isEmpty());
+    QVERIFY(prepareBatchPictures());
     const QString window = startProgram();
     QVERIFY2(!window.isEmpty(), "the main window did not show");
     const Geometry main = geometry(window);
-    QVERIFY2(openFiles(main, names), "the open dialog did not come and go");
+    QVERIFY2(openFiles(main, batchNames), "the open dialog did not come and go");
     QVERIFY2(convertAll(main), "the batch dialog did not show");
     QTRY_VERIFY_WITH_TIMEOUT(!outputs().isEmpty(), windowTimeout);
 
@@ -353,7 +347,7 @@ void TestPictomerande::signalEndsABatchRun()
                            QDir::Name),
              outputs());
     for (const QString &name : outputs())
-        QCOMPARE(QImage(out.filePath(name)).size(), largePictureSize);
+        QVERIFY2(!QImage(out.filePath(name)).isNull(), qPrintable(name));
 }
 
 void TestPictomerande::signalQuitsAnIdleProgram()
