@@ -224,11 +224,17 @@ void KREditingFrame::openFile(KRImageFile *record)
 void KREditingFrame::waitFor(QThread *worker)
 {
     QWaitingDialog waiting(this);
+    runningWorker = worker;
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, &waiting, &QWidget::close);
     worker->start(QThread::InheritPriority);
     waiting.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     waiting.exec();
+}
+
+bool KREditingFrame::isBusy() const
+{
+    return !runningWorker.isNull();
 }
 
 void KREditingFrame::showStaticImage(KRImageFile *record, QImage image, QImage convertedImage, bool)
@@ -458,6 +464,7 @@ void KREditingFrame::runExport(KRImageFile *record, const KRExportSettings &requ
 void KREditingFrame::runUntilFinished(QDialog &dialog, QThread *worker)
 {
     bool finished = false;
+    runningWorker = worker;
     connect(worker, &QThread::finished, &dialog, [&dialog, &finished] {
         finished = true;
         dialog.close();

@@ -3,6 +3,8 @@
 #include "krimageframev2.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <memory>
@@ -15,7 +17,6 @@ class QDialog;
 class QIcon;
 class QListWidgetItem;
 class QMovieProxy;
-class QThread;
 
 namespace Ui {
 class KREditingFrame;
@@ -35,6 +36,8 @@ public:
 
     // Appends the paths not in the strip yet; on an empty strip, opens the one at index.
     void loadFiles(const QStringList &paths, int index);
+    // A read, a preview or an export runs; it is let to finish.
+    bool isBusy() const;
 
 signals:
     void imageChanged(const QImage *image);
@@ -72,7 +75,7 @@ private:
     void clearFiles();
     void releaseJob(KRIconReadThread *job);
     void freeRetiredJobs();
-    static void runUntilFinished(QDialog &dialog, QThread *worker);
+    void runUntilFinished(QDialog &dialog, QThread *worker);
     static QString sizeText(const QSize &size);
 
     std::unique_ptr<Ui::KREditingFrame> ui;
@@ -80,6 +83,8 @@ private:
     bool playing = false;
     QImage sourceImage;
     bool applySettings = false;
+    // The read, preview or export worker running, one at a time; it deletes itself when done.
+    QPointer<QThread> runningWorker;
     // One record per strip item, in strip order.
     std::vector<std::unique_ptr<KRImageFile>> files;
     // Thumbnail jobs whose item is gone but that had started; freed once the pool is idle.

@@ -70,6 +70,9 @@ void KRExportDialog::initUi()
     moveQualitySlider(settings.jpegQuality);
     ui->durationSpinBox->setRange(50, 1000);
     ui->durationSpinBox->setValue(settings.duration);
+    // A duration out of range is shown clamped, and no change is reported when the box held
+    // the clamped value already: the request takes what the box shows.
+    settings.duration = ui->durationSpinBox->value();
     ui->durationFrame->hide();
 
     ui->nameEdit->setText(settings.name);

@@ -156,7 +156,7 @@ void KRImageBrowserFrame::convertFiles(const QStringList &files)
     if (!batchDialogAccepted())
         return;
     KRConvertSettings *settings = KRConvertSettings::instance();
-    auto *worker = new KRConvertThread(files, settings, new KRConvertEngine(settings));
+    worker = new KRConvertThread(files, settings, new KRConvertEngine(settings));
     connect(worker, &KRConvertThread::convertStart, this, &KRImageBrowserFrame::convertStart);
     connect(worker, &KRConvertThread::converting, this, &KRImageBrowserFrame::converting);
     connect(worker, &KRConvertThread::convertFailed, this,
@@ -164,6 +164,17 @@ void KRImageBrowserFrame::convertFiles(const QStringList &files)
     connect(worker, &KRConvertThread::convertEnd, this, &KRImageBrowserFrame::convertEnd);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start(QThread::InheritPriority);
+}
+
+bool KRImageBrowserFrame::isConverting() const
+{
+    return !worker.isNull();
+}
+
+void KRImageBrowserFrame::stopConverting()
+{
+    if (worker)
+        worker->stop();
 }
 
 // Runs the progress dialog until convertEnd closes it; the worker's other signals arrive

@@ -2,9 +2,12 @@
 
 #include "krfilebrowserframe.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class KRBatchOptionFrame;
+class KRConvertThread;
 class QAction;
 class QMenu;
 class QProgressDialog;
@@ -32,6 +35,10 @@ public:
     void addPhotos();
     QStringList selectedPaths() const;
     void convertFiles(const QStringList &paths);
+    // A batch runs until its worker has finished, also after a stop.
+    bool isConverting() const;
+    // Ends a running batch as its stop does: the files in place stay, nothing else is written.
+    void stopConverting();
 
 signals:
     void browserItems(QFrame *frame, QStringList list, int index);
@@ -60,6 +67,8 @@ private:
     std::unique_ptr<Ui::KRImageBrowserFrame> ui;
     KRBatchOptionFrame *optionFrame = nullptr;
     QProgressDialog *progressDialog = nullptr;
+    // Deletes itself once it has finished.
+    QPointer<KRConvertThread> worker;
     std::unique_ptr<QMenu> convertMenu;
     QAction *convertSelectedAction = nullptr;
     QAction *convertAllAction = nullptr;

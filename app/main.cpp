@@ -1,4 +1,5 @@
 #include "appconstants.h"
+#include "krquitsignals.h"
 #include "krversion.h"
 #include "mainwindow.h"
 #include "qheicmovie.h"
@@ -45,7 +46,11 @@ int main(int argc, char *argv[])
     qRegisterMetaType<QHEICMovie>("QHEICMovie");
     qRegisterMetaType<QStdMovie>("QStdMovie");
 
+    // Outlives the window: a signal while the window goes down finds its handler still there.
+    KRQuitSignals quitSignals;
     MainWindow window;
+    // SIGTERM, SIGINT and SIGHUP end the program the way File > Exit does.
+    QObject::connect(&quitSignals, &KRQuitSignals::received, &window, &MainWindow::closeWhenIdle);
     window.show();
     QTimer::singleShot(10, &window, &MainWindow::checkUpdate);
     centreOnDesktop(window);

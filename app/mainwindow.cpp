@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
@@ -30,6 +31,8 @@ const char styleSheetPath[] = ":/qss/psblack.css";
 // The first rule of the style sheet is "QPalette{background:#222222;}".
 const int paletteColourIndex = 20;
 const int paletteColourLength = 7;
+// How often closeWhenIdle looks again whether the program can close, in milliseconds.
+const int idleCheckInterval = 50;
 
 QStringList supportedImages(const QStringList &paths)
 {
@@ -56,6 +59,21 @@ void openInBrowser(const QString &link)
     QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
 }
 
+// The window the user would have to answer first: an open menu, else the top modal window.
+QWidget *windowInTheWay()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::activeModalWidget();
+}
+
+void dismiss(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -72,6 +90,8 @@ MainWindow::MainWindow(QWidget *parent)
     pageMode = StartPage;
     updateActions();
     setUpUpdater();
+    idleCheck.setInterval(idleCheckInterval);
+    connect(&idleCheck, &QTimer::timeout, this, &MainWindow::closeIfIdle);
 }
 
 MainWindow::~MainWindow()
@@ -300,6 +320,34 @@ void MainWindow::updateChangelog(QString url)
 {
     if (url == updateFeedUrl())
         qDebug().noquote() << "Changelog:" << updater->getChangelog(url);
+}
+
+void MainWindow::closeWhenIdle()
+{
+    idleCheck.start();
+    closeIfIdle();
+}
+
+// Closes only once no worker runs, so that nothing a worker reads or writes is destroyed under
+// it; the modal windows in the way are dismissed one at a time, as their own runs end. A batch
+// confirmed just before is stopped too.
+void MainWindow::closeIfIdle()
+{
+    browserFrame->stopConverting();
+    if (browserFrame->isConverting() || editingFrame->isBusy())
+        return;
+    if (QWidget *window = windowInTheWay()) {
+        dismiss(window);
+        return;
+    }
+    // Only from the application's own event loop: a modal run that was accepted just now has
+    // not returned yet, and the code after it may still start a worker.
+    if (QThread::currentThread()->loopLevel() > 1)
+        return;
+    idleCheck.stop();
+    // This window as Exit closes it, and with it a download window, which would keep the
+    // program running.
+    QApplication::closeAllWindows();
 }
 
 void MainWindow::openGuide()

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -48,6 +49,9 @@ public slots:
     void updateChangelog(QString url);
     void browserItems(QFrame *frame, QStringList files, int index);
     void editFinished();
+    // Quits as Exit does once no worker runs: a running batch is stopped, a running read or
+    // export is let to finish, dialogs and menus left open are dismissed, and every window closes.
+    void closeWhenIdle();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -60,6 +64,7 @@ private:
     void createPages();
     void setUpUpdater();
     void showTileList(const QStringList &files);
+    void closeIfIdle();
 
     QSimpleUpdater *updater = nullptr;
     int pageMode = StartPage;
@@ -73,4 +78,6 @@ private:
     KRWizardFrame *wizardFrame = nullptr;
     KREditingFrame *editingFrame = nullptr;
     KRImageBrowserFrame *browserFrame = nullptr;
+    // Tries closeIfIdle again while closeWhenIdle waits.
+    QTimer idleCheck;
 };

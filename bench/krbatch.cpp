@@ -2,10 +2,15 @@
 //   krbatch [--threads N] [--set FIELD=VALUE]... --out DIR FILE...
 // FIELD is a KRConvertSettings field name; N files are converted at once (default: all cores).
 // Prints one line per output written, then a summary.
+// SIGTERM, SIGINT or SIGHUP stops the run as the program's stop does: outputs already in place
+// are kept whole and every temporary file is removed.
+// Exit status: 0 after a whole run, 2 for bad arguments, 128 + the signal's number when a
+// signal stopped the run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
+#include "krquitsignals.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -206,6 +211,13 @@ int main(int argc, char **argv)
     auto *thread = new KRConvertThread(arguments.files, &arguments.settings,
                                        new KRConvertEngine(&arguments.settings));
     thread->setThreadCount(arguments.threads);
+    KRQuitSignals quitSignals;
+    int stoppedBy = 0;
+    QObject::connect(&quitSignals, &KRQuitSignals::received, [&](int signalNumber) {
+        if (!stoppedBy)
+            stoppedBy = signalNumber;
+        thread->stop();
+    });
     QObject::connect(thread, &KRConvertThread::convertFailed,
                      [&](const QStringList &files) { failed = files.size(); });
     QObject::connect(thread, &QThread::finished, &app, &QCoreApplication::quit);
@@ -224,5 +236,8 @@ int main(int argc, char **argv)
         "files %d failed %d outputs %d threads %d seconds %.3f images/s %.2f\n",
         int(arguments.files.size()), failed, int(written.size()), arguments.threads, seconds,
         arguments.files.size() / seconds);
-    return 0;
+    if (!stoppedBy)
+        return 0;
+    QTextStream(stderr) << "krbatch: stopped by signal " << stoppedBy << '\n';
+    return 128 + stoppedBy;
 }

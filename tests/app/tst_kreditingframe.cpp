@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -31,9 +32,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "krtestpipe.h"
 #endif
 
 using krtest::filled;
@@ -149,18 +148,6 @@ struct ProgressSeen : public QObject
     QString label;
 };
 
-#ifdef Q_OS_UNIX
-// Appends what the pipe holds; answers the last read's result (0: no writer has it open).
-ssize_t readPipe(int pipe, QByteArray &data)
-{
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(pipe, buffer, sizeof buffer)) > 0)
-        data.append(buffer, int(got));
-    return got;
-}
-#endif
-
 } // namespace
 
 class TestKREditingFrame : public QObject
@@ -192,6 +179,7 @@ private slots:
     void exports_data();
     void exports();
     void exportStoresQualitiesAndPauses();
+    void exportedAnimationHasTheDurationShown();
     void exportedFrameIsTheFrameShown();
     void exportProgressDialog();
     void exportRunsToItsEnd_data();
@@ -239,6 +227,7 @@ void TestKREditingFrame::initTestCase()
     QVERIFY(filled({ 100, 60 }, Qt::green).save(input("second.png")));
     QVERIFY(writeGif(input("ten.gif"), 10, slowDelay));
     krtest::writeFile(input("ten.webp"), WebpWriter::animatedWebp(tenFrames(), slowDelay * 10));
+    krtest::writeFile(input("quick.webp"), WebpWriter::animatedWebp(tenFrames().mid(0, 3), 30));
     QVERIFY(writeGif(input("three.gif"), 3, slowDelay));
     QVERIFY(writeGif(input("fast.gif"), 3, fastDelay));
     QVERIFY(writeGif(input("one.gif"), 1, slowDelay));
@@ -663,6 +652,28 @@ void TestKREditingFrame::exportStoresQualitiesAndPauses()
     QCOMPARE(text("positionLabel"), stopped);
 }
 
+// The viewer reports at most the 30 ms of a frame (what is left of it after decoding), below the
+// duration box's range: the file gets the 50 ms the box shows.
+void TestKREditingFrame::exportedAnimationHasTheDurationShown()
+{
+    open({ "quick.webp" }, 0);
+    int shown = 0;
+    ModalAnswer<KRExportDialog> answer([&shown](KRExportDialog *dialog) {
+        dialog->findChild<QComboBox *>("optionComboBox")->setCurrentIndex(2);
+        dialog->findChild<QComboBox *>("formatComboBox")->setCurrentIndex(1);
+        shown = dialog->findChild<QSpinBox *>("durationSpinBox")->value();
+        dialog->findChild<QPushButton *>("convertButton")->click();
+    });
+    click("exportButton");
+    QCOMPARE(shown, 50);
+    QImageReader written(m_out->filePath("quick.webp"));
+    QCOMPARE(written.imageCount(), 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        QVERIFY(!written.read().isNull());
+        QCOMPARE(written.nextImageDelay(), shown);
+    }
+}
+
 // With the preview on, the frame shown is converted already; the export starts from it.
 void TestKREditingFrame::exportedFrameIsTheFrameShown()
 {
@@ -721,7 +732,7 @@ void TestKREditingFrame::exportRunsToItsEnd()
     QTimer user;
     connect(&user, &QTimer::timeout, [&] {
         if (pipe >= 0) {
-            readPipe(pipe, written);
+            krtest::readPipe(pipe, written);
             return;
         }
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
@@ -746,7 +757,7 @@ void TestKREditingFrame::exportRunsToItsEnd()
     const bool cameBack = pipe >= 0;
     if (!cameBack)
         pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
-    QTRY_VERIFY_WITH_TIMEOUT(readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(krtest::readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
     ::close(pipe);
     QVERIFY(dismissed);
     QVERIFY(cameBack);

@@ -64,6 +64,8 @@ private slots:
     void qualityFollowsTheFormat();
     void qualityTheSliderCannotShow_data();
     void qualityTheSliderCannotShow();
+    void durationIsWhatTheBoxShows_data();
+    void durationIsWhatTheBoxShows();
     void requestIsCopiedOut();
     void nameRefusesPathCharacters();
     void clearingTheNameDisablesExport();
@@ -306,6 +308,35 @@ void TestKRExportDialog::qualityTheSliderCannotShow()
     m_dialog->exportSettings(request);
     QTEST(request.jpegQuality, "kept");
     QCOMPARE(request.webpQuality, 67);
+}
+
+// The viewer reports what is left of a frame's delay after decoding, which may lie outside the
+// box's range: the animation is written with the duration the box shows.
+void TestKRExportDialog::durationIsWhatTheBoxShows_data()
+{
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("below the range") << 19 << 50;
+    QTest::newRow("at the minimum") << 50 << 50;
+    QTest::newRow("inside the range") << 120 << 120;
+    QTest::newRow("at the maximum") << 1000 << 1000;
+    QTest::newRow("above the range") << 5000 << 1000;
+}
+
+void TestKRExportDialog::durationIsWhatTheBoxShows()
+{
+    QFETCH(int, reported);
+    QFETCH(int, shown);
+    KRExportSettings start = startingRequest();
+    start.duration = reported;
+    m_dialog = dialogFor(m_animation.get(), start);
+    child<QComboBox>("optionComboBox")->setCurrentIndex(2);
+    child<QComboBox>("formatComboBox")->setCurrentIndex(1);
+    QCOMPARE(child<QSpinBox>("durationSpinBox")->value(), shown);
+
+    KRExportSettings request;
+    m_dialog->exportSettings(request);
+    QCOMPARE(request.duration, shown);
 }
 
 void TestKRExportDialog::requestIsCopiedOut()

@@ -5,7 +5,11 @@
 #include "appconstants.h"
 #include "browserspy.h"
 #include "imagebytes.h"
+#include "krbatchdialog.h"
+#include "krconvertsettings.h"
+#include "krexportdialog.h"
 #include "krguidedialog.h"
+#include "krimagebrowserframe.h"
 #include "krimageframev2.h"
 #include "krlogcapture.h"
 #include "krsettings.h"
@@ -18,18 +22,26 @@
 #include "qsimpleupdater.h"
 #include "startup.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include "krtestpipe.h"
+#endif
 
 using krtest::child;
 
@@ -136,6 +148,33 @@ QPair<bool, bool> dragAndDrop(MainWindow &window, const QMimeData &data)
     return { enter.isAccepted(), drop.isAccepted() };
 }
 
+// Calls back when the window is hidden, as closing it does.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget *window, std::function<void()> hidden)
+        : m_hidden(std::move(hidden))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_hidden();
+        return false;
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
+
+QStringList hiddenFiles(const QString &folder)
+{
+    return QDir(folder).entryList({ ".*" }, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 QByteArray feedOffering(const QString &version, const QString &details)
 {
     return QString(R"({"linux":[{"module-name":"Vantrel Pictomerande","channel":1,)"
@@ -166,6 +205,10 @@ private slots:
     void editingPageRoundTrip();
     void zoomKeysDoNothingOffTheEditingPage();
     void quitShortcutClosesTheWindow();
+    void closeWhenIdleDismissesWhatIsOpen_data();
+    void closeWhenIdleDismissesWhatIsOpen();
+    void closeWhenIdleStopsABatchConfirmedJustNow();
+    void closeWhenIdleLetsTheExportFinish();
     void aboutBox();
     void helpLinks();
     void updateCheckUsesFeedAndDownloadFolder();
@@ -464,6 +507,122 @@ void TestMainWindow::quitShortcutClosesTheWindow()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::closeWhenIdleDismissesWhatIsOpen_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("About box") << "about";
+    QTest::newRow("open dialog") << "open";
+    QTest::newRow("another window") << "window";
+}
+
+// What a user would have to answer first goes, as Cancel would; then the window closes.
+void TestMainWindow::closeWhenIdleDismissesWhatIsOpen()
+{
+    QFETCH(QString, open);
+    if (open.isEmpty() || open == "window") {
+        // A window of its own, as the update's download window is: it would keep the program
+        // running.
+        QWidget other;
+        other.setVisible(open == "window");
+        m_window->closeWhenIdle();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!other.isVisible());
+        return;
+    }
+    bool answered = false;
+    krtest::answerNextModal([this, &answered](QWidget *) {
+        answered = true;
+        m_window->closeWhenIdle();
+    });
+    if (open == "about")
+        m_window->about();
+    else
+        openAction(*m_window)->trigger();
+    QVERIFY(answered);
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(shownPage(*m_window), 0);
+}
+
+// Asked to quit just as a batch is confirmed, in the application's own event loop: the batch
+// is stopped and the window goes only once its worker has ended; no worker starts after it.
+void TestMainWindow::closeWhenIdleStopsABatchConfirmedJustNow()
+{
+    QStringList names;
+    for (int file = 1; file <= 12; ++file)
+        names << QString("batch%1.png").arg(file);
+    showTileListWith(names);
+    const QString out = m_dir.filePath("batch-out");
+    QVERIFY(QDir().mkpath(out));
+    KRConvertSettings::instance()->outputDir = out;
+    auto *page = qobject_cast<KRImageBrowserFrame *>(tileList(*m_window));
+
+    QEventLoop application;
+    bool convertingWhenClosed = true;
+    HideWatch watch(m_window.get(), [&] {
+        convertingWhenClosed = page->isConverting();
+        application.quit();
+    });
+    krtest::answerNext<KRBatchDialog>([this](KRBatchDialog *dialog) {
+        child<QPushButton>(*dialog, "convertButton")->click();
+        m_window->closeWhenIdle();
+    });
+    QTimer::singleShot(0, m_window.get(),
+                       [this] { child<QPushButton>(*m_window, "convertButton")->click(); });
+    QTimer::singleShot(timeout, &application, &QEventLoop::quit);
+    application.exec();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!convertingWhenClosed);
+    QVERIFY(!page->isConverting());
+    QCOMPARE(hiddenFiles(out), QStringList());
+    for (const QString &name : QDir(out).entryList(QDir::Files))
+        QCOMPARE(QImage(out + '/' + name).size(), QSize(48, 32));
+}
+
+// The export writes into a pipe that is read only after the window was asked to close: the
+// window stays until the export has written its whole file.
+void TestMainWindow::closeWhenIdleLetsTheExportFinish()
+{
+#ifdef Q_OS_UNIX
+    const QString out = m_dir.filePath("export-out");
+    QVERIFY(QDir().mkpath(out));
+    KRSettings::instance()->setLastSaveDir(out);
+    const QString pipePath = out + "/shown.png";
+    QVERIFY(krtest::makePipe(pipePath));
+    showTileListWith({ "shown.png" });
+    QListWidget *tiles = tileView(*m_window);
+    const QPoint tile = tiles->visualItemRect(tiles->item(0)).center();
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, Qt::NoModifier, tile);
+    QTest::mouseDClick(tiles->viewport(), Qt::LeftButton, Qt::NoModifier, tile);
+    QCOMPARE(shownPage(*m_window), 2);
+
+    krtest::answerNext<KRExportDialog>([](KRExportDialog *dialog) {
+        child<QComboBox>(*dialog, "formatComboBox")->setCurrentIndex(1);
+        child<QPushButton>(*dialog, "convertButton")->click();
+    });
+    // The pipe stands where the file goes: the export asks before it replaces it.
+    const auto replace = krtest::answerNextBox(QMessageBox::Yes);
+    bool shownWhileExporting = false;
+    QByteArray written;
+    krtest::answerNext<QProgressDialog>([&](QProgressDialog *) {
+        m_window->closeWhenIdle();
+        QTest::qWait(200);
+        shownWhileExporting = m_window->isVisible();
+        const int pipe = ::open(QFile::encodeName(pipePath).constData(), O_RDONLY | O_NONBLOCK);
+        QTRY_VERIFY_WITH_TIMEOUT(krtest::readPipe(pipe, written) == 0 && !written.isEmpty(),
+                                 timeout);
+        ::close(pipe);
+    });
+    child<QPushButton>(*m_window, "exportButton")->click();
+    QVERIFY(replace->shown);
+    QVERIFY(shownWhileExporting);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), timeout);
+    QCOMPARE(QImage::fromData(written, "PNG").size(), QSize(48, 32));
+#else
+    QSKIP("needs a named pipe");
+#endif
 }
 
 void TestMainWindow::aboutBox()

@@ -1,6 +1,7 @@
 // The real program on a virtual X server, driven like a user with xdotool: it starts with its
 // window, checks the update feed (here a loopback server), opens files through File > Open,
-// converts them with the batch dialog, turns away a second instance and ends with exit code 0.
+// converts them with the batch dialog, turns away a second instance and ends with exit code 0,
+// after Ctrl+Q as after SIGTERM, also when SIGTERM comes during a batch.
 // It runs a copy of the program with a temporary folder of its own: another path gives another
 // instance key, and the guard's shared block and socket live in that folder, so a program the
 // user has open never makes this one a second instance.
@@ -19,12 +20,18 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 const int processTimeout = 20000;
 const int windowTimeout = 20000;
 const QString feedPath = QStringLiteral("/update/update.json");
 const QStringList pictureNames = { "red.png", "blue.png" };
+// The batch of the signal test: a small file, placed at once, then one that takes a while.
+const QStringList batchNames = { "quick.jpg", "slow.jpg" };
+const QSize slowPictureSize(8000, 6000);
 
 struct Geometry
 {
@@ -51,10 +58,18 @@ class TestPictomerande : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void batchThroughTheWindow();
+    void signalEndsABatchRun();
+    void signalQuitsAnIdleProgram();
 
 private:
     void prepareAccount();
+    bool prepareBatchPictures();
+    QString startProgram();
+    bool openFiles(const Geometry &main, const QStringList &names) const;
+    bool convertAll(const Geometry &main) const;
+    bool windowGone(const QString &titlePattern) const;
     QProcessEnvironment programEnvironment() const;
     QString xdotool(const QStringList &arguments) const;
     QString waitForWindow(const QString &titlePattern) const;
@@ -97,6 +112,11 @@ void TestPictomerande::cleanupTestCase()
     stop(m_xserver);
 }
 
+void TestPictomerande::cleanup()
+{
+    stop(m_program);
+}
+
 // A private home with remembered folders, a working directory whose Settings.ini points the
 // update feed at the loopback server, and two pictures to convert.
 void TestPictomerande::prepareAccount()
@@ -134,6 +154,20 @@ void TestPictomerande::prepareAccount()
         const QImage picture = krtest::filled({ 64, 48 }, QColor(200, 60 * ++shade, 40));
         krtest::writeFile(m_dir.filePath("in/" + name), ImageBytes::encoded(picture, "png"));
     }
+}
+
+// A smooth picture: what takes time is decoding and encoding it, not the disk.
+bool TestPictomerande::prepareBatchPictures()
+{
+    QImage slow(slowPictureSize, QImage::Format_RGB32);
+    for (int y = 0; y < slow.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(slow.scanLine(y));
+        for (int x = 0; x < slow.width(); ++x)
+            line[x] = qRgb(x % 256, y % 256, (x + y) % 256);
+    }
+    return slow.save(m_dir.filePath("in/" + batchNames.at(1)), "JPEG", 90)
+        && krtest::filled({ 64, 48 }, Qt::darkCyan)
+               .save(m_dir.filePath("in/" + batchNames.at(0)), "JPEG", 90);
 }
 
 QProcessEnvironment TestPictomerande::programEnvironment() const
@@ -196,6 +230,55 @@ Geometry TestPictomerande::geometry(const QString &window) const
     return result;
 }
 
+// True once no shown window's title matches.
+bool TestPictomerande::windowGone(const QString &titlePattern) const
+{
+    QDeadlineTimer deadline(windowTimeout);
+    while (!xdotool({ "search", "--onlyvisible", "--name", titlePattern }).isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+// Answers the id of the program's main window; empty when it did not show.
+QString TestPictomerande::startProgram()
+{
+    m_program.setProcessEnvironment(programEnvironment());
+    m_program.setWorkingDirectory(m_dir.filePath("work"));
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(m_programPath, {});
+    if (!m_program.waitForStarted(processTimeout))
+        return {};
+    return waitForWindow("^Vantrel Pictomerande$");
+}
+
+// File > Open starts in the remembered folder; answers whether the dialog came and went.
+bool TestPictomerande::openFiles(const Geometry &main, const QStringList &names) const
+{
+    click(main.x + main.width / 2, main.y + main.height - 20);
+    xdotool({ "key", "ctrl+o" });
+    if (waitForWindow("^Open File").isEmpty())
+        return false;
+    xdotool({ "type", "--delay", "20", '"' + names.join("\" \"") + '"' });
+    xdotool({ "key", "Return" });
+    return windowGone("^Open File");
+}
+
+// Start convert sits at the bottom right of the tile list; nothing is selected, so a click
+// converts every file. Answers whether the batch dialog came to be confirmed.
+bool TestPictomerande::convertAll(const Geometry &main) const
+{
+    click(main.x + main.width - 100, main.y + main.height - 26);
+    const QString batch = waitForWindow("^Batch");
+    if (batch.isEmpty())
+        return false;
+    const Geometry box = geometry(batch);
+    click(box.x + box.width - 60, box.y + box.height - 37);
+    return true;
+}
+
 // A click also makes the window under it the active one: there is no window manager.
 void TestPictomerande::click(int x, int y) const
 {
@@ -209,13 +292,7 @@ QStringList TestPictomerande::outputs() const
 
 void TestPictomerande::batchThroughTheWindow()
 {
-    m_program.setProcessEnvironment(programEnvironment());
-    m_program.setWorkingDirectory(m_dir.filePath("work"));
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.start(m_programPath, {});
-    QVERIFY(m_program.waitForStarted(processTimeout));
-
-    const QString window = waitForWindow("^Vantrel Pictomerande$");
+    const QString window = startProgram();
     QVERIFY2(!window.isEmpty(), "the main window did not show");
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(feedPath), windowTimeout);
     QCOMPARE(m_server.lastHeader("User-Agent"), QByteArray("pictomerande/" PICTOMERANDE_VERSION));
@@ -231,31 +308,52 @@ void TestPictomerande::batchThroughTheWindow()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_program.state(), QProcess::Running);
 
-    // File > Open starts in the remembered folder.
-    click(main.x + main.width / 2, main.y + main.height - 20);
-    xdotool({ "key", "ctrl+o" });
-    const QString dialog = waitForWindow("^Open File");
-    QVERIFY2(!dialog.isEmpty(), "the open dialog did not show");
-    xdotool({ "type", "--delay", "20", '"' + pictureNames.join("\" \"") + '"' });
-    xdotool({ "key", "Return" });
-    QTRY_VERIFY_WITH_TIMEOUT(
-        xdotool({ "search", "--onlyvisible", "--name", "^Open File" }).isEmpty(), windowTimeout);
-
-    // Start convert sits at the bottom right of the tile list; nothing is selected, so a
-    // click converts every file.
-    click(main.x + main.width - 100, main.y + main.height - 26);
-    const QString batch = waitForWindow("^Batch");
-    QVERIFY2(!batch.isEmpty(), "the batch dialog did not show");
-    const Geometry box = geometry(batch);
-    click(box.x + box.width - 60, box.y + box.height - 37);
+    QVERIFY2(openFiles(main, pictureNames), "the open dialog did not come and go");
+    QVERIFY2(convertAll(main), "the batch dialog did not show");
     QTRY_COMPARE_WITH_TIMEOUT(outputs(), (QStringList { "blue.jpg", "red.jpg" }), windowTimeout);
     for (const QString &name : outputs())
         QVERIFY2(!QImage(m_dir.filePath("out/" + name)).isNull(), qPrintable(name));
 
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({ "search", "--onlyvisible", "--name", "^Batch" }).isEmpty(),
-                             windowTimeout);
+    QVERIFY(windowGone("^Batch"));
     click(main.x + main.width / 4, main.y + main.height / 2);
     xdotool({ "key", "ctrl+q" });
+    QVERIFY(m_program.waitForFinished(processTimeout));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+// The batch stops as its stop does: no temporary file stays and what is in place is whole; the
+// program then ends as after Ctrl+Q. A second signal while it quits changes nothing.
+void TestPictomerande::signalEndsABatchRun()
+{
+    QVERIFY(QDir(m_dir.filePath("out")).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dir.filePath("out")));
+    QVERIFY(prepareBatchPictures());
+    const QString window = startProgram();
+    QVERIFY2(!window.isEmpty(), "the main window did not show");
+    const Geometry main = geometry(window);
+    QVERIFY2(openFiles(main, batchNames), "the open dialog did not come and go");
+    QVERIFY2(convertAll(main), "the batch dialog did not show");
+    QTRY_VERIFY_WITH_TIMEOUT(!outputs().isEmpty(), windowTimeout);
+
+    const auto program = pid_t(m_program.processId());
+    QCOMPARE(::kill(program, SIGTERM), 0);
+    QCOMPARE(::kill(program, SIGTERM), 0);
+    QVERIFY(m_program.waitForFinished(processTimeout));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    const QDir out(m_dir.filePath("out"));
+    QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name),
+             outputs());
+    for (const QString &name : outputs())
+        QVERIFY2(!QImage(out.filePath(name)).isNull(), qPrintable(name));
+}
+
+void TestPictomerande::signalQuitsAnIdleProgram()
+{
+    QVERIFY2(!startProgram().isEmpty(), "the main window did not show");
+    QCOMPARE(::kill(pid_t(m_program.processId()), SIGTERM), 0);
     QVERIFY(m_program.waitForFinished(processTimeout));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);

@@ -16,6 +16,17 @@ inline bool makePipe(const QString &path)
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
+// Appends what the reading end of a pipe holds; answers the last read's result (0: no writer has
+// it open, -1 with EAGAIN: a writer may still write).
+inline ssize_t readPipe(int pipe, QByteArray &data)
+{
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe, buffer, sizeof buffer)) > 0)
+        data.append(buffer, int(got));
+    return got;
+}
+
 // The writing end of a named pipe. It opens only once a reader has the pipe open; closing it
 // gives the reader its end of file, which it also does on destruction, so that a test that fails
 // half-way never leaves a reader waiting.

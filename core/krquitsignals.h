@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP into the Qt signal received, on the thread that owns the
+// object, so that a program can end the way its own Quit does. The handler only writes the
+// signal's number into a socket pair whose other end a notifier watches. A signal that was
+// ignored when the object came (nohup, a background job) stays ignored. One object at a time;
+// the handlers found are put back when it goes. Does nothing where there are no POSIX signals.
+class KRQuitSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KRQuitSignals(QObject *parent = nullptr);
+    ~KRQuitSignals() override;
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void readSignals();
+
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};
