@@ -200,7 +200,7 @@ measure_function "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
 measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
     pillow_photos "$out/a-pil" "$threads" "${photos[@]}"
 # In place: the output folder is the input folder, overwrite off, so the outputs land beside
-# the photographs. Copies, not links, for they are written beside.
+# the photographs. Copies, not links: the outputs are written beside them.
 in_place() { # tool threads output-folder
     local folder=$3
     mkdir -p "$folder"

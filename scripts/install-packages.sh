@@ -21,15 +21,14 @@ trap 'rm -f "$errors"' EXIT
 # Runs apt-get, again every few seconds while it fails on a lock, until lock_wait has passed.
 # DPkg::Lock::Timeout covers only dpkg's lock, not those of the package lists and the download
 # cache; apt names the lock file in its message, in any language.
+locks='/var/lib/apt/lists/lock|/var/cache/apt/archives/lock|/var/lib/dpkg/lock'
 apt_get() {
     local deadline=$((SECONDS + lock_wait)) told=
     while true; do
         local status=0
         "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq \
             -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$errors" || status=$?
-        if [ $status -eq 0 ] || [ $SECONDS -ge $deadline ] \
-            || ! grep -qE '/var/lib/apt/lists/lock|/var/cache/apt/archives/lock|/var/lib/dpkg/lock' \
-                "$errors"; then
+        if [ $status -eq 0 ] || [ $SECONDS -ge $deadline ] || ! grep -qE "$locks" "$errors"; then
             cat "$errors" >&2
             return $status
         fi
@@ -39,7 +38,8 @@ apt_get() {
     done
 }
 
-echo "Installing ${missing[*]} (waiting up to $(((lock_wait + 59) / 60)) minutes for any other package" \
-    "manager to finish first)."
+minutes=$(((lock_wait + 59) / 60))
+echo "Installing ${missing[*]} (waiting up to $minutes minutes for any other package manager" \
+    "to finish first)."
 apt_get update
 apt_get install -y --no-install-recommends "${missing[@]}"
