@@ -2,8 +2,9 @@
 # Runs krbatch and the tools a user would otherwise reach for (ImageMagick, libvips, Pillow) side
 # by side on the same real inputs and prints images/s, peak memory, output size and, for GIF, the
 # PSNR against the source frames. krbatch runs with one thread and with THREADS (all cores by
-# default); the peers run one process per file, THREADS at a time. A benchmark: it never fails a
-# build or CI, and CI never runs it.
+# default), also converting a folder of the photographs into itself; the peers run one process
+# per file, THREADS at a time. Beside the load it prints the share of CPU time the hypervisor
+# stole during the run. A benchmark: it never fails a build or CI, and CI never runs it.
 #   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR, CORPUS_DIR, THREADS and
 #                                MIN_PHOTOS may override)
 set -uo pipefail
@@ -22,25 +23,16 @@ threads=${THREADS:-$(nproc)}
 # Debian's interpreter, where python3-pil installs; another python3 may come first on PATH.
 python=/usr/bin/python3
 
-install_peers() {
-    local missing=()
-    [ -x "$im_mogrify" ] || missing+=(imagemagick)
-    command -v vips >/dev/null || missing+=(libvips-tools)
-    [ -x /usr/bin/time ] || missing+=(time)
-    [ -f "$font" ] || missing+=(fonts-liberation2)
-    "$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-    [ ${#missing[@]} -eq 0 ] && return
-    local as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-}
-
-install_peers || { echo "compare.sh: cannot install the peer tools" >&2; exit 0; }
+"$root/scripts/install-packages.sh" imagemagick libvips-tools time python3-pil \
+    || { echo "compare.sh: cannot install the peer tools" >&2; exit 0; }
 [ -x "$krbatch" ] || { echo "compare.sh: build krbatch first ($krbatch)" >&2; exit 0; }
 
+# Stolen and total CPU time so far, in ticks (guest time is counted in user time already).
+cpu_ticks() {
+    awk '/^cpu / { print $9, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat
+}
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+read -r steal_before ticks_before < <(cpu_ticks)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -170,11 +162,13 @@ measure() { # task tool count output-folder command...
     local task=$1 tool=$2 count=$3 folder=$4
     shift 4
     mkdir -p "$folder"
+    local size_before
+    size_before=$(du -sb "$folder" | cut -f1)
     /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"
     local seconds kilobytes
     read -r seconds kilobytes < <(tail -1 "$work/time")
     local size
-    size=$(du -sb "$folder" | cut -f1)
+    size=$(($(du -sb "$folder" | cut -f1) - size_before))
     local rate
     rate=$(awk -v n="$count" -v s="$seconds" 'BEGIN { print (s > 0 ? n / s : 0) }')
     rows+=("$(printf '%-22s %-12s %6d %8.2f %8.2f %8d %10.1f' "$task" "$tool" "$count" \
@@ -205,6 +199,18 @@ measure_function "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
     pillow_photos "$out/a-pil1" 1 "${photos[@]}"
 measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
     pillow_photos "$out/a-pil" "$threads" "${photos[@]}"
+# In place: the output folder is the input folder, overwrite off, so the outputs land beside
+# the photographs. Copies, not links: the outputs are written beside them.
+in_place() { # tool threads output-folder
+    local folder=$3
+    mkdir -p "$folder"
+    cp -L "${photos[@]}" "$folder"
+    local copies=("$folder"/*)
+    measure "resize+text in place" "$1" ${#copies[@]} "$folder" "$krbatch" --threads "$2" \
+        "${kr_photo_settings[@]}" --set overwrite=off --out "$folder" "${copies[@]}"
+}
+in_place "krbatch x1" 1 "$out/d-kr1"
+in_place "krbatch x$threads" "$threads" "$out/d-kr"
 # No watermark: vipsthumbnail alone, one process for all files.
 measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
     vipsthumbnail --size 1920x -o "$out/a-vt1/%s.jpg[Q=85]" "${photos[@]}"
@@ -228,12 +234,16 @@ animation_task() { # task label-key format-index suffix krbatch-settings...
 animation_task "gif re-encode" b 3 gif
 animation_task "animated webp q90" c 4 webp --set webpQuality=90
 
-echo "cores: $(nproc), $threads at a time; load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
+read -r steal_after ticks_after < <(cpu_ticks)
+steal=$(awk -v s=$((steal_after - steal_before)) -v t=$((ticks_after - ticks_before)) \
+    'BEGIN { printf "%.1f", (t > 0 ? 100 * s / t : 0) }')
+echo "cores: $(nproc), $threads at a time; load average before: $load_before," \
+    "after: $(cut -d' ' -f1-3 /proc/loadavg); steal: $steal % of CPU time during the run"
 echo "peak MB: largest resident size of any one process (the peers run THREADS processes at once)"
 printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
 printf '%s\n' "${rows[@]}"
 echo
-for task in a b c; do
+for task in a b c d; do
     diff -r -q "$out/$task-kr1" "$out/$task-kr" >/dev/null \
         && echo "krbatch x1 and x$threads outputs of $task: identical" \
         || echo "krbatch x1 and x$threads outputs of $task: DIFFER"

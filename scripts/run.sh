@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Sets up, builds the program (not the test suite) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" pictomerande
 exec "${BUILD_DIR:-$root/build}/app/pictomerande" "$@"

@@ -7,14 +7,7 @@ build=${BUILD_DIR:-$root/build-fuzz}
 jobs=${JOBS:-4}
 
 # The ordinary build's packages, then the compiler and its sanitizer and libFuzzer runtimes.
-"$root/scripts/setup.sh"
-if ! command -v clang++-14 >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-        clang-14 libclang-rt-14-dev
-fi
+"$root/scripts/install-packages.sh" clang-14 libclang-rt-14-dev
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKR_FUZZ=ON

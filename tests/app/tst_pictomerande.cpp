@@ -41,9 +41,13 @@ struct Geometry
     int height = 0;
 };
 
+// SIGTERM first: Xvfb removes its socket and lock file in /tmp only when it ends that way.
 void stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (process.waitForFinished(processTimeout))
         return;
     process.kill();
     process.waitForFinished(processTimeout);

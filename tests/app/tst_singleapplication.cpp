@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,8 +112,11 @@ QString hex(const QByteArray &bytes)
 class Instance
 {
 public:
-    explicit Instance(const QStringList &arguments)
+    explicit Instance(const QStringList &arguments,
+                      const QProcessEnvironment &environment
+                      = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(KR_INSTANCE_HELPER), arguments);
     }
     ~Instance()
@@ -212,6 +216,25 @@ bool frameTaken(QLocalSocket &socket, bool accepted)
     const bool closed
         = socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(patience);
     return closed && socket.bytesAvailable() == 0;
+}
+
+// The environment of a helper that becomes another user: a runtime folder of that user's own in
+// this run's private home. The inherited one is not the user's, and Qt would fall back to one in
+// /tmp and leave it behind. Others may pass through the private folders, not list them.
+QProcessEnvironment otherUserEnvironment(const char *userName)
+{
+    const QString home = QDir::homePath();
+    const QString runtime = home + QStringLiteral("/runtime-") + QString::fromUtf8(userName);
+    const QByteArray path = QFile::encodeName(runtime);
+    for (const QString &folder : { QFileInfo(home).path(), home })
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther);
+    const passwd *user = getpwnam(userName);
+    if (!user || !QDir().mkpath(runtime) || chown(path.constData(), user->pw_uid, user->pw_gid) != 0
+        || chmod(path.constData(), S_IRWXU) != 0)
+        return {};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    return environment;
 }
 
 bool connectPeer(QLocalSocket &socket, const QString &extraKey)
@@ -625,11 +648,14 @@ void TestSingleApplication::otherUserRunsItsOwnPrimary()
     const auto primary = startPrimary(key);
     QVERIFY(primary);
 
-    Instance other(helperArguments(key) + QStringList { "--as-user", "nobody" });
+    const QProcessEnvironment environment = otherUserEnvironment("nobody");
+    QVERIFY(!environment.isEmpty());
+    Instance other(helperArguments(key) + QStringList { "--as-user", "nobody" }, environment);
     QVERIFY2(other.waitForLine("primary "), qPrintable(other.errors()));
     QCOMPARE(other.lineStartingWith("primary "),
              QString("primary %1 nobody").arg(other.process().processId()));
     QVERIFY(other.finish());
+    QVERIFY2(!other.errors().contains("QStandardPaths"), qPrintable(other.errors()));
     QVERIFY(primary->finish());
     QVERIFY(!primary->lines().contains("started"));
 }
