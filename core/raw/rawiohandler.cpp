@@ -9,6 +9,7 @@
 #include <libraw/libraw.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -237,6 +238,47 @@ bool tooLittleRawData(const RawHandlerState &state)
     return state.stream->bytesRead() < qint64(sizes.raw_width) * sizes.raw_height / 1024;
 }
 
+// LibRaw's VNG interpolation, which four-colour RGB uses, walks its table with a pointer kept in
+// a static variable: two interpolations at once corrupt each other and crash. Everything else
+// decodes in parallel; the interpolation stage runs one at a time, entered and left as LibRaw
+// reports its progress. The turn ends at the next stage, or with the object.
+class InterpolationTurn
+{
+public:
+    explicit InterpolationTurn(LibRaw &raw)
+        : m_raw(raw)
+    {
+        raw.set_progress_handler(&InterpolationTurn::progress, this);
+    }
+    ~InterpolationTurn() { m_raw.set_progress_handler(nullptr, nullptr); }
+    InterpolationTurn(const InterpolationTurn &) = delete;
+    InterpolationTurn &operator=(const InterpolationTurn &) = delete;
+
+private:
+    static int progress(void *context, LibRaw_progress stage, int, int)
+    {
+        std::unique_lock<std::mutex> &turn = static_cast<InterpolationTurn *>(context)->m_turn;
+        const bool interpolating = stage == LIBRAW_PROGRESS_INTERPOLATE;
+        if (interpolating && !turn.owns_lock())
+            turn.lock();
+        else if (!interpolating && turn.owns_lock())
+            turn.unlock();
+        return 0;
+    }
+
+    static std::mutex s_interpolation;
+    LibRaw &m_raw;
+    std::unique_lock<std::mutex> m_turn { s_interpolation, std::defer_lock };
+};
+
+std::mutex InterpolationTurn::s_interpolation;
+
+int processInTurn(LibRaw &raw)
+{
+    const InterpolationTurn turn(raw);
+    return raw.dcraw_process();
+}
+
 // Damaged raw data would still come out as a picture of garbage: refuse it.
 ProcessedPtr decodedRawData(RawHandlerState &state)
 {
@@ -245,7 +287,7 @@ ProcessedPtr decodedRawData(RawHandlerState &state)
     state.dataError = false;
     state.stream->resetBytesRead();
     if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || tooLittleRawData(state)
-        || raw.dcraw_process() != LIBRAW_SUCCESS)
+        || processInTurn(raw) != LIBRAW_SUCCESS)
         return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
     return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
 }

@@ -358,21 +358,30 @@ void TestRawIOHandler::failedProbeRestoresPosition()
     QCOMPARE(buffer.pos(), qint64(5));
 }
 
+// Decoding on several threads at once, as the thumbnail pool and the batch do: LibRaw's
+// interpolation keeps state of its own, which once crashed one read in a few runs of five.
 void TestRawIOHandler::concurrentReadsAgree()
 {
+    constexpr int threads = 8;
+    constexpr int readsEach = 6;
     QTemporaryDir dir;
     const QString path
         = krtest::writeFile(dir.filePath("shot.dng"), dngFile(DngWriter::Preview::None, 6));
+    const QImage expected = QImageReader(path).read();
+    QCOMPARE(expected.size(), QSize(96, 128));
     KRLogCapture log;
-    std::vector<std::future<QImage>> reads;
-    for (int i = 0; i < 5; ++i)
-        reads.push_back(
-            std::async(std::launch::async, [path] { return QImageReader(path).read(); }));
-    const QImage first = reads.front().get();
-    QCOMPARE(first.size(), QSize(96, 128));
-    for (size_t i = 1; i < reads.size(); ++i)
-        QCOMPARE(reads[i].get(), first);
-    QCOMPARE(log.count(decodingRawData), 5);
+    std::vector<std::future<QList<QImage>>> reads;
+    for (int i = 0; i < threads; ++i) {
+        reads.push_back(std::async(std::launch::async, [path] {
+            QList<QImage> images;
+            for (int read = 0; read < readsEach; ++read)
+                images << QImageReader(path).read();
+            return images;
+        }));
+    }
+    for (std::future<QList<QImage>> &read : reads)
+        QCOMPARE(read.get(), QVector<QImage>(readsEach, expected).toList());
+    QCOMPARE(log.count(decodingRawData), threads * readsEach);
 }
 
 void TestRawIOHandler::strippedCorpusRawDataFails_data()
