@@ -8,7 +8,6 @@
 #include "kriconreadthread.h"
 #include "krimagefile.h"
 #include "krimagereadthread.h"
-#include "krimageutils.h"
 #include "krpictomerandethread.h"
 #include "krsettings.h"
 #include "qmovieproxy.h"
@@ -51,7 +50,6 @@ KREditingFrame::KREditingFrame(QWidget *parent)
 {
     ui->setupUi(this);
     threadPool.setMaxThreadCount(5);
-    KRImageUtils::createImagePlugins();
     initUi();
     qRegisterMetaType<KRImageFile *>("KRImageFile*");
 }

@@ -2,7 +2,6 @@
 
 #include "krfileutils.h"
 #include "kriconreadthread.h"
-#include "krimageutils.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -21,7 +20,6 @@ KRFileBrowserFrame::KRFileBrowserFrame(QWidget *parent)
     : QFrame(parent)
 {
     threadPool.setMaxThreadCount(5);
-    KRImageUtils::createImagePlugins();
 }
 
 // The pool's destructor then waits only for the jobs that are running, which stop early; the

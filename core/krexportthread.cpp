@@ -8,6 +8,7 @@
 #include "krgifsavinghelper.h"
 #include "krimagefile.h"
 #include "krimagesavinghelper.h"
+#include "krimageutils.h"
 #include "kroutputfiles.h"
 
 #include <QFile>
@@ -19,7 +20,9 @@ KRExportThread::KRExportThread(KRImageFile *imageFile, const QImage &image,
     : m_imageFile(imageFile)
     , m_settings(settings)
     , m_image(image)
-{ }
+{
+    KRImageUtils::createImagePlugins();
+}
 
 QString KRExportThread::fileSuffix(int format)
 {

@@ -54,7 +54,9 @@ QPixmap thumbnail(const QImage &picture)
 KRIconReadThread::KRIconReadThread(const QString &path, int index)
     : m_path(path)
     , m_index(index)
-{ }
+{
+    KRImageUtils::createImagePlugins();
+}
 
 void KRIconReadThread::abort()
 {

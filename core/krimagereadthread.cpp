@@ -31,7 +31,9 @@ QImage withAlignedWidth(const QImage &image)
 KRImageReadThread::KRImageReadThread(KRImageFile *imageFile, bool apply)
     : m_imageFile(imageFile)
     , m_apply(apply)
-{ }
+{
+    KRImageUtils::createImagePlugins();
+}
 
 bool KRImageReadThread::isAnimated(KRImageFile *imageFile)
 {

@@ -42,9 +42,9 @@ QImage inPixels(const QImage &image);
 // where anything is drawn on the image.
 QImage readWithinLimit(QImageReader &reader);
 
-// Creates every image-format plug-in's instance, once; call it on the thread that starts
-// workers, before they read or write images. Qt creates a plug-in's instance the first time it
-// is asked for it, without a lock, so workers asking at the same moment race to create it.
+// Creates every image-format plug-in's instance, once; every worker's constructor calls it, on
+// the thread that starts the worker. Qt creates a plug-in's instance the first time it is asked
+// for it, without a lock, so workers asking at the same moment would race to create it.
 void createImagePlugins();
 
 // Shrinks or enlarges (w, h) to fit inside the box; rounds to the nearest pixel.
