@@ -51,16 +51,17 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
     , m_settings(settings)
 { }
 
-// A GIF is measured from its header without a reader: Qt's reader lays the GIF's screen out as
-// soon as it opens the file, before anything could be reserved for it.
+// A GIF or WebP is measured from its header without a reader: Qt's readers lay their canvas out
+// before anything could be reserved for it.
 qint64 KRConvertJob::open()
 {
-    QSize declared = KRImageUtils::gifScreen(m_path);
+    QSize declared = KRImageUtils::headerCanvas(m_path);
     if (!declared.isValid()) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
         declared = m_reader->storedSize();
     }
-    if (declared.isEmpty())
+    // A size over the pixel budget is refused before anything is decoded.
+    if (declared.isEmpty() || KRImageUtils::exceedsPixelLimit(declared))
         return 0;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);

@@ -16,17 +16,34 @@
 namespace KRImageUtils {
 
 namespace {
-// The canvas a WebP header declares, from its first bytes; unknown once the device has moved on.
-QSize webpCanvas(QIODevice *device)
+constexpr int headerBytes = 64;
+
+// The canvas a WebP header declares, from the file's first bytes.
+QSize webpCanvas(const QByteArray &head)
 {
-    constexpr int headerBytes = 64;
-    const QByteArray head = device ? device->peek(headerBytes) : QByteArray();
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(reinterpret_cast<const uint8_t *>(head.constData()), size_t(head.size()),
                         &features)
         != VP8_STATUS_OK)
         return QSize();
     return { features.width, features.height };
+}
+
+// The same from a device; unknown once the device has moved on.
+QSize webpCanvas(QIODevice *device)
+{
+    return webpCanvas(device ? device->peek(headerBytes) : QByteArray());
+}
+
+// The logical screen a GIF header declares, from the file's first bytes.
+QSize gifScreen(const QByteArray &head)
+{
+    if (head.size() < 10)
+        return QSize();
+    const auto littleEndian16 = [&](int at) {
+        return int(uchar(head.at(at))) | int(uchar(head.at(at + 1))) << 8;
+    };
+    return { littleEndian16(6), littleEndian16(8) };
 }
 
 void scaleBy(int &w, int &h, double factor)
@@ -88,19 +105,13 @@ QSize declaredSize(QImageReader &reader)
     return reader.size();
 }
 
-QSize gifScreen(const QString &path)
+QSize headerCanvas(const QString &path)
 {
-    constexpr int headerBytes = 10;
     QFile file(path);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(headerBytes) : QByteArray();
-    const bool named
+    const bool gif
         = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
-    if (head.size() < headerBytes || !(named || head.startsWith("GIF8")))
-        return QSize();
-    const auto littleEndian16 = [&](int at) {
-        return int(uchar(head.at(at))) | int(uchar(head.at(at + 1))) << 8;
-    };
-    return { littleEndian16(6), littleEndian16(8) };
+    return gif || head.startsWith("GIF8") ? gifScreen(head) : webpCanvas(head);
 }
 
 bool declaresOversizedImage(QImageReader &reader)

@@ -25,10 +25,11 @@ bool exceedsPixelLimit(const QSize &size);
 // canvas of an animation as soon as it is asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
 
-// The logical screen of the GIF file at path, read from its header: a file named .gif or
-// starting as a GIF does. Qt's GIF reader lays the whole screen out the moment it is asked
-// anything of the file, whatever size its frames give. Unknown for any other file.
-QSize gifScreen(const QString &path);
+// The canvas the header of the GIF or WebP file at path declares (a file named .gif, or
+// starting as a GIF or a WebP): Qt's readers lay it out whole, the GIF reader the moment it is
+// asked anything of the file, whatever size the frames give, the WebP reader once it counts the
+// frames of an animation. Unknown for any other file.
+QSize headerCanvas(const QString &path);
 
 // True, with a warning, when the reader's next image declares a size over the pixel budget.
 bool declaresOversizedImage(QImageReader &reader);

@@ -704,6 +704,7 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
     QTest::newRow("unreadable") << "broken.png" << 0 << qint64(0);
+    QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
 }
 
 // What a worker reserves for a file before decoding it.
@@ -716,6 +717,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("screen.gif"),
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    QVERIFY(
+        QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("refused.webp")));
     m_settings.resizeEnabled = percentage > 0;
     m_settings.resizeMode = KRConvertSettings::ByPercentage;
     m_settings.resizePercentage = percentage;

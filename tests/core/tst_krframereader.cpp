@@ -12,8 +12,8 @@ class TestKRFrameReader : public QObject
 
 private slots:
     void refusedCanvasIsNeverLaidOut();
-    void gifScreen_data();
-    void gifScreen();
+    void headerCanvas_data();
+    void headerCanvas();
     void keptMemoryOfALargeImageIsGivenBack_data();
     void keptMemoryOfALargeImageIsGivenBack();
 };
@@ -30,29 +30,31 @@ void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
     QVERIFY(reader.readFrame(2).isNull());
 }
 
-void TestKRFrameReader::gifScreen_data()
+void TestKRFrameReader::headerCanvas_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("canvas");
     // Qt's reader lays out 8192 x 29798 pixels for this file, whose frame says 8192 x 769.
     const QByteArray bigScreen = QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=");
     const QByteArray gif("GIF89a\x80\x00\x40\x00\x00\x00\x00", 13);
+    const QByteArray webp = krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
     QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << QSize(8192, 29798);
     QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
     QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
+    QTest::newRow("a WebP") << "a.webp" << webp << QSize(6815760, 119);
     QTest::newRow("another file") << "a.png" << bigScreen << QSize();
     QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << QSize();
 }
 
-// The screen a GIF's header declares, read without asking Qt's reader anything.
-void TestKRFrameReader::gifScreen()
+// The canvas a GIF's or WebP's header declares, read without asking Qt's reader anything.
+void TestKRFrameReader::headerCanvas()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QSize, screen);
+    QFETCH(QSize, canvas);
     QTemporaryDir dir;
-    QCOMPARE(KRImageUtils::gifScreen(krtest::writeFile(dir.filePath(name), bytes)), screen);
+    QCOMPARE(KRImageUtils::headerCanvas(krtest::writeFile(dir.filePath(name), bytes)), canvas);
 }
 
 void TestKRFrameReader::keptMemoryOfALargeImageIsGivenBack_data()
