@@ -39,8 +39,12 @@ for kind in jpeg_photos gif png heif raw corrupt apng webp; do
 done
 for format in 0 3 4; do
     mkdir -p "$work/$format"
-    QT_QPA_PLATFORM=offscreen "$build/bench/krbatch" --threads 8 --set format="$format" \
+    if ! QT_QPA_PLATFORM=offscreen "$build/bench/krbatch" --threads 8 --set format="$format" \
         --set resizeEnabled=1 --set resizeWidth=640 --set textEnabled=1 --set text=tsan \
-        --out "$work/$format" "${inputs[@]}" >/dev/null
+        --out "$work/$format" "${inputs[@]}" >/dev/null 2>"$work/log"; then
+        sed -n '/WARNING: ThreadSanitizer/,/^SUMMARY/p' "$work/log"
+        echo "krbatch, format $format, 8 threads: failed (reports above)"
+        exit 1
+    fi
     echo "krbatch, format $format, 8 threads: no report"
 done
