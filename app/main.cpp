@@ -6,6 +6,7 @@
 #include "qstdmovie.h"
 #include "singleapplication.h"
 #include "startup.h"
+#include "updateplatform.h"
 
 #include <QScreen>
 #include <QStyleFactory>
@@ -51,6 +52,9 @@ int main(int argc, char *argv[])
     MainWindow window;
     // SIGTERM, SIGINT and SIGHUP end the program the way File > Exit does.
     QObject::connect(&quitSignals, &KRQuitSignals::received, &window, &MainWindow::closeWhenIdle);
+    // The download window is not held back by a batch's progress dialog: quitting for an update
+    // must not end the event loop under a running batch either.
+    UpdatePlatform::setQuitHandler([&window] { window.closeWhenIdle(); });
     window.show();
     QTimer::singleShot(10, &window, &MainWindow::checkUpdate);
     centreOnDesktop(window);
