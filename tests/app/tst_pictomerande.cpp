@@ -263,8 +263,12 @@ bool TestPictomerande::openFiles(const Geometry &main, const QStringList &names)
 {
     click(main.x + main.width / 2, main.y + main.height - 20);
     xdotool({ "key", "ctrl+o" });
-    if (waitForWindow("^Open File").isEmpty())
+    const QString dialog = waitForWindow("^Open File");
+    if (dialog.isEmpty())
         return false;
+    // Nothing else gives the new dialog the keyboard without a window manager: keys typed before
+    // the program activates it would be lost.
+    xdotool({ "windowfocus", "--sync", dialog });
     xdotool({ "type", "--delay", "20", '"' + names.join("\" \"") + '"' });
     xdotool({ "key", "Return" });
     return windowGone("^Open File");
