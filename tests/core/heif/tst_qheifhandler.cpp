@@ -77,6 +77,7 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void gridBeyondSizeLimitIsRefused();
+    void derivedImageMissingReferenceIsRefused();
     void writtenImageReadsBack();
     void qualityOutsideRangeIsIgnored_data();
     void qualityOutsideRangeIsIgnored();
@@ -271,6 +272,27 @@ void TestQHeifHandler::gridBeyondSizeLimitIsRefused()
     QImage image;
     QVERIFY(!handler.read(&image));
     QVERIFY(image.isNull());
+}
+
+// 230 bytes whose primary image is an identity of item 2, which does not exist (found by
+// fuzzing): libheif 1.15 reads the file, then asserts while decoding and ends the process.
+void TestQHeifHandler::derivedImageMissingReferenceIsRefused()
+{
+    QFile file(QFINDTESTDATA("derived-image-missing-reference.heic"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QHeifHandler handler;
+    handler.setDevice(&file);
+    QVERIFY(handler.canRead());
+    QTest::ignoreMessage(QtDebugMsg,
+                         "QHeifHandler::loadContext() refused item structure: 'dimg' of item 1 "
+                         "names missing item 2");
+    QTest::ignoreMessage(QtWarningMsg, "QHeifHandler::read() failed to create context");
+    QImage image;
+    QVERIFY(!handler.read(&image));
+    QVERIFY(image.isNull());
+    QVERIFY(!handler.option(QImageIOHandler::Size).isValid());
+    QCOMPARE(handler.imageCount(), 0);
+    QVERIFY(!handler.jumpToImage(0));
 }
 
 void TestQHeifHandler::writtenImageReadsBack()
