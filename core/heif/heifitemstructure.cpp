@@ -26,12 +26,7 @@ bool isImageType(quint32 type)
 HeifItemStructure::HeifItemStructure(const QByteArray &file)
     : m_file(file)
 {
-    const std::optional<Box> meta = topLevelMeta();
-    if (!meta || !readMeta(*meta))
-        return;
-    if (m_primary && !checkImage(*m_primary, QStringLiteral("'pitm'")))
-        return;
-    checkDerivations();
+    checkTopLevel();
 }
 
 bool HeifItemStructure::fail(Fault fault, const QString &reason)
@@ -107,20 +102,42 @@ bool HeifItemStructure::readFirstField(const Box &box, qint64 &position, quint64
         && readNumber(position, box.end, version == 0 ? 2 : 4, value);
 }
 
-std::optional<HeifItemStructure::Box> HeifItemStructure::topLevelMeta()
+// libheif reads the top-level boxes up to the first that does not fit and takes the last 'meta'
+// box among them, while a box after the first may hold anything: every 'meta' box that fits must
+// pass, and one that does not fit is refused.
+void HeifItemStructure::checkTopLevel()
 {
+    bool metaSeen = false;
     for (qint64 offset = 0; offset < m_file.size();) {
         const std::optional<Box> box = boxAt(offset, m_file.size());
         if (!box) {
-            fail(Fault::BrokenBoxes, QStringLiteral("a box overruns the file"));
-            return {};
+            if (startsMeta(offset))
+                fail(Fault::BrokenBoxes, QStringLiteral("a 'meta' box overruns the file"));
+            break;
         }
-        if (box->type == fourCC("meta"))
-            return box;
+        if (box->type == fourCC("meta") && !checkMeta(*box))
+            return;
+        metaSeen = metaSeen || box->type == fourCC("meta");
         offset = box->end;
     }
-    fail(Fault::BrokenBoxes, QStringLiteral("no 'meta' box"));
-    return {};
+    if (!metaSeen && m_fault == Fault::None)
+        fail(Fault::BrokenBoxes, QStringLiteral("no 'meta' box"));
+}
+
+bool HeifItemStructure::startsMeta(qint64 offset) const
+{
+    qint64 position = offset + 4;
+    quint64 type = 0;
+    return readNumber(position, m_file.size(), 4, type) && type == fourCC("meta");
+}
+
+bool HeifItemStructure::checkMeta(const Box &meta)
+{
+    m_items.clear();
+    m_derivations.clear();
+    m_primary.reset();
+    return readMeta(meta) && (!m_primary || checkImage(*m_primary, QStringLiteral("'pitm'")))
+        && checkDerivations();
 }
 
 bool HeifItemStructure::readMeta(const Box &meta)

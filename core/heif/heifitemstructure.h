@@ -55,7 +55,9 @@ private:
                     const std::function<bool(const Box &)> &visit);
     bool readVersion(const Box &box, qint64 &position, int &version) const;
     bool readFirstField(const Box &box, qint64 &position, quint64 &value) const;
-    std::optional<Box> topLevelMeta();
+    void checkTopLevel();
+    bool startsMeta(qint64 offset) const;
+    bool checkMeta(const Box &meta);
     bool readMeta(const Box &meta);
     bool readItems(const Box &iinf);
     bool readItem(const Box &infe);

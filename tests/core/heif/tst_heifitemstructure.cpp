@@ -278,6 +278,19 @@ void TestHeifItemStructure::addBoxFaults()
     QTest::newRow("reference with a 64-bit size")
         << identityFile(items, 0, HeifWriter::box("dimg", QByteArray("\0\1\0\1\0\2", 6), true))
         << Fault::BrokenBoxes;
+    const QByteArray withIdentityOfMissing
+        = layoutFile({ { 1, "iden" } }, { { "dimg", 1, { 2 } } });
+    const QByteArray identityOfMissing
+        = withIdentityOfMissing.mid(withIdentityOfMissing.indexOf("meta") - 4);
+    // libheif takes the last 'meta' box it can read.
+    QTest::newRow("second 'meta' box with an identity of a missing item")
+        << sound + identityOfMissing << Fault::MissingItem;
+    QTest::newRow("second 'meta' box past the end of the file")
+        << sound + identityOfMissing.left(identityOfMissing.size() - 1) << Fault::BrokenBoxes;
+    QTest::newRow("bytes after 'meta' that are no box")
+        << sound + QByteArray("\0\0\0") << Fault::None;
+    QTest::newRow("box after 'meta' past the end of the file")
+        << sound + HeifWriter::box("mdat", "pixels").left(10) << Fault::None;
     QTest::newRow("'meta' one byte past the file")
         << withSize(sound, "meta", quint32(sound.size() - 24 + 1)) << Fault::BrokenBoxes;
     QTest::newRow("box smaller than its header")

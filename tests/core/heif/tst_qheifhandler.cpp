@@ -77,7 +77,8 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void gridBeyondSizeLimitIsRefused();
-    void derivedImageMissingReferenceIsRefused();
+    void structuresThatAbortLibheifAreRefused_data();
+    void structuresThatAbortLibheifAreRefused();
     void writtenImageReadsBack();
     void qualityOutsideRangeIsIgnored_data();
     void qualityOutsideRangeIsIgnored();
@@ -274,25 +275,35 @@ void TestQHeifHandler::gridBeyondSizeLimitIsRefused()
     QVERIFY(image.isNull());
 }
 
-// 230 bytes whose primary image is an identity of item 2, which does not exist (found by
-// fuzzing): libheif 1.15 reads the file, then asserts while decoding and ends the process.
-void TestQHeifHandler::derivedImageMissingReferenceIsRefused()
+void TestQHeifHandler::structuresThatAbortLibheifAreRefused_data()
 {
-    QFile file(QFINDTESTDATA("derived-image-missing-reference.heic"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QHeifHandler handler;
-    handler.setDevice(&file);
-    QVERIFY(handler.canRead());
+    QTest::addColumn<QByteArray>("bytes");
+    // 230 bytes whose primary image is an identity of item 2, which does not exist (found by
+    // fuzzing): libheif 1.15 reads the file, then asserts while decoding and ends the process.
+    const QByteArray derived
+        = krtest::readFile(QFINDTESTDATA("derived-image-missing-reference.heic"));
+    QTest::newRow("derived image naming a missing item") << derived;
+    // libheif takes the last 'meta' box of a file.
+    const int fileTypeSize = 24;
+    QTest::newRow("sound picture, then that 'meta' box")
+        << HeifWriter::heicFile({ filled({ 16, 16 }, Qt::red) }) + derived.mid(fileTypeSize);
+}
+
+void TestQHeifHandler::structuresThatAbortLibheifAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    OpenHandler open(bytes);
+    QVERIFY(open.handler.canRead());
     QTest::ignoreMessage(QtDebugMsg,
                          "QHeifHandler::loadContext() refused item structure: 'dimg' of item 1 "
                          "names missing item 2");
     QTest::ignoreMessage(QtWarningMsg, "QHeifHandler::read() failed to create context");
     QImage image;
-    QVERIFY(!handler.read(&image));
+    QVERIFY(!open.handler.read(&image));
     QVERIFY(image.isNull());
-    QVERIFY(!handler.option(QImageIOHandler::Size).isValid());
-    QCOMPARE(handler.imageCount(), 0);
-    QVERIFY(!handler.jumpToImage(0));
+    QVERIFY(!open.handler.option(QImageIOHandler::Size).isValid());
+    QCOMPARE(open.handler.imageCount(), 0);
+    QVERIFY(!open.handler.jumpToImage(0));
 }
 
 void TestQHeifHandler::writtenImageReadsBack()
