@@ -40,7 +40,7 @@ struct ItemLayout
     std::optional<quint32> primary = 1;
     // 2: 16-bit item IDs, 3: 32-bit.
     int infeVersion = 2;
-    // 0: 16-bit item IDs, 1: 32-bit.
+    // Both 0: 16-bit item IDs, 1: 32-bit.
     int irefVersion = 0;
     int pitmVersion = 0;
     // Every box with a 64-bit size.
