@@ -21,7 +21,8 @@ QByteArray layoutFile(const QVector<Item> &items, const QVector<Reference> &refe
     return HeifWriter::itemStructure(layout);
 }
 
-// Item 1 turned by an identity of item 2, which is turned by item 3..., down to one coded image.
+// Item 1 an identity of item 2, item 2 of item 3, and so on: derivations stacked on one coded
+// image.
 ItemLayout identityChain(quint32 derivations)
 {
     ItemLayout layout;
