@@ -1,5 +1,7 @@
 #include "qheifhandler.h"
 
+#include "heifitemstructure.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QImage>
@@ -229,6 +231,13 @@ void QHeifHandler::loadContext() const
     QByteArray data = device()->readAll();
     if (data.isEmpty()) {
         qDebug("QHeifHandler::loadContext() failed to read file data");
+        return;
+    }
+    // libheif would end the process on some broken structures instead of failing.
+    const HeifItemStructure structure(data);
+    if (structure.fault() != HeifItemStructure::Fault::None) {
+        qDebug("QHeifHandler::loadContext() refused item structure: %s",
+               qPrintable(structure.reason()));
         return;
     }
     ContextPtr context(heif_context_alloc(), heif_context_free);

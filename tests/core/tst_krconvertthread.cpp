@@ -238,6 +238,8 @@ private slots:
     void oversizedFileFailsAndTheNextIsWritten_data();
     void oversizedFileFailsAndTheNextIsWritten();
     void refusedCanvasIsNeverLaidOut();
+    void heifThatWouldAbortFailsAlone_data();
+    void heifThatWouldAbortFailsAlone();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
@@ -672,6 +674,33 @@ void TestKRConvertThread::refusedCanvasIsNeverLaidOut()
     QCOMPARE(reader.imageCount(), -1);
     QVERIFY(!reader.canRead());
     QVERIFY(!reader.storedSize().isValid());
+}
+
+void TestKRConvertThread::heifThatWouldAbortFailsAlone_data()
+{
+    addThreadCounts();
+}
+
+// libheif 1.15 ends the process while decoding a derived image that names a missing item: the
+// file must fail like an unreadable one while the stills around it are written.
+void TestKRConvertThread::heifThatWouldAbortFailsAlone()
+{
+    QFETCH(int, threads);
+    const QString derived = input("derived.heic");
+    QVERIFY(QFile::copy(QFINDTESTDATA("heif/derived-image-missing-reference.heic"), derived));
+    QStringList files;
+    QStringList written;
+    for (int index = 0; index < 6; ++index) {
+        const QString name = QStringLiteral("still%1").arg(index);
+        QVERIFY(filled(20, 20, Qt::blue).save(input(name + ".png")));
+        files << input(name + ".png");
+        written << name + ".jpg";
+        if (index == 2)
+            files << derived;
+    }
+    const BatchRecord record = runBatch(files, threads);
+    QCOMPARE(record.failed, QStringList { derived });
+    QCOMPARE(outputFiles(), written);
 }
 
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.

@@ -177,6 +177,11 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     const QByteArray junk("not a picture");
     QTest::newRow("size unknown") << "broken.png" << junk << QSize(-1, -1) << 0;
     QTest::newRow("HEIF, size of the null picture") << "broken.heic" << junk << QSize(0, 0) << 0;
+    // libheif 1.15 would end the process while decoding it.
+    QTest::newRow("HEIF derived image naming a missing item")
+        << "derived.heic"
+        << krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic"))
+        << QSize(0, 0) << 0;
     // 162 bytes that declare a canvas of 6815760 x 119: refused before anything is decoded.
     QTest::newRow("canvas beyond the pixel limit")
         << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"))

@@ -79,6 +79,8 @@ void TestKRImageReadThread::initTestCase()
             ImageBytes::multiPageTiff({ filled(size, Qt::red), filled({ 20, 10 }, Qt::green),
                                         filled({ 20, 10 }, Qt::blue) }));
     fixture("broken.jpg", QByteArray("\xff\xd8\xff not a picture"));
+    fixture("derived.heic",
+            krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic")));
 }
 
 // Every read runs with the log watched: no pixmap may be made off the GUI thread.
@@ -144,6 +146,10 @@ void TestKRImageReadThread::routing_data()
                                                      << "static" << 1 << "" << 0 << QSize(64, 48);
     QTest::newRow("unreadable") << "broken.jpg"
                                 << "static" << 1 << "" << 0 << QSize(0, 0);
+    // libheif 1.15 would end the process while decoding it.
+    QTest::newRow("HEIF derived image naming a missing item")
+        << "derived.heic"
+        << "static" << 1 << "" << 0 << QSize(0, 0);
 }
 
 void TestKRImageReadThread::routing()

@@ -94,6 +94,10 @@ void TestQHEICMovie::unreadableFilesGiveInvalidSource_data()
     QTest::newRow("text") << "words.heic" << QByteArray("no picture here");
     QTest::newRow("header only") << "cut.heic" << whole.left(40);
     QTest::newRow("missing") << "" << QByteArray();
+    // libheif 1.15 reads it, then ends the process when the image is decoded.
+    QTest::newRow("derived image naming a missing item")
+        << "derived.heic"
+        << krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic"));
     QTest::newRow("canvas beyond the pixel limit")
         << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
 }

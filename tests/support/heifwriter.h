@@ -4,11 +4,50 @@
 #include <QImage>
 #include <QVector>
 
-// Writes HEIC files with libheif's own HEVC encoder, independently of the program's plug-in.
+#include <optional>
+
+// Writes HEIC files with libheif's own HEVC encoder, independently of the program's plug-in,
+// and the bare box structure of HEIF files for tests of what a reader makes of it.
 namespace HeifWriter {
 
 // One top-level image per picture; the picture at primaryIndex becomes the primary image.
 // Empty when libheif fails.
 QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex = 0);
+
+// An ISO box: a 32-bit size, or size 1 and a 64-bit size when large is set.
+QByteArray box(const QByteArray &type, const QByteArray &content, bool large = false);
+QByteArray fullBox(const QByteArray &type, int version, const QByteArray &content,
+                   bool large = false);
+
+struct Item
+{
+    quint32 id = 0;
+    QByteArray type;
+};
+
+struct Reference
+{
+    QByteArray type;
+    quint32 from = 0;
+    QVector<quint32> to;
+};
+
+// The items of a file and their references, without pictures or properties.
+struct ItemLayout
+{
+    QVector<Item> items;
+    QVector<Reference> references;
+    std::optional<quint32> primary = 1;
+    // 2: 16-bit item IDs, 3: 32-bit.
+    int infeVersion = 2;
+    // Both 0: 16-bit item IDs, 1: 32-bit.
+    int irefVersion = 0;
+    int pitmVersion = 0;
+    // Every box with a 64-bit size.
+    bool largeSizes = false;
+};
+
+// A file type box and a 'meta' box declaring the layout's items and references; nothing after.
+QByteArray itemStructure(const ItemLayout &layout);
 
 } // namespace HeifWriter

@@ -77,6 +77,8 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void gridBeyondSizeLimitIsRefused();
+    void structuresThatAbortLibheifAreRefused_data();
+    void structuresThatAbortLibheifAreRefused();
     void writtenImageReadsBack();
     void qualityOutsideRangeIsIgnored_data();
     void qualityOutsideRangeIsIgnored();
@@ -271,6 +273,37 @@ void TestQHeifHandler::gridBeyondSizeLimitIsRefused()
     QImage image;
     QVERIFY(!handler.read(&image));
     QVERIFY(image.isNull());
+}
+
+void TestQHeifHandler::structuresThatAbortLibheifAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // 230 bytes whose primary image is an identity of item 2, which does not exist (found by
+    // fuzzing): libheif 1.15 reads the file, then asserts while decoding and ends the process.
+    const QByteArray derived
+        = krtest::readFile(QFINDTESTDATA("derived-image-missing-reference.heic"));
+    QTest::newRow("derived image naming a missing item") << derived;
+    // libheif takes the last 'meta' box of a file.
+    const int fileTypeSize = 24;
+    QTest::newRow("sound picture, then that 'meta' box")
+        << HeifWriter::heicFile({ filled({ 16, 16 }, Qt::red) }) + derived.mid(fileTypeSize);
+}
+
+void TestQHeifHandler::structuresThatAbortLibheifAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    OpenHandler open(bytes);
+    QVERIFY(open.handler.canRead());
+    QTest::ignoreMessage(QtDebugMsg,
+                         "QHeifHandler::loadContext() refused item structure: 'dimg' of item 1 "
+                         "names missing item 2");
+    QTest::ignoreMessage(QtWarningMsg, "QHeifHandler::read() failed to create context");
+    QImage image;
+    QVERIFY(!open.handler.read(&image));
+    QVERIFY(image.isNull());
+    QVERIFY(!open.handler.option(QImageIOHandler::Size).isValid());
+    QCOMPARE(open.handler.imageCount(), 0);
+    QVERIFY(!open.handler.jumpToImage(0));
 }
 
 void TestQHeifHandler::writtenImageReadsBack()
