@@ -2,6 +2,10 @@
 
 #include "krimageutils.h"
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 KRFrameReader::KRFrameReader(const QString &path)
     : m_reader(path)
 {
@@ -38,6 +42,27 @@ void KRFrameReader::Memory::trim()
     size = 0;
 }
 
+namespace {
+
+// In huge pages where the system offers them: a photograph's first decode then costs a few dozen
+// page faults instead of tens of thousands, each page cleared and mapped on its own, which with
+// several workers at once was most of the system's time. Freed with std::free.
+uchar *allocateDecodeMemory(qsizetype bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr size_t hugePage = 2 * 1024 * 1024;
+    const size_t rounded = (size_t(bytes) + hugePage - 1) / hugePage * hugePage;
+    void *block = std::aligned_alloc(hugePage, rounded);
+    if (block)
+        madvise(block, rounded, MADV_HUGEPAGE);
+    return static_cast<uchar *>(block);
+#else
+    return static_cast<uchar *>(std::malloc(size_t(bytes)));
+#endif
+}
+
+} // namespace
+
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = storedSize();
@@ -47,7 +72,7 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
         return readFrame(1);
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (memory.size < bytes) {
-        memory.bytes.reset(static_cast<uchar *>(std::malloc(bytes)));
+        memory.bytes.reset(allocateDecodeMemory(bytes));
         memory.size = memory.bytes ? bytes : 0;
     }
     if (!memory.bytes)
