@@ -12,12 +12,7 @@ corpus=${CORPUS_DIR:-$root/../shared/corpus}
 krbatch=$build/bench/krbatch
 threads=${THREADS:-$(nproc)}
 
-if [ ! -x /usr/bin/time ]; then
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends time >/dev/null ||
-        { echo "memory.sh: cannot install time" >&2; exit 0; }
-fi
+"$root/scripts/install-packages.sh" time || { echo "memory.sh: cannot install time" >&2; exit 0; }
 [ -x "$krbatch" ] || { echo "memory.sh: build krbatch first ($krbatch)" >&2; exit 0; }
 seed=$(ls "$corpus"/jpeg_photos/* 2>/dev/null | head -1)
 [ -n "$seed" ] || { echo "memory.sh: no photo in $corpus/jpeg_photos" >&2; exit 0; }

@@ -25,7 +25,7 @@ std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
     const QString start = settings.outputDir + QStringLiteral("/.krbatch-")
         + QString::number(QCoreApplication::applicationPid()) + '-';
     return KROutputFiles::createNew(
-        [&](int) { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
+        [&] { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)

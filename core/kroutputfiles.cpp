@@ -58,7 +58,7 @@ std::unique_ptr<QFile> KROutputFiles::fileFor(const QString &path)
         return std::make_unique<QFile>(path);
     const QFileInfo target(path);
     const QString start = target.dir().filePath(QStringLiteral(".krconvert-"));
-    std::unique_ptr<QFile> temporary = createNew([&](int) {
+    std::unique_ptr<QFile> temporary = createNew([&] {
         return start + QString::number(QRandomGenerator::global()->generate(), 36) + '.'
             + target.suffix();
     });
@@ -78,10 +78,10 @@ bool KROutputFiles::finish(bool written)
 }
 
 // An exclusive create fails on any entry under the name, a dangling link included.
-std::unique_ptr<QFile> KROutputFiles::createNew(const std::function<QString(int)> &name)
+std::unique_ptr<QFile> KROutputFiles::createNew(const std::function<QString()> &nextName)
 {
-    for (int n = 0;; ++n) {
-        auto file = std::make_unique<QFile>(name(n));
+    for (;;) {
+        auto file = std::make_unique<QFile>(nextName());
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file;
         const QFileInfo taken(file->fileName());

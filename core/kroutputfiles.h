@@ -24,10 +24,10 @@ public:
     // everything is in place.
     bool finish(bool written);
 
-    // A new file at the first of name(0), name(1), ... that nothing takes, a link included, open
-    // for writing. Created exclusively, so that no link or file planted meanwhile is written
+    // A new file at the first name nextName gives that nothing takes, a link included, open for
+    // writing. Created exclusively, so that no link or file planted meanwhile is written
     // through. Null when the folder refuses it.
-    static std::unique_ptr<QFile> createNew(const std::function<QString(int)> &name);
+    static std::unique_ptr<QFile> createNew(const std::function<QString()> &nextName);
     // Renames a finished temporary file to target in one step; a file already there is replaced
     // and its permissions kept, and its owner and group where the process may set them.
     static bool place(const QString &temporary, const QString &target);

@@ -78,15 +78,10 @@ KROutputReach::KROutputReach(const QStringList &files, const KRConvertSettings &
     : m_settings(settings)
     , m_outputFolder(QFileInfo(settings.outputDir).canonicalFilePath())
 {
-    QDirIterator entries(settings.outputDir,
-                         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        if (entries.fileInfo().isSymLink())
-            m_linksByTarget[resolvedPath(entries.filePath())] << entries.fileName();
-    }
     // An input that exists is never replaced with overwrite off: outputs take free names. One
     // that does not exist yet may be created by an earlier output.
+    if (settings.overwrite)
+        findLinks();
     QSet<QString> earlierBases;
     for (const QString &path : files) {
         m_heldBack.push_back(
@@ -94,6 +89,17 @@ KROutputReach::KROutputReach(const QStringList &files, const KRConvertSettings &
             || (settings.overwrite && canTakeAny(reachingNames(path), earlierBases)));
         earlierBases.insert(usesNewName(settings) ? settings.newName
                                                   : QFileInfo(path).completeBaseName());
+    }
+}
+
+void KROutputReach::findLinks()
+{
+    QDirIterator entries(m_settings.outputDir,
+                         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        if (entries.fileInfo().isSymLink())
+            m_linksByTarget[resolvedPath(entries.filePath())] << entries.fileName();
     }
 }
 

@@ -32,12 +32,13 @@ public:
     static QString resolvedPath(const QString &path);
 
 private:
+    void findLinks();
     QStringList reachingNames(const QString &input) const;
     bool canTakeAny(const QStringList &names, const QSet<QString> &earlierBases) const;
 
     const KRConvertSettings &m_settings;
     QString m_outputFolder;
-    // The names of the output folder's links, by the file they lead to.
+    // The names of the output folder's links, by the file they lead to; read with overwrite on.
     QHash<QString, QStringList> m_linksByTarget;
     std::vector<bool> m_heldBack;
 };

@@ -160,9 +160,9 @@ void TestKROutputFiles::createNewPassesOverTakenNames()
             QFile::link(victim, path);
     };
     QStringList offered;
-    const std::unique_ptr<QFile> file = KROutputFiles::createNew([&](int n) {
-        offered << m_dir->filePath(QStringLiteral(".t-%1.png").arg(n));
-        if (n < 2)
+    const std::unique_ptr<QFile> file = KROutputFiles::createNew([&] {
+        offered << m_dir->filePath(QStringLiteral(".t-%1.png").arg(offered.size()));
+        if (offered.size() <= 2)
             plant(offered.last());
         return offered.last();
     });
@@ -179,7 +179,7 @@ void TestKROutputFiles::createNewPassesOverTakenNames()
 void TestKROutputFiles::createNewInAMissingFolderFails()
 {
     int offered = 0;
-    QVERIFY(!KROutputFiles::createNew([&](int) {
+    QVERIFY(!KROutputFiles::createNew([&] {
         ++offered;
         return m_dir->filePath("missing/a.png");
     }));
