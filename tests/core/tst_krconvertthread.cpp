@@ -121,8 +121,8 @@ QStringList writeMixedBatch(const QString &root, const QString &inFolder, const 
              in + "anim.gif", in + "b.png",        out + "self." + suffix, in + "c.jpg" };
 }
 
-// Real files under root, then links: "in/d.jpg -> ../out/big.jpg".
-void writeReachFixture(const QString &root, const QStringList &links)
+// Real files under root, then entries as krtest::makeEntries takes them.
+void writeReachFixture(const QString &root, const QStringList &entries)
 {
     QDir(root).mkpath("in");
     QDir(root).mkpath("out");
@@ -130,10 +130,7 @@ void writeReachFixture(const QString &root, const QStringList &links)
     noisy(64, 48, 1).save(root + "/x/b.png");
     noisy(1600, 1200, 2).save(root + "/in/b.jpg", "JPEG", 90);
     noisy(1500, 1000, 3).save(root + "/x/big.png");
-    for (const QString &link : links) {
-        const QStringList ends = link.split(" -> ");
-        QFile::link(ends.last(), root + '/' + ends.first());
-    }
+    krtest::makeEntries(root, entries);
 }
 
 QMap<QString, QByteArray> folderBytes(const QString &folder)
@@ -863,7 +860,7 @@ void TestKRConvertThread::linkToAnEarlierOutputIsReadAfterIt()
 
 void TestKRConvertThread::earlierOutputReachingALaterInput_data()
 {
-    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("entries");
     QTest::addColumn<bool>("overwrite");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<int>("threads");
@@ -882,7 +879,7 @@ void TestKRConvertThread::earlierOutputReachingALaterInput_data()
 // output is in place: the result of converting the files one after another.
 void TestKRConvertThread::earlierOutputReachingALaterInput()
 {
-    QFETCH(QStringList, links);
+    QFETCH(QStringList, entries);
     QFETCH(bool, overwrite);
     QFETCH(QStringList, inputs);
     QFETCH(int, threads);
@@ -890,7 +887,7 @@ void TestKRConvertThread::earlierOutputReachingALaterInput()
     QList<QMap<QString, QByteArray>> trees;
     for (const bool oneByOne : { true, false }) {
         const QString root = m_dir->filePath(oneByOne ? "one-by-one" : "batch");
-        writeReachFixture(root, links);
+        writeReachFixture(root, entries);
         m_settings.outputDir = root + "/out";
         QStringList files;
         for (const QString &input : inputs)

@@ -33,10 +33,6 @@ private slots:
     void heldBack_data();
     void heldBack();
     void resolvedPathFollowsLinks();
-
-private:
-    // Entries under root: "in/a.png" a file, "out/b.jpg -> ../in/b.jpg" a link.
-    void makeEntries(const QDir &root, const QStringList &entries);
 };
 
 void TestKROutputReach::basesTaking_data()
@@ -78,19 +74,6 @@ void TestKROutputReach::basesTaking()
     QFETCH(QString, fileName);
     QFETCH(QStringList, bases);
     QCOMPARE(KROutputReach::basesTaking(fileName, renamed(rename)), bases);
-}
-
-void TestKROutputReach::makeEntries(const QDir &root, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        const QStringList link = entry.split(" -> ");
-        const QString path = root.filePath(link.first());
-        QVERIFY(root.mkpath(QFileInfo(path).path()));
-        if (link.size() == 2)
-            QVERIFY(QFile::link(link.last(), path));
-        else
-            krtest::writeFile(path, "image");
-    }
 }
 
 void TestKROutputReach::heldBack_data()
@@ -150,7 +133,7 @@ void TestKROutputReach::heldBack()
     QFETCH(QStringList, inputs);
     QFETCH(QList<bool>, held);
     QTemporaryDir dir;
-    makeEntries(dir.path(), entries);
+    krtest::makeEntries(dir.path(), entries);
     QDir(dir.path()).mkpath("out");
     KRConvertSettings settings = renamed(rename);
     settings.overwrite = overwrite;
@@ -164,9 +147,9 @@ void TestKROutputReach::heldBack()
 void TestKROutputReach::resolvedPathFollowsLinks()
 {
     QTemporaryDir dir;
-    makeEntries(dir.path(),
-                { "real/f.jpg", "linked -> real", "one -> linked/f.jpg", "two -> one",
-                  "dangling -> real/none.jpg", "loop -> loop" });
+    krtest::makeEntries(dir.path(),
+                        { "real/f.jpg", "linked -> real", "one -> linked/f.jpg", "two -> one",
+                          "dangling -> real/none.jpg", "loop -> loop" });
     const QString real = QFileInfo(dir.filePath("real")).canonicalFilePath();
     QCOMPARE(KROutputReach::resolvedPath(dir.filePath("two")), real + "/f.jpg");
     QCOMPARE(KROutputReach::resolvedPath(dir.filePath("linked/f.jpg")), real + "/f.jpg");

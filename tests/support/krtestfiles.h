@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace krtest {
 
@@ -14,5 +15,9 @@ QByteArray readFile(const QString &path);
 // Every entry under root by its path relative to root: a folder as "folder", a link as "-> " and
 // where it leads (relative to root), a file as its bytes.
 QMap<QString, QByteArray> treeSnapshot(const QString &root);
+// Entries under root, their folders made first: "in/" a folder, "in/a.png" a small file,
+// "out/b.jpg -> ../in/b.jpg" a link, "out/h.jpg == in/b.jpg" a second name of the file (a hard
+// link). A failure ends the run.
+void makeEntries(const QString &root, const QStringList &entries);
 
 } // namespace krtest
