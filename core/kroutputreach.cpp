@@ -5,19 +5,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
-// As many links in a row as the system follows.
-constexpr int maxLinkHops = 40;
-
-QString inCanonicalFolder(const QFileInfo &info)
+// The file a path leads to, its links followed and ".." taken as the system takes it: after
+// the link before it. Nothing when no file is there (yet).
+std::optional<QPair<quint64, quint64>> fileAt(const QString &path)
 {
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + '/'
-        + info.fileName();
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return qMakePair(quint64(info.st_dev), quint64(info.st_ino));
 }
 
 bool isAsciiDigit(QChar c)
@@ -45,8 +47,8 @@ std::optional<QString> withoutAffixes(const QString &name, const KRConvertSettin
 {
     const QString prefix = settings.renameEnabled ? settings.prefix : QString();
     const QString suffix = settings.renameEnabled ? settings.suffix : QString();
-    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix)
-        || !name.endsWith(suffix))
+    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix, Qt::CaseInsensitive)
+        || !name.endsWith(suffix, Qt::CaseInsensitive))
         return std::nullopt;
     return name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
 }
@@ -72,82 +74,62 @@ QStringList unnumberedStems(const QString &stem, bool newName)
     return stems;
 }
 
+bool takenByAny(const QStringList &bases, const QSet<QString> &earlierBases)
+{
+    for (const QString &base : bases) {
+        if (earlierBases.contains(base))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 KROutputReach::KROutputReach(const QStringList &files, const KRConvertSettings &settings)
-    : m_settings(settings)
-    , m_outputFolder(QFileInfo(settings.outputDir).canonicalFilePath())
 {
     // An input that exists is never replaced with overwrite off: outputs take free names. One
-    // that does not exist yet may be created by an earlier output.
+    // that does not exist yet, with no file to know it by, may be created by an earlier output.
     if (settings.overwrite)
-        findLinks();
+        findEntries(settings);
     QSet<QString> earlierBases;
     for (const QString &path : files) {
+        const std::optional<FileId> file = fileAt(path);
         m_heldBack.push_back(
-            !QFileInfo::exists(path)
-            || (settings.overwrite && canTakeAny(reachingNames(path), earlierBases)));
-        earlierBases.insert(usesNewName(settings) ? settings.newName
-                                                  : QFileInfo(path).completeBaseName());
+            !file || (settings.overwrite && takenByAny(m_basesByFile.value(*file), earlierBases)));
+        const QString base
+            = usesNewName(settings) ? settings.newName : QFileInfo(path).completeBaseName();
+        earlierBases.insert(base.toCaseFolded());
     }
 }
 
-void KROutputReach::findLinks()
+// Only names an output can take are looked at, so a folder of other files costs a listing.
+void KROutputReach::findEntries(const KRConvertSettings &settings)
 {
-    QDirIterator entries(m_settings.outputDir,
+    QDirIterator entries(settings.outputDir,
                          QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
-        entries.next();
-        if (entries.fileInfo().isSymLink())
-            m_linksByTarget[resolvedPath(entries.filePath())] << entries.fileName();
+        const QString path = entries.next();
+        const QStringList bases = basesTaking(entries.fileName(), settings);
+        const std::optional<FileId> file = bases.isEmpty() ? std::nullopt : fileAt(path);
+        if (file) {
+            for (const QString &base : bases)
+                m_basesByFile[*file] << base.toCaseFolded();
+        }
     }
 }
 
 QStringList KROutputReach::basesTaking(const QString &fileName, const KRConvertSettings &settings)
 {
     const QString extension = '.' + settings.fileSuffix();
-    if (!fileName.endsWith(extension))
+    if (!fileName.endsWith(extension, Qt::CaseInsensitive))
         return {};
     const bool newName = usesNewName(settings);
     QStringList bases;
     for (const QString &stem : unnumberedStems(fileName.chopped(extension.size()), newName)) {
         const std::optional<QString> base = withoutAffixes(stem, settings);
-        if (base && (!newName || *base == settings.newName) && !bases.contains(*base))
+        if (base && (!newName || base->compare(settings.newName, Qt::CaseInsensitive) == 0)
+            && !bases.contains(*base))
             bases << *base;
     }
     return bases;
-}
-
-QString KROutputReach::resolvedPath(const QString &path)
-{
-    QString current = inCanonicalFolder(QFileInfo(path));
-    for (int hop = 0; hop < maxLinkHops; ++hop) {
-        const QFileInfo link(current);
-        if (!link.isSymLink())
-            break;
-        current = inCanonicalFolder(QFileInfo(link.symLinkTarget()));
-    }
-    return current;
-}
-
-// The names in the output folder under which an output would be written into the input.
-QStringList KROutputReach::reachingNames(const QString &input) const
-{
-    const QString target = resolvedPath(input);
-    QStringList names = m_linksByTarget.value(target);
-    const QFileInfo resolved(target);
-    if (!m_outputFolder.isEmpty() && resolved.absolutePath() == m_outputFolder)
-        names << resolved.fileName();
-    return names;
-}
-
-bool KROutputReach::canTakeAny(const QStringList &names, const QSet<QString> &earlierBases) const
-{
-    for (const QString &name : names) {
-        for (const QString &base : basesTaking(name, m_settings)) {
-            if (earlierBases.contains(base))
-                return true;
-        }
-    }
-    return false;
 }

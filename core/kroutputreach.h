@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +12,12 @@ struct KRConvertSettings;
 // Which inputs of a batch an earlier file's output may write or create. Such an input must be
 // read only once the earlier files are in place, as if the files went one after another; every
 // other input can be read at any time. Outputs are written at names in the output folder, and
-// through a link found at such a name.
+// through a link found at such a name, so an input is known by the file itself (device and
+// inode), whatever path leads to it.
 class KROutputReach
 {
 public:
-    // Looks at the output folder's links and at every input once, as the run starts.
+    // Looks at the output folder's entries and at every input once, as the run starts.
     KROutputReach(const QStringList &files, const KRConvertSettings &settings);
 
     // One flag per input, in list order.
@@ -25,20 +26,18 @@ public:
     // The base names whose outputs can be named fileName: with the rename settings' prefix and
     // suffix around the base, a sequence and a frame number after it as the run adds them, and
     // the output suffix. The base is a file's complete base name, or the new name for every file.
+    // Letters compare in any case: a camera card's file system takes a.jpg for a.JPG.
     static QStringList basesTaking(const QString &fileName, const KRConvertSettings &settings);
 
-    // The file a path finally names: its links followed (a dangling one to where it leads), its
-    // folder without links.
-    static QString resolvedPath(const QString &path);
-
 private:
-    void findLinks();
-    QStringList reachingNames(const QString &input) const;
-    bool canTakeAny(const QStringList &names, const QSet<QString> &earlierBases) const;
+    // Device and inode.
+    using FileId = QPair<quint64, quint64>;
 
-    const KRConvertSettings &m_settings;
-    QString m_outputFolder;
-    // The names of the output folder's links, by the file they lead to; read with overwrite on.
-    QHash<QString, QStringList> m_linksByTarget;
+    void findEntries(const KRConvertSettings &settings);
+
+    // The bases whose outputs can be written into a file, by that file, folded to one case: a
+    // file reached from the output folder under a name that an output can take. Read with
+    // overwrite on.
+    QHash<FileId, QStringList> m_basesByFile;
     std::vector<bool> m_heldBack;
 };

@@ -872,11 +872,23 @@ void TestKRConvertThread::earlierOutputReachingALaterInput_data()
         QTest::addRow("a dangling input link to an earlier output%s", qPrintable(count))
             << QStringList { "in/d.jpg -> ../out/big.jpg" } << false
             << QStringList { "x/big.png", "in/d.jpg" } << threads;
+        QTest::addRow("an output name linking to a second name of a later input%s",
+                      qPrintable(count))
+            << QStringList { "y/h.jpg == in/b.jpg", "out/big.jpg -> ../y/h.jpg" } << true
+            << QStringList { "x/big.png", "in/b.jpg" } << threads;
+        QTest::addRow("an output name linking through \"..\" after a linked folder%s",
+                      qPrintable(count))
+            << QStringList { "in/sub/", "x/sublink -> ../in/sub",
+                             "out/big.jpg -> ../x/sublink/../b.jpg" }
+            << true << QStringList { "x/big.png", "in/b.jpg" } << threads;
+        QTest::addRow("an input in the output folder, named in another case%s", qPrintable(count))
+            << QStringList { "out/B.JPG == in/b.jpg" } << true
+            << QStringList { "x/b.png", "out/B.JPG" } << threads;
     }
 }
 
-// An input that an earlier output writes or creates through a link is read as it is once that
-// output is in place: the result of converting the files one after another.
+// An input that an earlier output replaces, or writes or creates through a link, is read as it
+// is once that output is in place: the result of converting the files one after another.
 void TestKRConvertThread::earlierOutputReachingALaterInput()
 {
     QFETCH(QStringList, entries);

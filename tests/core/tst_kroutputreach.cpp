@@ -32,7 +32,6 @@ private slots:
     void basesTaking();
     void heldBack_data();
     void heldBack();
-    void resolvedPathFollowsLinks();
 };
 
 void TestKROutputReach::basesTaking_data()
@@ -46,14 +45,16 @@ void TestKROutputReach::basesTaking_data()
                                                     << "a_2.jpg" << QStringList { "a_2", "a" };
     QTest::newRow("other suffix") << ""
                                   << "a.png" << QStringList();
-    QTest::newRow("suffix compared exactly") << ""
-                                             << "a.JPG" << QStringList();
+    QTest::newRow("suffix in any case") << ""
+                                        << "a.JPG" << QStringList { "a" };
     QTest::newRow("only the last suffix goes") << ""
                                                << "a.b.jpg" << QStringList { "a.b" };
     QTest::newRow("prefix and suffix") << "x_|_y|"
                                        << "x_a_y.jpg" << QStringList { "a" };
     QTest::newRow("prefix and suffix, a frame") << "x_|_y|"
                                                 << "x_a_y_3.jpg" << QStringList { "a" };
+    QTest::newRow("prefix and suffix in any case") << "x_|_y|"
+                                                   << "X_A_Y.jpg" << QStringList { "A" };
     QTest::newRow("without the prefix") << "x_||"
                                         << "a.jpg" << QStringList();
     QTest::newRow("new name needs a number") << "||trip"
@@ -64,6 +65,8 @@ void TestKROutputReach::basesTaking_data()
                                        << "trip_7_2.jpg" << QStringList { "trip" };
     QTest::newRow("new name, a negative start") << "||trip"
                                                 << "trip_-1.jpg" << QStringList { "trip" };
+    QTest::newRow("new name in any case") << "||trip"
+                                          << "TRIP_7.JPG" << QStringList { "TRIP" };
     QTest::newRow("another new name") << "||trip"
                                       << "tour_7.jpg" << QStringList();
 }
@@ -123,6 +126,33 @@ void TestKROutputReach::heldBack_data()
     QTest::newRow("an input reached through a linked folder")
         << QStringList { "real/a.png", "real/a.jpg", "out -> real" } << true << ""
         << QStringList { "real/a.png", "real/a.jpg" } << QList<bool> { false, true };
+    QTest::newRow("links in a row to the input, a loop and a dangling link beside")
+        << QStringList { "x/b.png",
+                         "in/b.jpg",
+                         "linked -> in",
+                         "one -> linked/b.jpg",
+                         "two -> one",
+                         "out/b.jpg -> ../two",
+                         "out/x.jpg -> x.jpg",
+                         "out/y.jpg -> ../in/none.jpg" }
+        << true << "" << QStringList { "x/b.png", "in/b.jpg" } << QList<bool> { false, true };
+    QTest::newRow("an output name linking to a second name of the input")
+        << QStringList { "x/b.png", "in/later.jpg", "other/h.jpg == in/later.jpg",
+                         "out/b.jpg -> ../other/h.jpg" }
+        << true << "" << QStringList { "x/b.png", "in/later.jpg" } << QList<bool> { false, true };
+    QTest::newRow("an output name linking through \"..\" after a linked folder")
+        << QStringList { "x/b.png",
+                         "in/x.jpg",
+                         "deep/x.jpg",
+                         "deep/sub/",
+                         "in/sublink -> ../deep/sub",
+                         "out/b.jpg -> ../in/sublink/../x.jpg" }
+        << true << "" << QStringList { "x/b.png", "in/x.jpg", "deep/x.jpg" }
+        << QList<bool> { false, false, true };
+    QTest::newRow("in place, names differing in case only")
+        << QStringList { "in/dsc_1.png", "out/DSC_1.JPG", "out/DSC_2.JPG" } << true << ""
+        << QStringList { "in/dsc_1.png", "out/DSC_1.JPG", "out/DSC_2.JPG" }
+        << QList<bool> { false, true, false };
 }
 
 void TestKROutputReach::heldBack()
@@ -142,20 +172,6 @@ void TestKROutputReach::heldBack()
         input = dir.filePath(input);
     const std::vector<bool> flags = KROutputReach(inputs, settings).heldBack();
     QCOMPARE(QList<bool>(flags.begin(), flags.end()), held);
-}
-
-void TestKROutputReach::resolvedPathFollowsLinks()
-{
-    QTemporaryDir dir;
-    krtest::makeEntries(dir.path(),
-                        { "real/f.jpg", "linked -> real", "one -> linked/f.jpg", "two -> one",
-                          "dangling -> real/none.jpg", "loop -> loop" });
-    const QString real = QFileInfo(dir.filePath("real")).canonicalFilePath();
-    QCOMPARE(KROutputReach::resolvedPath(dir.filePath("two")), real + "/f.jpg");
-    QCOMPARE(KROutputReach::resolvedPath(dir.filePath("linked/f.jpg")), real + "/f.jpg");
-    QCOMPARE(KROutputReach::resolvedPath(dir.filePath("dangling")), real + "/none.jpg");
-    QCOMPARE(KROutputReach::resolvedPath(dir.filePath("loop")),
-             QFileInfo(dir.path()).canonicalFilePath() + "/loop");
 }
 
 KR_TEST_MAIN(TestKROutputReach)
