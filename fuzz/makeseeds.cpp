@@ -64,6 +64,8 @@ int main(int argc, char **argv)
 
     writeSeed(root + "/heif", "one.heic", heicOne);
     writeSeed(root + "/heif", "three.heic", heicThree);
+    writeSeed(root + "/heif", "gain-map.heic",
+              HeifWriter::gainMapFile(picture({ 24, 16 }, Qt::red), picture({ 12, 8 }, Qt::green)));
     for (auto it = dngs.cbegin(); it != dngs.cend(); ++it)
         writeSeed(root + "/raw", it.key(), it.value());
 

@@ -14,11 +14,14 @@ constexpr quint32 fourCC(const char (&name)[5])
 // refuses overlays nested beyond three, but follows identity chains until its stack runs out.
 const int deepestDerivation = 8;
 
-// The image item types that libheif 1.15 decodes; it asserts on a derivation from any other item.
-bool isImageType(quint32 type)
+bool isCodedType(quint32 type)
 {
-    return type == fourCC("hvc1") || type == fourCC("av01") || type == fourCC("grid")
-        || type == fourCC("iden") || type == fourCC("iovl");
+    return type == fourCC("hvc1") || type == fourCC("av01");
+}
+
+bool isDerivedType(quint32 type)
+{
+    return type == fourCC("grid") || type == fourCC("iden") || type == fourCC("iovl");
 }
 
 } // namespace
@@ -201,8 +204,17 @@ bool HeifItemStructure::readItem(const Box &infe)
         return fail(Fault::BrokenBoxes, QStringLiteral("'infe' box too short"));
     if (m_items.contains(quint32(id)))
         return fail(Fault::BrokenBoxes, QStringLiteral("item %1 declared twice").arg(id));
-    m_items.insert(quint32(id), isImageType(quint32(type)));
+    m_items.insert(quint32(id), kindOf(quint32(type)));
     return true;
+}
+
+// The image types that libheif 1.15 decodes; it asserts on a derived image built from any other
+// item.
+HeifItemStructure::Kind HeifItemStructure::kindOf(quint32 type)
+{
+    if (isDerivedType(type))
+        return Kind::Derived;
+    return isCodedType(type) ? Kind::Coded : Kind::NotAnImage;
 }
 
 bool HeifItemStructure::readPrimary(const Box &pitm)
@@ -240,7 +252,7 @@ bool HeifItemStructure::readReference(const Box &reference, int idBytes)
         || quint64(reference.end - position) != count * quint64(idBytes))
         return fail(Fault::BrokenBoxes,
                     QStringLiteral("a reference does not hold its count of items"));
-    if (reference.type != fourCC("dimg"))
+    if (reference.type != fourCC("dimg") || !isBuiltFromReferences(quint32(from)))
         return true;
     QVector<quint32> &sources = m_derivations[quint32(from)];
     for (quint64 index = 0; index < count; ++index) {
@@ -251,13 +263,22 @@ bool HeifItemStructure::readReference(const Box &reference, int idBytes)
     return true;
 }
 
+// libheif follows the 'dimg' references of derived images only. An item this walk does not know
+// may be one to libheif (it reads an 'infe' of a later version like version 3), so the
+// references of such an item are checked too, and refused for naming it.
+bool HeifItemStructure::isBuiltFromReferences(quint32 item) const
+{
+    const auto declared = m_items.constFind(item);
+    return declared == m_items.cend() || *declared == Kind::Derived;
+}
+
 bool HeifItemStructure::checkImage(quint32 item, const QString &referrer)
 {
     const auto image = m_items.constFind(item);
     if (image == m_items.cend())
         return fail(Fault::MissingItem,
                     QStringLiteral("%1 names missing item %2").arg(referrer).arg(item));
-    if (!*image)
+    if (*image == Kind::NotAnImage)
         return fail(Fault::NotAnImage,
                     QStringLiteral("%1 names item %2, which is no image").arg(referrer).arg(item));
     return true;

@@ -13,8 +13,9 @@
 // The items of a HEIF file and the derivations between them, read from the file's 'meta' box
 // without libheif. libheif 1.15 asserts, and so ends the whole process, when a derived image
 // (grid, iden, iovl) is built from an item that is missing or is no image, and runs out of stack
-// on a long chain of derivations: a file that fails here must never reach it. The walk reads
-// only within the bytes and within each box, and ends with them.
+// on a long chain of derivations: a file that fails here must never reach it. Derivations of
+// other types (a gain map's 'tmap') are left to libheif, which does not build them. The walk
+// reads only within the bytes and within each box, and ends with them.
 class HeifItemStructure
 {
 public:
@@ -22,9 +23,9 @@ public:
         None,
         // A box that does not fit its parent or the file, or content other than it declares.
         BrokenBoxes,
-        // A derivation or the primary item names an item that the file does not declare.
+        // A derived image or the primary item names an item that the file does not declare.
         MissingItem,
-        // A derivation or the primary item names an item that is no image (Exif, XMP...).
+        // A derived image or the primary item names an item that is no image (Exif, XMP...).
         NotAnImage,
         // A derived image is built, directly or not, from itself.
         Cycle,
@@ -39,6 +40,13 @@ public:
     QString reason() const { return m_reason; }
 
 private:
+    enum class Kind {
+        NotAnImage,
+        Coded,
+        // Built by libheif from the images its 'dimg' references name.
+        Derived,
+    };
+
     struct Box
     {
         quint32 type = 0;
@@ -61,19 +69,20 @@ private:
     bool readMeta(const Box &meta);
     bool readItems(const Box &iinf);
     bool readItem(const Box &infe);
+    static Kind kindOf(quint32 type);
     bool readPrimary(const Box &pitm);
     bool readReferences(const Box &iref);
     bool readReference(const Box &reference, int idBytes);
+    bool isBuiltFromReferences(quint32 item) const;
     bool checkImage(quint32 item, const QString &referrer);
     bool checkDerivations();
     int derivationDepth(quint32 item, int level, QHash<quint32, int> &depths, QSet<quint32> &path);
 
     // Shares the caller's bytes; not a copy.
     const QByteArray m_file;
-    // Each declared item: whether it is an image.
-    QHash<quint32, bool> m_items;
-    // Each item's 'dimg' references: the images it is built from. Ordered, so that a file with
-    // several faults always reports the same one.
+    QHash<quint32, Kind> m_items;
+    // The 'dimg' references of each derived image or undeclared item: the images it is built
+    // from. Ordered, so that a file with several faults always reports the same one.
     QMap<quint32, QVector<quint32>> m_derivations;
     std::optional<quint32> m_primary;
     Fault m_fault = Fault::None;

@@ -235,8 +235,8 @@ private slots:
     void oversizedFileFailsAndTheNextIsWritten_data();
     void oversizedFileFailsAndTheNextIsWritten();
     void refusedCanvasIsNeverLaidOut();
-    void heifThatWouldAbortFailsAlone_data();
-    void heifThatWouldAbortFailsAlone();
+    void heifAmongStills_data();
+    void heifAmongStills();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
@@ -673,18 +673,33 @@ void TestKRConvertThread::refusedCanvasIsNeverLaidOut()
     QVERIFY(!reader.storedSize().isValid());
 }
 
-void TestKRConvertThread::heifThatWouldAbortFailsAlone_data()
+void TestKRConvertThread::heifAmongStills_data()
 {
-    addThreadCounts();
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QByteArray>("heif");
+    QTest::addColumn<bool>("read");
+    // libheif 1.15 ends the process while decoding a derived image that names a missing item: the
+    // file must fail like an unreadable one.
+    const QByteArray derived
+        = krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic"));
+    // libheif reads the primary image and does not build the tone map.
+    const QByteArray gainMap
+        = HeifWriter::gainMapFile(filled(32, 24, Qt::red), filled(16, 12, Qt::green));
+    for (const auto &[threads, name] : { std::pair { 1, "one thread" }, { 4, "four threads" } }) {
+        QTest::addRow("derived image naming a missing item, %s", name)
+            << threads << derived << false;
+        QTest::addRow("gain map, %s", name) << threads << gainMap << true;
+    }
 }
 
-// libheif 1.15 ends the process while decoding a derived image that names a missing item: the
-// file must fail like an unreadable one while the stills around it are written.
-void TestKRConvertThread::heifThatWouldAbortFailsAlone()
+// Whatever the HEIF file, the stills around it are written.
+void TestKRConvertThread::heifAmongStills()
 {
     QFETCH(int, threads);
-    const QString derived = input("derived.heic");
-    QVERIFY(QFile::copy(QFINDTESTDATA("heif/derived-image-missing-reference.heic"), derived));
+    QFETCH(QByteArray, heif);
+    QFETCH(bool, read);
+    const QString photo = input("photo.heic");
+    QVERIFY(writeBytes(photo, heif));
     QStringList files;
     QStringList written;
     for (int index = 0; index < 6; ++index) {
@@ -693,11 +708,19 @@ void TestKRConvertThread::heifThatWouldAbortFailsAlone()
         files << input(name + ".png");
         written << name + ".jpg";
         if (index == 2)
-            files << derived;
+            files << photo;
     }
     const BatchRecord record = runBatch(files, threads);
-    QCOMPARE(record.failed, QStringList { derived });
+    QCOMPARE(record.failed, read ? QStringList() : QStringList { photo });
+    if (read)
+        written << "photo.jpg";
+    written.sort();
     QCOMPARE(outputFiles(), written);
+    if (!read)
+        return;
+    const QImage primary(output("photo.jpg"));
+    QCOMPARE(primary.size(), QSize(32, 24));
+    QVERIFY(similar(primary.pixelColor(16, 12), Qt::red));
 }
 
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.

@@ -42,6 +42,8 @@ QByteArray pictureFile(const QString &format, const QSize &size, const QColor &c
     const QImage picture = filled(size, colour);
     if (format == "heic")
         return HeifWriter::heicFile({ picture });
+    if (format == "gain-map.heic")
+        return HeifWriter::gainMapFile(picture, filled(size / 2, Qt::green));
     return ImageBytes::encoded(picture, format.toLatin1().constData());
 }
 
@@ -134,6 +136,9 @@ void TestKRIconReadThread::geometry_data()
     QTest::newRow("4000 x 10 keeps a line") << "png" << QSize(4000, 10) << QRect(10, 110, 220, 1);
     QTest::newRow("HEIF 100 x 50") << "heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
     QTest::newRow("HEIF 400 x 300") << "heic" << QSize(400, 300) << QRect(10, 28, 220, 165);
+    // The picture itself, not its gain map (green, half its size).
+    QTest::newRow("HEIF 100 x 50 with a gain map")
+        << "gain-map.heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
 }
 
 void TestKRIconReadThread::geometry()

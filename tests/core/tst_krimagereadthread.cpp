@@ -72,6 +72,8 @@ void TestKRImageReadThread::initTestCase()
     fixture("animated.webp",
             WebpWriter::animatedWebp({ filled(size, Qt::red), filled(size, Qt::green) }, 100));
     fixture("one-image.heic", HeifWriter::heicFile({ filled(size, Qt::red) }));
+    fixture("gain-map.heic",
+            HeifWriter::gainMapFile(filled(size, Qt::red), filled(size / 2, Qt::green)));
     fixture("three-images.heic",
             HeifWriter::heicFile(
                 { filled(size, Qt::red), filled(size, Qt::green), filled(size, Qt::blue) }, 1));
@@ -140,6 +142,9 @@ void TestKRImageReadThread::routing_data()
                                    << "animation" << 2 << "QStdMovie" << 2 << QSize(64, 48);
     QTest::newRow("one-image HEIF") << "one-image.heic"
                                     << "static" << 1 << "" << 0 << QSize(64, 48);
+    QTest::newRow("HEIF with a gain map: its primary image")
+        << "gain-map.heic"
+        << "static" << 1 << "" << 0 << QSize(64, 48);
     QTest::newRow("three-image HEIF") << "three-images.heic"
                                       << "animation" << 2 << "QHEICMovie" << 3 << QSize(64, 48);
     QTest::newRow("multi-page TIFF: its first page") << "three-pages.tif"

@@ -11,6 +11,7 @@ namespace {
 
 using ContextPtr = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using EncoderPtr = std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)>;
+using HandlePtr = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 using ImagePtr = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 
 ImagePtr heifImage(const QImage &picture)
@@ -74,6 +75,160 @@ QByteArray itemReferences(const HeifWriter::ItemLayout &layout)
     return HeifWriter::fullBox("iref", layout.irefVersion, references, layout.largeSizes);
 }
 
+// One top-level image per picture; the picture at primaryIndex becomes the primary image.
+ContextPtr encodedContext(const QVector<QImage> &pictures, int primaryIndex)
+{
+    ContextPtr context(heif_context_alloc(), heif_context_free);
+    heif_encoder *found = nullptr;
+    heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found);
+    EncoderPtr encoder(found, heif_encoder_release);
+    if (!encoder)
+        return ContextPtr(nullptr, heif_context_free);
+    heif_encoder_set_lossy_quality(encoder.get(), 90);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const ImagePtr image = heifImage(pictures.at(i));
+        heif_image_handle *handle = nullptr;
+        if (!image
+            || heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr,
+                                         &handle)
+                    .code
+                != heif_error_Ok)
+            return ContextPtr(nullptr, heif_context_free);
+        if (i == primaryIndex)
+            heif_context_set_primary_image(context.get(), handle);
+        heif_image_handle_release(handle);
+    }
+    return context;
+}
+
+QByteArray written(heif_context *context)
+{
+    QByteArray bytes;
+    heif_writer writer {};
+    writer.writer_api_version = 1;
+    writer.write = appendBytes;
+    if (heif_context_write(context, &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
+}
+
+// A box within file bytes, as libheif writes them: a 32-bit size, and a full box's version and
+// flags at the start of its content.
+struct Span
+{
+    QByteArray type;
+    int begin = 0;
+    int content = 0;
+    int end = 0;
+};
+
+quint64 numberAt(const QByteArray &bytes, int offset, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | uchar(bytes.at(offset + i));
+    return value;
+}
+
+void setNumberAt(QByteArray &bytes, int offset, int size, quint64 value)
+{
+    for (int i = size - 1; i >= 0; --i, value >>= 8)
+        bytes[offset + i] = char(value & 0xff);
+}
+
+// The boxes that fill [begin, end), up to the first that does not fit.
+QVector<Span> boxesIn(const QByteArray &bytes, int begin, int end)
+{
+    QVector<Span> boxes;
+    for (int offset = begin; end - offset >= 8;) {
+        const int size = int(numberAt(bytes, offset, 4));
+        if (size < 8 || size > end - offset)
+            break;
+        boxes << Span { bytes.mid(offset + 4, 4), offset, offset + 8, offset + size };
+        offset += size;
+    }
+    return boxes;
+}
+
+Span boxIn(const QByteArray &bytes, int begin, int end, const QByteArray &type)
+{
+    for (const Span &box : boxesIn(bytes, begin, end)) {
+        if (box.type == type)
+            return box;
+    }
+    return {};
+}
+
+void grow(QByteArray &bytes, const Span &box, int growth)
+{
+    setNumberAt(bytes, box.begin, 4, quint64(box.end - box.begin + growth));
+}
+
+// Moves by delta bytes the file offset of every item whose data lies in the file rather than in
+// the 'meta' box: bytes are inserted before that data. libheif writes 'iloc' version 1 and each
+// item's file offset as its base offset.
+bool moveItemData(QByteArray &bytes, const Span &iloc, int delta)
+{
+    int position = iloc.content + 4;
+    const int baseSize = uchar(bytes.at(position + 1)) >> 4;
+    if (numberAt(bytes, iloc.content, 1) != 1 || baseSize == 0)
+        return false;
+    const int offsetSize = uchar(bytes.at(position)) >> 4;
+    const int lengthSize = uchar(bytes.at(position)) & 15;
+    const int indexSize = uchar(bytes.at(position + 1)) & 15;
+    const int count = int(numberAt(bytes, position + 2, 2));
+    position += 4;
+    for (int item = 0; item < count; ++item) {
+        const bool inFile = (numberAt(bytes, position + 2, 2) & 15) == 0;
+        position += 6;
+        if (inFile)
+            setNumberAt(bytes, position, baseSize, numberAt(bytes, position, baseSize) + delta);
+        const int extents = int(numberAt(bytes, position + baseSize, 2));
+        position += baseSize + 2 + extents * (indexSize + offsetSize + lengthSize);
+    }
+    return true;
+}
+
+// libheif's file with its generic 'tmap' item made a tone map: its reference to the primary
+// image becomes a derivation from the primary image and the gain map, the gain map is hidden and
+// the file type names the brand.
+QByteArray withToneMap(QByteArray bytes, heif_item_id primary, heif_item_id gainMap)
+{
+    const Span fileType = boxIn(bytes, 0, bytes.size(), "ftyp");
+    const Span meta = boxIn(bytes, 0, bytes.size(), "meta");
+    const Span iinf = boxIn(bytes, meta.content + 4, meta.end, "iinf");
+    const Span iref = boxIn(bytes, meta.content + 4, meta.end, "iref");
+    const Span iloc = boxIn(bytes, meta.content + 4, meta.end, "iloc");
+    quint64 toneMap = 0;
+    for (const Span &infe : boxesIn(bytes, iinf.content + 6, iinf.end)) {
+        const quint64 id = numberAt(bytes, infe.content + 4, 2);
+        if (id == gainMap)
+            bytes[infe.content + 3] = char(bytes.at(infe.content + 3) | 1);
+        if (bytes.mid(infe.content + 8, 4) == "tmap")
+            toneMap = id;
+    }
+    QByteArray sources;
+    EndianBytes::appendBig<quint16>(sources, quint16(toneMap));
+    EndianBytes::appendBig<quint16>(sources, 2);
+    EndianBytes::appendBig<quint16>(sources, quint16(primary));
+    EndianBytes::appendBig<quint16>(sources, quint16(gainMap));
+    const QByteArray derivation = HeifWriter::box("dimg", sources);
+    const QByteArray brand("tmap");
+    for (const Span &reference : boxesIn(bytes, iref.content + 4, iref.end)) {
+        if (reference.type != "cdsc" || numberAt(bytes, reference.content, 2) != toneMap)
+            continue;
+        const int growth = derivation.size() - (reference.end - reference.begin);
+        if (!moveItemData(bytes, iloc, growth + brand.size()))
+            return {};
+        grow(bytes, iref, growth);
+        grow(bytes, meta, growth);
+        bytes.replace(reference.begin, reference.end - reference.begin, derivation);
+        grow(bytes, fileType, brand.size());
+        return bytes.insert(fileType.end, brand);
+    }
+    return {};
+}
+
 } // namespace
 
 namespace HeifWriter {
@@ -119,33 +274,28 @@ QByteArray itemStructure(const ItemLayout &layout)
 
 QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex)
 {
-    ContextPtr context(heif_context_alloc(), heif_context_free);
-    heif_encoder *found = nullptr;
-    heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found);
-    EncoderPtr encoder(found, heif_encoder_release);
-    if (!encoder)
+    const ContextPtr context = encodedContext(pictures, primaryIndex);
+    return context ? written(context.get()) : QByteArray();
+}
+
+QByteArray gainMapFile(const QImage &picture, const QImage &gainMap)
+{
+    const ContextPtr context = encodedContext({ picture, gainMap }, 0);
+    // The picture first, as encoded.
+    heif_item_id ids[2] = {};
+    heif_image_handle *found = nullptr;
+    if (!context || heif_context_get_list_of_top_level_image_IDs(context.get(), ids, 2) != 2
+        || heif_context_get_image_handle(context.get(), ids[0], &found).code != heif_error_Ok)
         return {};
-    heif_encoder_set_lossy_quality(encoder.get(), 90);
-    for (int i = 0; i < pictures.size(); ++i) {
-        const ImagePtr image = heifImage(pictures.at(i));
-        heif_image_handle *handle = nullptr;
-        if (!image
-            || heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr,
-                                         &handle)
-                    .code
-                != heif_error_Ok)
-            return {};
-        if (i == primaryIndex)
-            heif_context_set_primary_image(context.get(), handle);
-        heif_image_handle_release(handle);
-    }
-    QByteArray bytes;
-    heif_writer writer {};
-    writer.writer_api_version = 1;
-    writer.write = appendBytes;
-    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+    const HandlePtr primary(found, heif_image_handle_release);
+    // libheif 1.15 keeps a tone map as metadata of the image it names, without reading it.
+    const QByteArray toneMap("\0\0\0\0\0\0", 6);
+    if (heif_context_add_generic_metadata(context.get(), primary.get(), toneMap.constData(),
+                                          toneMap.size(), "tmap", nullptr)
+            .code
+        != heif_error_Ok)
         return {};
-    return bytes;
+    return withToneMap(written(context.get()), ids[0], ids[1]);
 }
 
 } // namespace HeifWriter

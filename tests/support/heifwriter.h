@@ -14,6 +14,10 @@ namespace HeifWriter {
 // Empty when libheif fails.
 QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex = 0);
 
+// The picture with a gain map, as phones write them: the gain map a hidden image, and a 'tmap'
+// item (brand 'tmap') built from the picture and the gain map. Empty when libheif fails.
+QByteArray gainMapFile(const QImage &picture, const QImage &gainMap);
+
 // An ISO box: a 32-bit size, or size 1 and a 64-bit size when large is set.
 QByteArray box(const QByteArray &type, const QByteArray &content, bool large = false);
 QByteArray fullBox(const QByteArray &type, int version, const QByteArray &content,

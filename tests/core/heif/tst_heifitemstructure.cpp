@@ -23,11 +23,11 @@ QByteArray layoutFile(const QVector<Item> &items, const QVector<Reference> &refe
 
 // Item 1 an identity of item 2, item 2 of item 3, and so on: derivations stacked on one coded
 // image.
-ItemLayout identityChain(quint32 derivations)
+ItemLayout identityChain(quint32 derivations, const QByteArray &type = "iden")
 {
     ItemLayout layout;
     for (quint32 id = 1; id <= derivations; ++id) {
-        layout.items << Item { id, "iden" };
+        layout.items << Item { id, type };
         layout.references << Reference { "dimg", id, { id + 1 } };
     }
     layout.items << Item { derivations + 1, "hvc1" };
@@ -118,6 +118,17 @@ const QVector<Item> gridItems
 const QVector<Reference> gridReferences
     = { { "dimg", 1, { 2, 3 } }, { "cdsc", 4, { 1 } }, { "thmb", 5, { 1 } } };
 
+// A primary image with a gain map: item 3 tone-maps primary item 1 with gain map item 2.
+const QVector<Item> gainMapItems = { { 1, "hvc1" }, { 2, "hvc1" }, { 3, "tmap" } };
+
+// The gain map layout with the tone map built from the given items instead, and more items.
+QByteArray toneMapFile(const QVector<quint32> &sources, const QVector<Item> &more = {},
+                       const QVector<Reference> &references = {})
+{
+    return layoutFile(gainMapItems + more,
+                      QVector<Reference> { { "dimg", 3, sources } } + references);
+}
+
 } // namespace
 
 class TestHeifItemStructure : public QObject
@@ -132,6 +143,7 @@ private slots:
 
 private:
     void addSoundFiles();
+    void addToneMaps();
     void addReferenceFaults();
     void addItemDeclarations();
     void addBoxFaults();
@@ -142,6 +154,7 @@ void TestHeifItemStructure::faults_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<Fault>("fault");
     addSoundFiles();
+    addToneMaps();
     addReferenceFaults();
     addItemDeclarations();
     addBoxFaults();
@@ -181,6 +194,38 @@ void TestHeifItemStructure::addSoundFiles()
     QTest::newRow("no primary item") << HeifWriter::itemStructure(unnamed) << Fault::None;
 }
 
+// libheif 1.15 neither builds tone maps nor follows their references: beside any of these tone
+// maps, it decodes the primary image.
+void TestHeifItemStructure::addToneMaps()
+{
+    QTest::newRow("gain map") << toneMapFile({ 1, 2 }) << Fault::None;
+    QTest::newRow("gain map of a grid with a grid")
+        << layoutFile({ { 1, "grid" }, { 2, "hvc1" }, { 3, "grid" }, { 4, "hvc1" }, { 5, "tmap" } },
+                      { { "dimg", 1, { 2 } }, { "dimg", 3, { 4 } }, { "dimg", 5, { 1, 3 } } })
+        << Fault::None;
+    QTest::newRow("tone map of a missing item") << toneMapFile({ 1, 9 }) << Fault::None;
+    QTest::newRow("tone map of Exif data")
+        << toneMapFile({ 1, 4 }, { { 4, "Exif" } }) << Fault::None;
+    QTest::newRow("tone map of a JPEG image")
+        << toneMapFile({ 1, 4 }, { { 4, "jpeg" } }) << Fault::None;
+    QTest::newRow("tone map of itself") << toneMapFile({ 3, 1 }) << Fault::None;
+    QTest::newRow("tone maps of each other")
+        << toneMapFile({ 4 }, { { 4, "tmap" } }, { { "dimg", 4, { 3 } } }) << Fault::None;
+    ItemLayout toneMaps = identityChain(20000, "tmap");
+    toneMaps.primary = 20001;
+    QTest::newRow("20000 tone maps stacked") << HeifWriter::itemStructure(toneMaps) << Fault::None;
+    QTest::newRow("coded image with a reference to a missing item")
+        << layoutFile({ { 1, "hvc1" } }, { { "dimg", 1, { 9 } } }) << Fault::None;
+    QTest::newRow("Exif data with a reference to a missing item")
+        << layoutFile({ { 1, "hvc1" }, { 2, "Exif" } }, { { "dimg", 2, { 9 } } }) << Fault::None;
+    // libheif asserts while decoding an identity of a tone map; a grid keeps the same rule.
+    QTest::newRow("identity of a tone map")
+        << toneMapFile({ 1, 2 }, { { 4, "iden" } }, { { "dimg", 4, { 3 } } }) << Fault::NotAnImage;
+    QTest::newRow("grid with a tone map tile")
+        << toneMapFile({ 1, 2 }, { { 4, "grid" } }, { { "dimg", 4, { 2, 3 } } })
+        << Fault::NotAnImage;
+}
+
 void TestHeifItemStructure::addReferenceFaults()
 {
     QTest::newRow("identity of a missing item")
@@ -195,8 +240,12 @@ void TestHeifItemStructure::addReferenceFaults()
         << layoutFile({ { 1, "grid" }, { 2, "hvc1" }, { 3, "iden" } },
                       { { "dimg", 1, { 2, 3 } }, { "dimg", 3, { 9 } } })
         << Fault::MissingItem;
+    // libheif may know an item that this walk does not (an 'infe' of a later version).
     QTest::newRow("derivation from a missing item")
         << layoutFile({ { 1, "hvc1" } }, { { "dimg", 5, { 1 } } }) << Fault::MissingItem;
+    QTest::newRow("identity beside the primary item, of a missing item")
+        << layoutFile({ { 1, "hvc1" }, { 2, "iden" } }, { { "dimg", 2, { 9 } } })
+        << Fault::MissingItem;
     ItemLayout wide;
     wide.items = { { 70000, "iden" } };
     wide.references = { { "dimg", 70000, { 70001 } } };
@@ -252,6 +301,10 @@ void TestHeifItemStructure::addItemDeclarations()
     QTest::newRow("'infe' of an unknown version declares nothing") << identityFile(
         itemInfo(2, identityEntry + itemEntry(4, QByteArray("\0\0\0\2\0\0hvc1\0", 11))))
                                                                    << Fault::MissingItem;
+    // libheif reads it like version 3: an identity of a missing item, which it asserts on.
+    QTest::newRow("identity declared by an 'infe' of an unknown version")
+        << identityFile(itemInfo(1, itemEntry(4, QByteArray("\0\0\0\1\0\0iden\0", 11))))
+        << Fault::MissingItem;
     QTest::newRow("item without type ('infe' version 1)") << identityFile(
         itemInfo(2, identityEntry + itemEntry(1, QByteArray("\0\2\0\0name\0\0", 10))))
                                                           << Fault::NotAnImage;
