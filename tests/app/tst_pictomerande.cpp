@@ -97,8 +97,12 @@ void TestPictomerande::initTestCase()
     if (xvfb.isEmpty() || m_xdotool.isEmpty())
         QSKIP("needs Xvfb and xdotool (packages xvfb and xdotool)");
     // Xvfb picks a free display and writes its number to standard output once it is ready.
-    m_xserver.start(xvfb,
-                    { "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp" });
+    // Without -noreset it would reset whenever its last set-up client leaves: an xdotool run
+    // ending while the program's connection is still being set up would close that connection
+    // and end the program.
+    m_xserver.start(
+        xvfb,
+        { "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" });
     QVERIFY(m_xserver.waitForStarted(processTimeout));
     QDeadlineTimer deadline(processTimeout);
     while (!m_xserver.canReadLine() && !deadline.hasExpired())
