@@ -97,14 +97,16 @@ private:
     void prepareAccount();
     bool prepareBatchPictures();
     QString startProgram();
-    bool openFiles(const Geometry &main, const QStringList &names) const;
+    bool openFiles(const QString &window, const QStringList &names) const;
     bool convertAll(const Geometry &main) const;
     bool windowGone(const QString &titlePattern) const;
+    QStringList shownWindows() const;
     QProcessEnvironment programEnvironment() const;
     QString xdotool(const QStringList &arguments) const;
     QString waitForWindow(const QString &titlePattern) const;
     Geometry geometry(const QString &window) const;
     void click(int x, int y) const;
+    void focus(const QString &window) const;
     QStringList outputs() const;
 
     QString m_xdotool;
@@ -267,6 +269,13 @@ bool TestPictomerande::windowGone(const QString &titlePattern) const
     });
 }
 
+// The program's shown windows, the progress dialog among them (its title is the main window's).
+QStringList TestPictomerande::shownWindows() const
+{
+    return xdotool({ "search", "--onlyvisible", "--pid", QString::number(m_program.processId()) })
+        .split('\n', Qt::SkipEmptyParts);
+}
+
 // Answers the id of the program's main window; empty when it did not show.
 QString TestPictomerande::startProgram()
 {
@@ -281,16 +290,15 @@ QString TestPictomerande::startProgram()
 }
 
 // File > Open starts in the remembered folder; answers whether the dialog came and went.
-bool TestPictomerande::openFiles(const Geometry &main, const QStringList &names) const
+bool TestPictomerande::openFiles(const QString &window, const QStringList &names) const
 {
-    click(main.x + main.width / 2, main.y + main.height - 20);
+    focus(window);
     xdotool({ "key", "ctrl+o" });
     const QString dialog = waitForWindow("^Open File");
     if (dialog.isEmpty())
         return false;
-    // Nothing else gives the new dialog the keyboard without a window manager: keys typed before
-    // the program activates it would be lost.
-    xdotool({ "windowfocus", "--sync", dialog });
+    // Nothing else gives the new dialog the keyboard without a window manager.
+    focus(dialog);
     xdotool({ "type", "--delay", "20", '"' + names.join("\" \"") + '"' });
     xdotool({ "key", "Return" });
     return windowGone("^Open File");
@@ -313,6 +321,14 @@ bool TestPictomerande::convertAll(const Geometry &main) const
 void TestPictomerande::click(int x, int y) const
 {
     xdotool({ "mousemove", "--sync", QString::number(x), QString::number(y), "click", "1" });
+}
+
+// Before keys for a window: keys the program reads before it activates the window are lost. It
+// would activate a clicked window only once it has handled the click, which on a busy machine
+// can come after keys sent behind it; focus given by the server reaches it before them.
+void TestPictomerande::focus(const QString &window) const
+{
+    xdotool({ "windowfocus", "--sync", window });
 }
 
 QStringList TestPictomerande::outputs() const
@@ -338,7 +354,7 @@ void TestPictomerande::batchThroughTheWindow()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_program.state(), QProcess::Running);
 
-    QVERIFY2(openFiles(main, pictureNames), "the open dialog did not come and go");
+    QVERIFY2(openFiles(window, pictureNames), "the open dialog did not come and go");
     QVERIFY2(convertAll(main), "the batch dialog did not show");
     const QStringList converted = { "blue.jpg", "red.jpg" };
     waitUntil([this, &converted] { return outputs() == converted; });
@@ -347,7 +363,9 @@ void TestPictomerande::batchThroughTheWindow()
         QVERIFY2(!QImage(m_dir.filePath("out/" + name)).isNull(), qPrintable(name));
 
     QVERIFY(windowGone("^Batch"));
-    click(main.x + main.width / 4, main.y + main.height / 2);
+    // The progress dialog closes a moment after the last file is in place; it would take the keys.
+    QVERIFY(waitUntil([&] { return shownWindows() == QStringList { window }; }));
+    focus(window);
     xdotool({ "key", "ctrl+q" });
     QVERIFY(finished(m_program));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
@@ -364,7 +382,7 @@ void TestPictomerande::signalEndsABatchRun()
     const QString window = startProgram();
     QVERIFY2(!window.isEmpty(), "the main window did not show");
     const Geometry main = geometry(window);
-    QVERIFY2(openFiles(main, batchNames), "the open dialog did not come and go");
+    QVERIFY2(openFiles(window, batchNames), "the open dialog did not come and go");
     QVERIFY2(convertAll(main), "the batch dialog did not show");
     QVERIFY(waitUntil([this] { return !outputs().isEmpty(); }));
 
