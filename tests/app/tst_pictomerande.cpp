@@ -12,8 +12,8 @@
 #include "krtestimages.h"
 #include "krversion.h"
 #include "localhttpserver.h"
+#include "scaleddeadline.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,12 +21,15 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 namespace {
 
+// The waits on a quiet machine; each wait stretches its own with the load (ScaledDeadline).
 const int processTimeout = 20000;
 const int windowTimeout = 20000;
+const int pollInterval = 100;
 const QString feedPath = QStringLiteral("/update/update.json");
 const QStringList pictureNames = { "red.png", "blue.png" };
 // The batch of the signal test: a small file, placed at once, then one that takes a while.
@@ -41,16 +44,39 @@ struct Geometry
     int height = 0;
 };
 
+// True once done() holds, false when the deadline came first. Events are handled between looks:
+// the loopback server answers, and a QProcess notices its output and its end.
+bool waitUntil(const std::function<bool()> &done, int timeout = windowTimeout)
+{
+    ScaledDeadline deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(pollInterval);
+    }
+    return true;
+}
+
+// True once the process has run and ended; false when it did not start or the deadline came
+// first. Blocking in slices returns the moment it ends.
+bool finished(QProcess &process)
+{
+    ScaledDeadline deadline(processTimeout);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        process.waitForFinished(pollInterval);
+    return process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart;
+}
+
 // SIGTERM first: Xvfb removes its socket and lock file in /tmp only when it ends that way.
 void stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
-    if (process.waitForFinished(processTimeout))
+    if (finished(process))
         return;
     process.kill();
-    process.waitForFinished(processTimeout);
+    finished(process);
 }
 
 } // namespace
@@ -71,14 +97,16 @@ private:
     void prepareAccount();
     bool prepareBatchPictures();
     QString startProgram();
-    bool openFiles(const Geometry &main, const QStringList &names) const;
+    bool openFiles(const QString &window, const QStringList &names) const;
     bool convertAll(const Geometry &main) const;
     bool windowGone(const QString &titlePattern) const;
+    QStringList shownWindows() const;
     QProcessEnvironment programEnvironment() const;
     QString xdotool(const QStringList &arguments) const;
     QString waitForWindow(const QString &titlePattern) const;
     Geometry geometry(const QString &window) const;
     void click(int x, int y) const;
+    void focus(const QString &window) const;
     QStringList outputs() const;
 
     QString m_xdotool;
@@ -97,12 +125,15 @@ void TestPictomerande::initTestCase()
     if (xvfb.isEmpty() || m_xdotool.isEmpty())
         QSKIP("needs Xvfb and xdotool (packages xvfb and xdotool)");
     // Xvfb picks a free display and writes its number to standard output once it is ready.
-    m_xserver.start(xvfb,
-                    { "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp" });
-    QVERIFY(m_xserver.waitForStarted(processTimeout));
-    QDeadlineTimer deadline(processTimeout);
-    while (!m_xserver.canReadLine() && !deadline.hasExpired())
-        m_xserver.waitForReadyRead(100);
+    // Without -noreset it would reset whenever its last set-up client leaves: an xdotool run
+    // ending while the program's connection is still being set up would close that connection
+    // and end the program.
+    m_xserver.start(
+        xvfb,
+        { "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" });
+    waitUntil(
+        [this] { return m_xserver.canReadLine() || m_xserver.state() == QProcess::NotRunning; },
+        processTimeout);
     const QByteArray display = m_xserver.readLine().trimmed();
     QVERIFY2(!display.isEmpty(), "Xvfb did not report its display");
     m_display = ':' + QString::fromLatin1(display);
@@ -196,24 +227,20 @@ QString TestPictomerande::xdotool(const QStringList &arguments) const
     QProcess tool;
     tool.setProcessEnvironment(programEnvironment());
     tool.start(m_xdotool, arguments);
-    if (!tool.waitForFinished(processTimeout)) {
-        tool.kill();
-        tool.waitForFinished();
-    }
+    if (!finished(tool))
+        stop(tool);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
 // The id of the first shown window whose title matches; empty when none came in time.
 QString TestPictomerande::waitForWindow(const QString &titlePattern) const
 {
-    QDeadlineTimer deadline(windowTimeout);
-    while (!deadline.hasExpired()) {
-        const QString found = xdotool({ "search", "--onlyvisible", "--name", titlePattern });
-        if (!found.isEmpty())
-            return found.section('\n', 0, 0);
-        QTest::qWait(100);
-    }
-    return {};
+    QString found;
+    waitUntil([&] {
+        found = xdotool({ "search", "--onlyvisible", "--name", titlePattern });
+        return !found.isEmpty();
+    });
+    return found.section('\n', 0, 0);
 }
 
 Geometry TestPictomerande::geometry(const QString &window) const
@@ -237,13 +264,16 @@ Geometry TestPictomerande::geometry(const QString &window) const
 // True once no shown window's title matches.
 bool TestPictomerande::windowGone(const QString &titlePattern) const
 {
-    QDeadlineTimer deadline(windowTimeout);
-    while (!xdotool({ "search", "--onlyvisible", "--name", titlePattern }).isEmpty()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return waitUntil([&] {
+        return xdotool({ "search", "--onlyvisible", "--name", titlePattern }).isEmpty();
+    });
+}
+
+// The program's shown windows, the progress dialog among them (its title is the main window's).
+QStringList TestPictomerande::shownWindows() const
+{
+    return xdotool({ "search", "--onlyvisible", "--pid", QString::number(m_program.processId()) })
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 // Answers the id of the program's main window; empty when it did not show.
@@ -253,22 +283,22 @@ QString TestPictomerande::startProgram()
     m_program.setWorkingDirectory(m_dir.filePath("work"));
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(m_programPath, {});
-    if (!m_program.waitForStarted(processTimeout))
+    waitUntil([this] { return m_program.state() != QProcess::Starting; }, processTimeout);
+    if (m_program.state() != QProcess::Running)
         return {};
     return waitForWindow("^Vantrel Pictomerande$");
 }
 
 // File > Open starts in the remembered folder; answers whether the dialog came and went.
-bool TestPictomerande::openFiles(const Geometry &main, const QStringList &names) const
+bool TestPictomerande::openFiles(const QString &window, const QStringList &names) const
 {
-    click(main.x + main.width / 2, main.y + main.height - 20);
+    focus(window);
     xdotool({ "key", "ctrl+o" });
     const QString dialog = waitForWindow("^Open File");
     if (dialog.isEmpty())
         return false;
-    // Nothing else gives the new dialog the keyboard without a window manager: keys typed before
-    // the program activates it would be lost.
-    xdotool({ "windowfocus", "--sync", dialog });
+    // Nothing else gives the new dialog the keyboard without a window manager.
+    focus(dialog);
     xdotool({ "type", "--delay", "20", '"' + names.join("\" \"") + '"' });
     xdotool({ "key", "Return" });
     return windowGone("^Open File");
@@ -293,6 +323,14 @@ void TestPictomerande::click(int x, int y) const
     xdotool({ "mousemove", "--sync", QString::number(x), QString::number(y), "click", "1" });
 }
 
+// Before keys for a window: keys the program reads before it activates the window are lost. It
+// would activate a clicked window only once it has handled the click, which on a busy machine
+// can come after keys sent behind it; focus given by the server reaches it before them.
+void TestPictomerande::focus(const QString &window) const
+{
+    xdotool({ "windowfocus", "--sync", window });
+}
+
 QStringList TestPictomerande::outputs() const
 {
     return QDir(m_dir.filePath("out")).entryList(QDir::Files, QDir::Name);
@@ -302,7 +340,7 @@ void TestPictomerande::batchThroughTheWindow()
 {
     const QString window = startProgram();
     QVERIFY2(!window.isEmpty(), "the main window did not show");
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(feedPath), windowTimeout);
+    QVERIFY(waitUntil([this] { return m_server.requestedPaths().contains(feedPath); }));
     QCOMPARE(m_server.lastHeader("User-Agent"), QByteArray("pictomerande/" PICTOMERANDE_VERSION));
     const Geometry main = geometry(window);
     QCOMPARE(QPoint(main.x, main.y), QPoint((1600 - main.width) / 2, (1000 - main.height) / 2));
@@ -311,21 +349,25 @@ void TestPictomerande::batchThroughTheWindow()
     second.setProcessEnvironment(programEnvironment());
     second.setWorkingDirectory(m_dir.filePath("work"));
     second.start(m_programPath, {});
-    QVERIFY(second.waitForFinished(processTimeout));
+    QVERIFY(finished(second));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_program.state(), QProcess::Running);
 
-    QVERIFY2(openFiles(main, pictureNames), "the open dialog did not come and go");
+    QVERIFY2(openFiles(window, pictureNames), "the open dialog did not come and go");
     QVERIFY2(convertAll(main), "the batch dialog did not show");
-    QTRY_COMPARE_WITH_TIMEOUT(outputs(), (QStringList { "blue.jpg", "red.jpg" }), windowTimeout);
+    const QStringList converted = { "blue.jpg", "red.jpg" };
+    waitUntil([this, &converted] { return outputs() == converted; });
+    QCOMPARE(outputs(), converted);
     for (const QString &name : outputs())
         QVERIFY2(!QImage(m_dir.filePath("out/" + name)).isNull(), qPrintable(name));
 
     QVERIFY(windowGone("^Batch"));
-    click(main.x + main.width / 4, main.y + main.height / 2);
+    // The progress dialog closes a moment after the last file is in place; it would take the keys.
+    QVERIFY(waitUntil([&] { return shownWindows() == QStringList { window }; }));
+    focus(window);
     xdotool({ "key", "ctrl+q" });
-    QVERIFY(m_program.waitForFinished(processTimeout));
+    QVERIFY(finished(m_program));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
 }
@@ -340,14 +382,14 @@ void TestPictomerande::signalEndsABatchRun()
     const QString window = startProgram();
     QVERIFY2(!window.isEmpty(), "the main window did not show");
     const Geometry main = geometry(window);
-    QVERIFY2(openFiles(main, batchNames), "the open dialog did not come and go");
+    QVERIFY2(openFiles(window, batchNames), "the open dialog did not come and go");
     QVERIFY2(convertAll(main), "the batch dialog did not show");
-    QTRY_VERIFY_WITH_TIMEOUT(!outputs().isEmpty(), windowTimeout);
+    QVERIFY(waitUntil([this] { return !outputs().isEmpty(); }));
 
     const auto program = pid_t(m_program.processId());
     QCOMPARE(::kill(program, SIGTERM), 0);
     QCOMPARE(::kill(program, SIGTERM), 0);
-    QVERIFY(m_program.waitForFinished(processTimeout));
+    QVERIFY(finished(m_program));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
     const QDir out(m_dir.filePath("out"));
@@ -362,7 +404,7 @@ void TestPictomerande::signalQuitsAnIdleProgram()
 {
     QVERIFY2(!startProgram().isEmpty(), "the main window did not show");
     QCOMPARE(::kill(pid_t(m_program.processId()), SIGTERM), 0);
-    QVERIFY(m_program.waitForFinished(processTimeout));
+    QVERIFY(finished(m_program));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
 }
