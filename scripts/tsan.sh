@@ -23,7 +23,7 @@ cmake --build "$build" -j "$jobs" --target "${tests[@]}" krbatch
 # libraries are not instrumented: what they touch through intercepted calls is not checked. A
 # hostile test file makes a reader ask for more memory than exists, which it handles when refused.
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:\
-ignore_noninstrumented_modules=1:allocator_may_return_null=1:suppressions=$root/fuzz/tsan.supp"
+ignore_noninstrumented_modules=1:allocator_may_return_null=1"
 cd "$build"
 ctest --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${tests[*]}"))(_corpus)?\$" "$@"
 
