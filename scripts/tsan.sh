@@ -15,8 +15,7 @@ tests=(tst_krconvertthread tst_krpixelbudget tst_kriconreadthread tst_krexportth
 "$root/scripts/install-packages.sh" clang-14 libclang-rt-14-dev
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DKR_TSAN=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKR_TSAN=ON
 cmake --build "$build" -j "$jobs" --target "${tests[@]}" krbatch
 
 # A report ends the program with exit code 66 once it has run to its end. Qt and the system's
