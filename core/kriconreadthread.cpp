@@ -56,6 +56,9 @@ KRIconReadThread::KRIconReadThread(const QString &path, int index)
     , m_index(index)
 {
     KRImageUtils::createImagePlugins();
+    // Qt hands the job to a pool thread in a way ThreadSanitizer cannot see; run reads the flag
+    // first, which orders every field set here before anything it reads.
+    m_aborted.store(false, std::memory_order_release);
 }
 
 void KRIconReadThread::abort()

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,17 +35,43 @@ bool writeInto(const QString &target, const QString &temporary)
     return written && destination.error() == QFileDevice::NoError;
 }
 
-// The owner and group of what target names; a process that may not give the file away keeps
-// at least the group, where it belongs to it.
-void keepOwner(const QString &temporary, const QString &target)
+// What stands under target's name, when it is a regular file: a link there is not followed, as
+// the rename replaces the link and not what it names.
+std::optional<struct stat> regularFileAt(const QString &target)
 {
     struct stat existing;
-    const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    if (::stat(targetName.constData(), &existing) != 0)
+    if (::lstat(QFile::encodeName(target).constData(), &existing) != 0
+        || !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    return existing;
+}
+
+// The temporary file's own descriptor, so that nothing put under its name meanwhile is changed;
+// -1 unless it is still a regular file. Non-blocking, so that a pipe there cannot stall.
+int openRegular(const QString &temporary)
+{
+    const int file = ::open(QFile::encodeName(temporary).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat own;
+    if (file >= 0 && (::fstat(file, &own) != 0 || !S_ISREG(own.st_mode))) {
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+// The owner goes first: giving a file away clears its set-id bits, which the mode then restores.
+// A process that may not give the file away keeps at least the group, where it belongs to it.
+void keepOwnerAndMode(const QString &temporary, const QString &target)
+{
+    const std::optional<struct stat> existing = regularFileAt(target);
+    const int file = existing ? openRegular(temporary) : -1;
+    if (file < 0)
         return;
-    if (::chown(temporaryName.constData(), existing.st_uid, existing.st_gid) != 0)
-        (void)::chown(temporaryName.constData(), uid_t(-1), existing.st_gid);
+    if (::fchown(file, existing->st_uid, existing->st_gid) != 0)
+        (void)::fchown(file, uid_t(-1), existing->st_gid);
+    (void)::fchmod(file, existing->st_mode & 07777);
+    ::close(file);
 }
 
 } // namespace
@@ -90,14 +118,10 @@ std::unique_ptr<QFile> KROutputFiles::createNew(const std::function<QString()> &
     }
 }
 
-// In one step, so that no moment passes without a file under the target's name. The owner goes
-// first: giving a file away clears its set-id bits, which the permissions then restore.
+// In one step, so that no moment passes without a file under the target's name.
 bool KROutputFiles::place(const QString &temporary, const QString &target)
 {
-    if (QFileInfo::exists(target)) {
-        keepOwner(temporary, target);
-        QFile::setPermissions(temporary, QFile::permissions(target));
-    }
+    keepOwnerAndMode(temporary, target);
     std::error_code error;
     std::filesystem::rename(nativePath(temporary), nativePath(target), error);
     return !error;

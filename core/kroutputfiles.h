@@ -29,7 +29,8 @@ public:
     // through. Null when the folder refuses it.
     static std::unique_ptr<QFile> createNew(const std::function<QString()> &nextName);
     // Renames a finished temporary file to target in one step; a file already there is replaced
-    // and its permissions kept, and its owner and group where the process may set them.
+    // and its mode kept, set-id bits included, and its owner and group where the process may set
+    // them. A link there is replaced, not followed.
     static bool place(const QString &temporary, const QString &target);
     // Puts a finished temporary file at target as writing it there would: through a link, and
     // never over a file that may not be written. The input itself is renamed over, as above.

@@ -19,9 +19,13 @@ namespace {
 constexpr int quitSignals[] = { SIGTERM, SIGINT, SIGHUP };
 constexpr std::size_t signalCount = std::size(quitSignals);
 
-// The handler may run on any thread; a lock-free atomic is safe to read there.
+// The socket pair is made once and never closed: a handler still running on another thread
+// when a watch ends writes into it, never into a file that took over a closed descriptor. The
+// handler may run on any thread; a lock-free atomic is safe to read there.
 std::atomic_int handlerWriteEnd { -1 };
 static_assert(std::atomic_int::is_always_lock_free);
+int readEnd = -1;
+std::atomic_bool watching { false };
 
 struct sigaction previousActions[signalCount];
 bool handled[signalCount];
@@ -86,37 +90,53 @@ bool openSocketPair(int sockets[2])
     return false;
 }
 
+bool openSignalSockets()
+{
+    int sockets[2];
+    if (handlerWriteEnd.load() >= 0)
+        return true;
+    if (!openSocketPair(sockets))
+        return false;
+    readEnd = sockets[0];
+    handlerWriteEnd = sockets[1];
+    return true;
+}
+
+// Signals an earlier watch had not read when it went, or whose handler wrote after it went, are
+// not this watch's.
+void dropUnreadSignals()
+{
+    char number;
+    while (::read(readEnd, &number, 1) == 1) { }
+}
+
 } // namespace
 
 KRQuitSignals::KRQuitSignals(QObject *parent)
     : QObject(parent)
 {
-    if (handlerWriteEnd.load() >= 0) {
+    if (watching.exchange(true)) {
         qWarning("Quit signals are watched already; a second watch does nothing");
         return;
     }
-    int sockets[2];
-    if (!openSocketPair(sockets)) {
+    if (!openSignalSockets()) {
         qWarning().noquote() << "Cannot watch the quit signals:" << qt_error_string(errno);
+        watching = false;
         return;
     }
-    m_readEnd = sockets[0];
-    m_writeEnd = sockets[1];
-    m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
+    dropUnreadSignals();
+    m_notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &KRQuitSignals::readSignals);
-    handlerWriteEnd = m_writeEnd;
     installHandlers();
 }
 
 KRQuitSignals::~KRQuitSignals()
 {
-    if (m_writeEnd < 0)
+    if (!m_notifier)
         return;
     restoreHandlers();
-    handlerWriteEnd = -1;
     delete m_notifier;
-    ::close(m_readEnd);
-    ::close(m_writeEnd);
+    watching = false;
 }
 
 void KRQuitSignals::readSignals()
@@ -124,7 +144,7 @@ void KRQuitSignals::readSignals()
     // A receiver may delete this object.
     const QPointer<KRQuitSignals> alive(this);
     char number;
-    while (alive && ::read(m_readEnd, &number, 1) == 1)
+    while (alive && ::read(readEnd, &number, 1) == 1)
         emit received(number);
 }
 

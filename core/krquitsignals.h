@@ -6,9 +6,10 @@ class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into the Qt signal received, on the thread that owns the
 // object, so that a program can end the way its own Quit does. The handler only writes the
-// signal's number into a socket pair whose other end a notifier watches. A signal that was
-// ignored when the object came (nohup, a background job) stays ignored. One object at a time;
-// the handlers found are put back when it goes. Does nothing where there are no POSIX signals.
+// signal's number into a socket pair, open for the process's life, whose other end a notifier
+// watches. A signal that was ignored when the object came (nohup, a background job) stays
+// ignored. One object at a time; the handlers found are put back when it goes. Does nothing
+// where there are no POSIX signals.
 class KRQuitSignals : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,6 @@ signals:
 private:
     void readSignals();
 
-    int m_readEnd = -1;
-    int m_writeEnd = -1;
+    // Null unless this object watches the signals.
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -10,7 +10,7 @@ jobs=${JOBS:-4}
 "$root/scripts/install-packages.sh" clang-14 libclang-rt-14-dev
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DKR_FUZZ=ON
+    -DCMAKE_CXX_COMPILER=clang++-14 -DKR_FUZZ=ON
 cmake --build "$build" -j "$jobs"
 
 # A broken TIFF of the corpus makes libtiff ask for 171 GB, which it handles when refused.

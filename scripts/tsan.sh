@@ -15,15 +15,14 @@ tests=(tst_krconvertthread tst_krpixelbudget tst_kriconreadthread tst_krexportth
 "$root/scripts/install-packages.sh" clang-14 libclang-rt-14-dev
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DKR_TSAN=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKR_TSAN=ON
 cmake --build "$build" -j "$jobs" --target "${tests[@]}" krbatch
 
 # A report ends the program with exit code 66 once it has run to its end. Qt and the system's
 # libraries are not instrumented: what they touch through intercepted calls is not checked. A
 # hostile test file makes a reader ask for more memory than exists, which it handles when refused.
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:\
-ignore_noninstrumented_modules=1:allocator_may_return_null=1:suppressions=$root/fuzz/tsan.supp"
+ignore_noninstrumented_modules=1:allocator_may_return_null=1"
 cd "$build"
 ctest --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${tests[*]}"))(_corpus)?\$" "$@"
 

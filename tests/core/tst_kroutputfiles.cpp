@@ -57,7 +57,9 @@ private slots:
     void createNewPassesOverTakenNames_data();
     void createNewPassesOverTakenNames();
     void createNewInAMissingFolderFails();
+    void replacedFileKeepsItsOwnerGroupAndMode_data();
     void replacedFileKeepsItsOwnerGroupAndMode();
+    void linkUnderTheTargetsNameIsNotFollowed();
 
 private:
     QStringList folderEntries() const;
@@ -186,23 +188,63 @@ void TestKROutputFiles::createNewInAMissingFolderFails()
     QCOMPARE(offered, 1);
 }
 
-// Run by root over another user's file, a replacement must not take the file from its owner.
+void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode_data()
+{
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("another owner, 0640") << true << 0640;
+    QTest::newRow("another owner, setuid and setgid") << true << 06750;
+    QTest::newRow("setgid") << false << 02755;
+    QTest::newRow("setuid") << false << 04755;
+    QTest::newRow("sticky") << false << 01644;
+}
+
+// Run by root over another user's file, a replacement must not take the file from its owner;
+// nor may it drop the bits that make a program run as its owner or group.
 void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode()
 {
-    const std::optional<Ownership> foreign = foreignOwnership();
-    if (!foreign)
+    QFETCH(bool, foreign);
+    QFETCH(int, mode);
+    const std::optional<Ownership> owner
+        = foreign ? foreignOwnership() : Ownership { geteuid(), getegid() };
+    if (!owner)
         QSKIP("needs root, or a second group of the user's, to give a file another group");
     const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
-    QCOMPARE(chown(QFile::encodeName(target).constData(), foreign->owner, foreign->group), 0);
-    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    QCOMPARE(chown(QFile::encodeName(target).constData(), owner->owner, owner->group), 0);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
     const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
 
     QVERIFY(KROutputFiles::place(temporary, target));
     QCOMPARE(krtest::readFile(target), QByteArray("new"));
     const Ownership replaced = ownershipOf(target);
-    QCOMPARE(replaced.owner, foreign->owner);
-    QCOMPARE(replaced.group, foreign->group);
+    QCOMPARE(replaced.owner, owner->owner);
+    QCOMPARE(replaced.group, owner->group);
+    QCOMPARE(replaced.mode, mode_t(mode));
+}
+
+// A link put under the target's name is replaced by the rename; the file it names lends the
+// output neither its owner nor its mode, and stays as it was.
+void TestKROutputFiles::linkUnderTheTargetsNameIsNotFollowed()
+{
+    const Ownership own { geteuid(), getegid() };
+    const Ownership other = foreignOwnership().value_or(own);
+    const QString linked = krtest::writeFile(m_dir->filePath("linked.png"), "old");
+    QCOMPARE(chown(QFile::encodeName(linked).constData(), other.owner, other.group), 0);
+    QCOMPARE(chmod(QFile::encodeName(linked).constData(), 04604), 0);
+    const QString target = m_dir->filePath("target.png");
+    QVERIFY(QFile::link(linked, target));
+    const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
+    QCOMPARE(chmod(QFile::encodeName(temporary).constData(), 0640), 0);
+
+    QVERIFY(KROutputFiles::place(temporary, target));
+    QVERIFY(!QFileInfo(target).isSymLink());
+    QCOMPARE(krtest::readFile(target), QByteArray("new"));
+    const Ownership replaced = ownershipOf(target);
+    QCOMPARE(replaced.owner, own.owner);
+    QCOMPARE(replaced.group, own.group);
     QCOMPARE(replaced.mode, mode_t(0640));
+    QCOMPARE(krtest::readFile(linked), QByteArray("old"));
+    QCOMPARE(ownershipOf(linked).mode, mode_t(04604));
 }
 
 KR_TEST_MAIN(TestKROutputFiles)

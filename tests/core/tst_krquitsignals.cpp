@@ -25,6 +25,18 @@ QList<int> numbers(const QSignalSpy &spy)
     return received;
 }
 
+// What the watch reports for the signals raised one after another: each handler has written its
+// number before raise returns, so all are there once the first arrives.
+QList<int> reportedFor(KRQuitSignals &watch, const QList<int> &raised)
+{
+    QSignalSpy received(&watch, &KRQuitSignals::received);
+    for (int number : raised)
+        std::raise(number);
+    received.wait();
+    QCoreApplication::processEvents();
+    return numbers(received);
+}
+
 } // namespace
 
 class TestKRQuitSignals : public QObject
@@ -40,6 +52,7 @@ private slots:
     void ignoredSignalStaysIgnored();
     void previousHandlerComesBack();
     void secondWatchLeavesTheFirstWorking();
+    void laterWatchReportsOnlyItsOwnSignals();
 };
 
 void TestKRQuitSignals::initTestCase()
@@ -55,28 +68,19 @@ void TestKRQuitSignals::signalGivesOneQtSignal_data()
     QTest::newRow("SIGHUP") << SIGHUP;
 }
 
-// The handler has written the number before raise returns; the notifier reads it at once.
 void TestKRQuitSignals::signalGivesOneQtSignal()
 {
     QFETCH(int, number);
     KRQuitSignals watch;
-    QSignalSpy received(&watch, &KRQuitSignals::received);
-    QCOMPARE(std::raise(number), 0);
-    QVERIFY(received.wait());
-    QCoreApplication::processEvents();
-    QCOMPARE(numbers(received), QList<int> { number });
+    QCOMPARE(reportedFor(watch, { number }), QList<int> { number });
 }
 
 // A second signal while the first is handled, as when a user presses Ctrl+C twice.
 void TestKRQuitSignals::signalsComeOneByOneInTheirOrder()
 {
     KRQuitSignals watch;
-    QSignalSpy received(&watch, &KRQuitSignals::received);
-    for (int number : { SIGHUP, SIGTERM, SIGHUP })
-        QCOMPARE(std::raise(number), 0);
-    QVERIFY(received.wait());
-    QCoreApplication::processEvents();
-    QCOMPARE(numbers(received), QList<int>({ SIGHUP, SIGTERM, SIGHUP }));
+    QCOMPARE(reportedFor(watch, { SIGHUP, SIGTERM, SIGHUP }),
+             QList<int>({ SIGHUP, SIGTERM, SIGHUP }));
 }
 
 void TestKRQuitSignals::signalOfAnotherThreadArrivesOnTheOwnersThread()
@@ -96,12 +100,7 @@ void TestKRQuitSignals::ignoredSignalStaysIgnored()
     auto restore = qScopeGuard([] { std::signal(SIGHUP, SIG_DFL); });
     {
         KRQuitSignals watch;
-        QSignalSpy received(&watch, &KRQuitSignals::received);
-        QCOMPARE(std::raise(SIGHUP), 0);
-        QCOMPARE(std::raise(SIGTERM), 0);
-        QVERIFY(received.wait());
-        QCoreApplication::processEvents();
-        QCOMPARE(numbers(received), QList<int> { SIGTERM });
+        QCOMPARE(reportedFor(watch, { SIGHUP, SIGTERM }), QList<int> { SIGTERM });
     }
     struct sigaction action;
     QCOMPARE(sigaction(SIGHUP, nullptr, &action), 0);
@@ -141,6 +140,18 @@ void TestKRQuitSignals::secondWatchLeavesTheFirstWorking()
     QCOMPARE(std::raise(SIGHUP), 0);
     QVERIFY(received.wait());
     QCOMPARE(numbers(received), QList<int>({ SIGINT, SIGHUP }));
+}
+
+// A signal that came while an earlier watch was there, and that it had not read when it went,
+// is not the later watch's.
+void TestKRQuitSignals::laterWatchReportsOnlyItsOwnSignals()
+{
+    {
+        KRQuitSignals earlier;
+        QCOMPARE(std::raise(SIGTERM), 0);
+    }
+    KRQuitSignals watch;
+    QCOMPARE(reportedFor(watch, { SIGHUP }), QList<int> { SIGHUP });
 }
 
 KR_TEST_MAIN(TestKRQuitSignals)

@@ -259,6 +259,7 @@ void TestImageViewerV2::zoomInAtMaximumStillReportsTheClampedScale()
     QCOMPARE(scaleSpy.at(0).at(0).toDouble(), 10.0);
 }
 
+// The canvas colour shows right up to the image's left edge.
 void TestImageViewerV2::smallImageStaysCentredAtEveryScale()
 {
     showPixmap(filledPixmap(QSize(100, 60)));
@@ -271,6 +272,9 @@ void TestImageViewerV2::smallImageStaysCentredAtEveryScale()
     }
     QCOMPARE(viewer->currentScale(), 1.0f);
     QCOMPARE(viewer->imageRect().topLeft(), QPoint(350, 270));
+    const QImage shot = viewer->viewport()->grab().toImage();
+    QCOMPARE(shot.pixel(349, 300), canvas);
+    QCOMPARE(shot.pixel(350, 300), QColor(Qt::darkCyan).rgb());
 }
 
 // Wherever the view is pushed, an image larger than the viewport covers it completely.
