@@ -16,6 +16,7 @@
 
 #include <QImageIOPlugin>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -175,6 +176,38 @@ private:
     int m_index = 0;
 };
 
+// Reads a file holding "WIDTHxHEIGHT" as an image of that size. Only as *.krsized does it tell
+// the size before decoding, as most readers do; as *.krunsized it does not, as Qt's ICNS reader.
+class TextSizeHandler : public QImageIOHandler
+{
+public:
+    explicit TextSizeHandler(bool sized)
+        : m_sized(sized)
+    { }
+    bool canRead() const override { return true; }
+    bool read(QImage *image) override
+    {
+        // A byte a pixel keeps a wide image small.
+        *image = QImage(storedSize(), QImage::Format_Grayscale8);
+        image->fill(Qt::gray);
+        return !image->isNull();
+    }
+    bool supportsOption(ImageOption option) const override { return m_sized && option == Size; }
+    QVariant option(ImageOption option) const override
+    {
+        return supportsOption(option) ? QVariant(storedSize()) : QVariant();
+    }
+
+private:
+    QSize storedSize() const
+    {
+        const QList<QByteArray> sides = device()->peek(32).split('x');
+        return sides.size() == 2 ? QSize(sides.at(0).toInt(), sides.at(1).toInt()) : QSize();
+    }
+
+    bool m_sized;
+};
+
 // Rows for a test that must come out the same with one thread and with four.
 void addThreadCounts()
 {
@@ -193,11 +226,14 @@ class FramesPlugin : public QImageIOPlugin
 public:
     Capabilities capabilities(QIODevice *, const QByteArray &format) const override
     {
-        return format == "krframes" ? CanRead : Capabilities();
+        const bool known = format == "krframes" || format == "krsized" || format == "krunsized";
+        return known ? CanRead : Capabilities();
     }
     QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
     {
-        auto *handler = new FramesHandler;
+        QImageIOHandler *handler = format == "krframes"
+            ? static_cast<QImageIOHandler *>(new FramesHandler)
+            : new TextSizeHandler(format == "krsized");
         handler->setDevice(device);
         handler->setFormat(format);
         return handler;
@@ -624,7 +660,9 @@ void TestKRConvertThread::nonAsciiFolderAndName()
 
 void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
 {
-    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("resizeMode");
+    QTest::addColumn<int>("resizeBy");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("written");
 
@@ -633,33 +671,40 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
         const QString suffix = KRConvertSettings::suffixOfFormat(format);
         // 162 bytes of animated WebP declaring a canvas of 6815760 x 119 pixels.
         QTest::addRow("canvas beyond the limit, %s", qPrintable(suffix))
-            << true << format << "next." + suffix;
+            << "canvas.webp" << -1 << 0 << format << "next." + suffix;
         // 1000 x 1000 enlarged 17 times: 289 million pixels.
         QTest::addRow("enlarged beyond the limit, %s", qPrintable(suffix))
-            << false << format << "next." + suffix;
+            << "large.png" << int(KRConvertSettings::ByPercentage) << 1700 << format
+            << "next." + suffix;
+        // 65536 pixels wide, known only once decoded; shrunk to 4096 x 16, it would fit.
+        QTest::addRow("decoded beyond the limit, %s", qPrintable(suffix))
+            << "wide.krunsized" << int(KRConvertSettings::ByWidth) << 4096 << format
+            << "next." + suffix;
     }
 }
 
-// Refused before it is decoded or scaled, that file fails like an unreadable one; the run goes on.
+// Refused before it is decoded or scaled, or as soon as it is decoded when its size was not
+// known before, that file fails like an unreadable one; the run goes on.
 void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
 {
-    QFETCH(bool, declared);
+    QFETCH(QString, name);
+    QFETCH(int, resizeMode);
+    QFETCH(int, resizeBy);
     QFETCH(int, format);
     QFETCH(QString, written);
-    const QString oversized = input(declared ? "canvas.webp" : "large.png");
-    if (declared) {
-        QVERIFY(QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), oversized));
-    } else {
-        QVERIFY(filled(1000, 1000, Qt::red).save(oversized));
-        m_settings.resizeEnabled = true;
-        m_settings.resizeMode = KRConvertSettings::ByPercentage;
-        m_settings.resizePercentage = 1700;
-        m_settings.enlargeSmall = true;
-    }
+    QVERIFY(
+        QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("canvas.webp")));
+    QVERIFY(filled(1000, 1000, Qt::red).save(input("large.png")));
+    krtest::writeFile(input("wide.krunsized"), "65536x256");
+    m_settings.resizeEnabled = resizeMode >= 0;
+    m_settings.resizeMode = resizeMode;
+    m_settings.resizePercentage = resizeBy;
+    m_settings.resizeWidth = resizeBy;
+    m_settings.enlargeSmall = resizeMode == KRConvertSettings::ByPercentage;
     QVERIFY(filled(20, 20, Qt::blue).save(input("next.png")));
     m_settings.format = format;
-    const BatchRecord record = runBatch({ oversized, input("next.png") });
-    QCOMPARE(record.failed, QStringList { oversized });
+    const BatchRecord record = runBatch({ input(name), input("next.png") });
+    QCOMPARE(record.failed, QStringList { input(name) });
     QCOMPARE(outputFiles(), QStringList { written });
 }
 
@@ -752,7 +797,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30);
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
-    QTest::newRow("unreadable") << "broken.png" << 0 << qint64(0);
+    QTest::newRow("a PNG whose header is cut") << "broken.png" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("an ICNS icon, whose reader tells no size")
+        << "icon.icns" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("not an image") << "junk.png" << 0 << qint64(0);
     QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
 }
 
@@ -766,6 +814,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("screen.gif"),
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
+    krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(
         QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("refused.webp")));
     m_settings.resizeEnabled = percentage > 0;
