@@ -12,16 +12,20 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using krtest::similar;
 
@@ -176,6 +180,65 @@ private:
     int m_index = 0;
 };
 
+// Watches the decodes of *.krsized and *.krunsized files. While it holds them, each decode
+// waits until the test lets the decodes go.
+class DecodeProbe
+{
+public:
+    void decode(bool sized)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_decoding;
+        m_unsizedDecoding += sized ? 0 : 1;
+        m_mostAtOnce = std::max(m_mostAtOnce, m_decoding);
+        m_unsizedShared = m_unsizedShared || (m_unsizedDecoding > 0 && m_decoding > 1);
+        if (m_holding) {
+            ++m_held;
+            const int round = m_round;
+            m_changed.wait(lock, [&] { return m_round != round; });
+        }
+        --m_decoding;
+        m_unsizedDecoding -= sized ? 0 : 1;
+    }
+    void start()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = true;
+        m_mostAtOnce = 0;
+        m_unsizedShared = false;
+    }
+    void letGo(bool holding = true)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = holding;
+        m_held = 0;
+        ++m_round;
+        m_changed.notify_all();
+    }
+    int held() const { return locked(m_held); }
+    int mostAtOnce() const { return locked(m_mostAtOnce); }
+    bool unsizedShared() const { return locked(m_unsizedShared); }
+
+private:
+    template<typename T>
+    T locked(const T &value) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return value;
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    int m_held = 0;
+    int m_round = 0;
+    int m_decoding = 0;
+    int m_unsizedDecoding = 0;
+    int m_mostAtOnce = 0;
+    bool m_unsizedShared = false;
+};
+DecodeProbe decodeProbe;
+
 // Reads a file holding "WIDTHxHEIGHT" as an image of that size. Only as *.krsized does it tell
 // the size before decoding, as most readers do; as *.krunsized it does not, as Qt's ICNS reader.
 class TextSizeHandler : public QImageIOHandler
@@ -187,6 +250,7 @@ public:
     bool canRead() const override { return true; }
     bool read(QImage *image) override
     {
+        decodeProbe.decode(m_sized);
         // A byte a pixel keeps a wide image small.
         *image = QImage(storedSize(), QImage::Format_Grayscale8);
         image->fill(Qt::gray);
@@ -207,6 +271,18 @@ private:
 
     bool m_sized;
 };
+
+// Patience for a state that a correct run reaches at once.
+constexpr int patience = 120000;
+
+// Starts the batch on its own thread, which sets ended once the run is over: a test that sees it
+// set sees all the run did. ThreadSanitizer does not see the locks through which Qt's
+// isFinished() and wait() tell it.
+void startWithEndFlag(KRConvertThread &thread, std::atomic_bool &ended)
+{
+    QObject::connect(&thread, &QThread::finished, [&ended] { ended = true; });
+    thread.start();
+}
 
 // Rows for a test that must come out the same with one thread and with four.
 void addThreadCounts()
@@ -276,6 +352,10 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void decodesStayWithinThePixelBudget_data();
+    void decodesStayWithinThePixelBudget();
+    void slowFileKeepsLaterFilesFewAhead_data();
+    void slowFileKeepsLaterFilesFewAhead();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
     void earlierOutputReachingALaterInput_data();
@@ -823,6 +903,89 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::decodesStayWithinThePixelBudget_data()
+{
+    QTest::addColumn<QStringList>("suffixes");
+    const QStringList known = QVector<QString>(16, "krsized").toList();
+    QStringList oneUnknown = known;
+    oneUnknown[1] = "krunsized";
+    QTest::newRow("known sizes") << known;
+    QTest::newRow("an unknown size") << oneUnknown;
+}
+
+// With room for two of the images, eight workers decode two at a time, and a file whose size is
+// not known before decoding alone. Decodes wait until the run can start no more.
+void TestKRConvertThread::decodesStayWithinThePixelBudget()
+{
+    QFETCH(QStringList, suffixes);
+    QStringList files;
+    for (int index = 0; index < suffixes.size(); ++index) {
+        const QString name = QStringLiteral("f%1.").arg(index, 2, 10, QChar('0'));
+        files << krtest::writeFile(input(name + suffixes.at(index)), "32x32");
+    }
+    const int threads = 8;
+    KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    thread.setPixelBudget(2 * 32 * 32);
+    decodeProbe.start();
+    std::atomic_bool ended { false };
+    const auto cleanUp = qScopeGuard([&] {
+        decodeProbe.letGo(false);
+        thread.wait();
+    });
+    startWithEndFlag(thread, ended);
+    while (!ended) {
+        QTRY_VERIFY_WITH_TIMEOUT(ended || decodeProbe.held() + thread.stalledWorkers() == threads,
+                                 patience);
+        decodeProbe.letGo();
+    }
+    QCOMPARE(decodeProbe.mostAtOnce(), 2);
+    QVERIFY(!decodeProbe.unsizedShared());
+    QCOMPARE(outputFiles().size(), files.size());
+}
+
+void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("two threads") << 2;
+    QTest::newRow("four threads") << 4;
+}
+
+// The first input is a named pipe: its worker waits in open() until the test lets it go. The other
+// workers meanwhile convert later files, into temporary files, but only a few ahead of it.
+void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead()
+{
+    QFETCH(int, threads);
+    const QString pipe = input("pipe.png");
+    QVERIFY(krtest::makePipe(pipe));
+    QStringList files { pipe };
+    for (int index = 1; index < 16; ++index) {
+        files << input(QStringLiteral("s%1.png").arg(index));
+        QVERIFY(filled(20, 20, Qt::blue).save(files.last()));
+    }
+    QVERIFY(filled(20, 20, Qt::red).save(input("still.png")));
+    KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    krtest::PipeWriter writer(pipe);
+    std::atomic_bool ended { false };
+    // Once its worker has the pipe open, the pipe gives way to a still of the same name.
+    const auto letPipeGo = [&] {
+        const bool opened = QTest::qWaitFor([&] { return writer.open(); }, patience);
+        const bool replaced = writer.replaceAndClose(input("still.png"));
+        const bool over = QTest::qWaitFor([&] { return bool(ended); }, patience);
+        return thread.wait(patience) && opened && replaced && over;
+    };
+    auto cleanUp = qScopeGuard(letPipeGo);
+    startWithEndFlag(thread, ended);
+    QTRY_VERIFY_WITH_TIMEOUT(thread.stalledWorkers() == threads - 1, patience);
+    const int ahead = outputFiles().size();
+    cleanUp.dismiss();
+    QVERIFY(letPipeGo());
+    QVERIFY2(ahead >= threads - 1 && ahead < 2 * threads,
+             qPrintable(QStringLiteral("%1 files converted ahead").arg(ahead)));
+    QCOMPARE(outputFiles().size(), files.size());
 }
 
 void TestKRConvertThread::oneAndFourThreadsAgree_data()
