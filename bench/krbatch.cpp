@@ -3,7 +3,7 @@
 // FIELD is a KRConvertSettings field name; N files are converted at once (default: all cores).
 // Prints one line per output written, then a summary.
 // SIGTERM, SIGINT or SIGHUP stops the run as the program's stop does: outputs already in place
-// are kept whole and every temporary file is removed.
+// are kept whole and every temporary file is removed. The first one is told on stderr once read.
 // Exit status: 0 after a whole run, 2 for bad arguments, 128 + the signal's number when a
 // signal stopped the run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).
 
@@ -214,8 +214,10 @@ int main(int argc, char **argv)
     KRQuitSignals quitSignals;
     int stoppedBy = 0;
     QObject::connect(&quitSignals, &KRQuitSignals::received, [&](int signalNumber) {
-        if (!stoppedBy)
+        if (!stoppedBy) {
             stoppedBy = signalNumber;
+            QTextStream(stderr) << "krbatch: stopping on signal " << signalNumber << Qt::endl;
+        }
         thread->stop();
     });
     QObject::connect(thread, &KRConvertThread::convertFailed,
@@ -236,8 +238,5 @@ int main(int argc, char **argv)
         "files %d failed %d outputs %d threads %d seconds %.3f images/s %.2f\n",
         int(arguments.files.size()), failed, int(written.size()), arguments.threads, seconds,
         arguments.files.size() / seconds);
-    if (!stoppedBy)
-        return 0;
-    QTextStream(stderr) << "krbatch: stopped by signal " << stoppedBy << '\n';
-    return 128 + stoppedBy;
+    return stoppedBy ? 128 + stoppedBy : 0;
 }

@@ -58,11 +58,16 @@ qint64 KRConvertJob::open()
     QSize declared = KRImageUtils::headerCanvas(m_path);
     if (!declared.isValid()) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
+        if (!m_reader->canRead())
+            return 0;
         declared = m_reader->storedSize();
     }
-    // A size over the pixel budget is refused before anything is decoded.
-    if (declared.isEmpty() || KRImageUtils::exceedsPixelLimit(declared))
+    // A size over the pixel budget is refused before anything is decoded. An unknown size may be
+    // any until the image is decoded and checked, so that file runs alone.
+    if (KRImageUtils::exceedsPixelLimit(declared))
         return 0;
+    if (declared.isEmpty())
+        return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
     return std::max(qint64(declared.width()) * declared.height(),

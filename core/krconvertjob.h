@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class QFile;
@@ -29,9 +30,14 @@ public:
 
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
+    // What open() answers for a file whose size is not known before it is decoded (Qt's ICNS
+    // and MNG readers never tell it): the whole budget, so that the file runs alone.
+    static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
+
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, or the converted size when that is larger; 0 when the file
-    // does not tell. May open the file for run.
+    // decoded: its declared size, or the converted size when that is larger; unknownSize when
+    // the file does not tell; 0 when it is refused before decoding (no reader can read it, or
+    // it declares a size over the pixel limit). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.

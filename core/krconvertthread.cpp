@@ -64,6 +64,7 @@ KRConvertThread::KRConvertThread(const QStringList &files, KRConvertSettings *se
     , m_settings(settings)
     , m_engine(engine)
     , m_threadCount(std::max(QThread::idealThreadCount(), 1))
+    , m_pixelBudget(KRImageUtils::maxImagePixels)
 {
     KRImageUtils::createImagePlugins();
 }
@@ -73,6 +74,17 @@ KRConvertThread::~KRConvertThread() = default;
 void KRConvertThread::setThreadCount(int count)
 {
     m_threadCount = std::max(count, 1);
+}
+
+void KRConvertThread::setPixelBudget(qint64 pixels)
+{
+    m_pixelBudget = pixels;
+}
+
+int KRConvertThread::stalledWorkers() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stalled + (m_budget ? m_budget->waiting() : 0);
 }
 
 void KRConvertThread::stop()
@@ -126,7 +138,11 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
     for (const QString &path : std::as_const(m_files))
         m_jobs.push_back(std::make_unique<KRConvertJob>(path, *m_settings));
     m_heldBack = KROutputReach(m_files, *m_settings).heldBack();
-    m_budget = std::make_unique<KRPixelBudget>(KRImageUtils::maxImagePixels);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_budget = std::make_unique<KRPixelBudget>(m_pixelBudget);
+        m_stalled = 0;
+    }
     m_done.assign(count, false);
     m_next = 0;
     m_handled = 0;
@@ -161,6 +177,8 @@ void KRConvertThread::work(KRConvertEngine &engine)
         m_done[index] = true;
         m_changed.notify_all();
     }
+    // Done for good.
+    ++m_stalled;
 }
 
 // The next file to convert, or -1 when there is none. Files run only a few ahead of the one
@@ -169,14 +187,25 @@ void KRConvertThread::work(KRConvertEngine &engine)
 int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock)
 {
     const int count = int(m_jobs.size());
-    m_changed.wait(lock, [&] {
+    waitUntil(lock, [&] {
         return m_closing || m_next >= count || m_next < m_handled + m_threadCount * lookahead;
     });
     if (m_closing || m_next >= count)
         return -1;
     const int index = m_next++;
-    m_changed.wait(lock, [&] { return m_closing || !m_heldBack[index] || m_handled >= index; });
+    waitUntil(lock, [&] { return m_closing || !m_heldBack[index] || m_handled >= index; });
     return m_closing ? -1 : index;
+}
+
+// A worker counts as stalled while it waits.
+void KRConvertThread::waitUntil(std::unique_lock<std::mutex> &lock,
+                                const std::function<bool()> &ready)
+{
+    while (!ready()) {
+        ++m_stalled;
+        m_changed.wait(lock);
+        --m_stalled;
+    }
 }
 
 KRConvertJob &KRConvertThread::waitFor(int index)

@@ -8,6 +8,7 @@ class QThreadPool;
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     void run() override;
     // Files converted at once; all cores unless set before the run.
     void setThreadCount(int count);
+    // For tests: the pixels the workers may hold at once; unless set, one image of the largest
+    // size the program reads.
+    void setPixelBudget(qint64 pixels);
+    // For tests: the workers that can go no further now (waiting for a file to take or for its
+    // pixels, or done), so that a test knows when a run has started all it may.
+    int stalledWorkers() const;
 
     static QString outputFilePath(const QString &base, const QString &ext, bool ownName, int number,
                                   const KRConvertSettings &settings);
@@ -62,6 +69,7 @@ private:
     void startWorkers(QThreadPool &pool, std::vector<std::unique_ptr<KRConvertEngine>> &engines);
     void work(KRConvertEngine &engine);
     int takeNext(std::unique_lock<std::mutex> &lock);
+    void waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready);
     KRConvertJob &waitFor(int index);
     void markHandled(int index);
     bool commit(KRConvertJob &job, const Output &output) const;
@@ -72,6 +80,7 @@ private:
     std::unique_ptr<KRConvertEngine> m_engine;
     std::atomic_bool m_stop { false };
     int m_threadCount;
+    qint64 m_pixelBudget;
 
     // Shared with the workers during a run, under m_mutex.
     std::vector<std::unique_ptr<KRConvertJob>> m_jobs;
@@ -80,7 +89,8 @@ private:
     std::unique_ptr<KRPixelBudget> m_budget;
     int m_next = 0;
     int m_handled = 0;
+    int m_stalled = 0;
     bool m_closing = false;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
 };

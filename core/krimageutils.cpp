@@ -46,6 +46,15 @@ QSize gifScreen(const QByteArray &head)
     return { littleEndian16(6), littleEndian16(8) };
 }
 
+// True, with a warning, when the size of the reader's image is over the pixel budget.
+bool warnsOversized(const QImageReader &reader, const QSize &size)
+{
+    if (!exceedsPixelLimit(size))
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << size;
+    return true;
+}
+
 void scaleBy(int &w, int &h, double factor)
 {
     w = int(w * factor + 0.5);
@@ -116,11 +125,7 @@ QSize headerCanvas(const QString &path)
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    const QSize declared = declaredSize(reader);
-    if (!exceedsPixelLimit(declared))
-        return false;
-    qWarning().noquote() << "Image too large:" << reader.fileName() << declared;
-    return true;
+    return warnsOversized(reader, declaredSize(reader));
 }
 
 void createImagePlugins()
@@ -150,7 +155,8 @@ QImage readWithinLimit(QImageReader &reader)
 {
     if (declaresOversizedImage(reader))
         return QImage();
-    return inPixels(reader.read());
+    const QImage image = inPixels(reader.read());
+    return warnsOversized(reader, image.size()) ? QImage() : image;
 }
 
 } // namespace KRImageUtils

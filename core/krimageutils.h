@@ -38,7 +38,8 @@ bool declaresOversizedImage(QImageReader &reader);
 // ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
 QImage inPixels(const QImage &image);
 
-// The reader's next image, or null without decoding when its declared size is over the budget.
+// The reader's next image, or null without decoding when its declared size is over the budget;
+// null too when a reader that declares no size decodes an image over the budget.
 // Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
 // where anything is drawn on the image.
 QImage readWithinLimit(QImageReader &reader);

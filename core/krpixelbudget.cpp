@@ -1,6 +1,7 @@
 #include "krpixelbudget.h"
 
 #include <algorithm>
+#include <iterator>
 
 KRPixelBudget::KRPixelBudget(qint64 total)
     : m_total(std::max<qint64>(total, 1))
@@ -10,7 +11,7 @@ qint64 KRPixelBudget::reserve(int index, qint64 pixels)
 {
     const qint64 amount = std::clamp<qint64>(pixels, 0, m_total);
     std::unique_lock lock(m_mutex);
-    m_waiting.insert(index);
+    m_waiting.emplace(index, amount);
     m_changed.wait(lock, [&] { return m_closed || fits(index, amount); });
     m_waiting.erase(index);
     // The next file in order may fit beside this one.
@@ -45,10 +46,17 @@ qint64 KRPixelBudget::peak() const
 int KRPixelBudget::waiting() const
 {
     const std::lock_guard lock(m_mutex);
-    return int(m_waiting.size());
+    if (m_closed)
+        return 0;
+    // Those that fit in turn are granted as soon as their threads wake.
+    qint64 reserved = m_reserved;
+    auto stuck = m_waiting.begin();
+    for (; stuck != m_waiting.end() && reserved + stuck->second <= m_total; ++stuck)
+        reserved += stuck->second;
+    return int(std::distance(stuck, m_waiting.end()));
 }
 
 bool KRPixelBudget::fits(int index, qint64 pixels) const
 {
-    return *m_waiting.begin() == index && m_reserved + pixels <= m_total;
+    return m_waiting.begin()->first == index && m_reserved + pixels <= m_total;
 }

@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <set>
 
 // The pixels that the workers of one batch may hold at once. A worker reserves what a file needs
 // before decoding it and gives it back when the file is done; while a reservation would go over
@@ -22,7 +22,8 @@ public:
     // Refuses every waiting and later reservation.
     void close();
 
-    // The most reserved at once so far, and the reservations waiting now.
+    // The most reserved at once so far, and the reservations that wait for a release: not those
+    // that fit in turn, which are granted as soon as their threads wake.
     qint64 peak() const;
     int waiting() const;
 
@@ -33,7 +34,8 @@ private:
     qint64 m_reserved = 0;
     qint64 m_peak = 0;
     bool m_closed = false;
-    std::set<int> m_waiting;
+    // The pixels of each waiting reservation, by file index.
+    std::map<int, qint64> m_waiting;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
 };

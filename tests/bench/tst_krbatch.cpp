@@ -1,6 +1,7 @@
 // krbatch ended by a signal while it converts: the outputs already in place stay whole, every
 // temporary file goes, and the exit status tells the run was stopped.
 #include "krtestmain.h"
+#include "krtestpipe.h"
 #include "krtestsignals.h"
 
 #include <QDeadlineTimer>
@@ -10,16 +11,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
 
-// Enough files, each slow enough to write as PNG (noise), that the run is still going when
-// the first output appears.
+// Files slow enough to write as PNG (noise). The one at pipeIndex is a named pipe, which holds
+// the run until the test lets it go: the signal surely comes while the run is going.
 const int inputCount = 64;
 const QSize inputSize(800, 600);
 const int timeout = 120000;
+const int pipeIndex = 8;
 
 QImage noise(const QSize &size)
 {
@@ -39,6 +42,20 @@ QStringList everything(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Until a line starting with start comes on the process's standard error; false if it ends first.
+bool waitForErrorLine(QProcess &process, const QByteArray &start, const QDeadlineTimer &deadline)
+{
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray lines;
+    while (!lines.startsWith(start) && !lines.contains('\n' + start)) {
+        if (process.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
+        lines += process.readAllStandardError();
+    }
+    return true;
 }
 
 } // namespace
@@ -82,26 +99,39 @@ void TestKRBatch::signalStopsTheRun_data()
     QTest::newRow("SIGHUP") << SIGHUP;
 }
 
+// The signal comes while the run is held by a pipe; the pipe lets it go once krbatch has read it.
 void TestKRBatch::signalStopsTheRun()
 {
     QFETCH(int, signalNumber);
     const QString out = m_dir.filePath(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(out + "-pipe"));
     QVERIFY(QDir().mkpath(out));
+    QStringList inputs = m_inputs;
+    inputs[pipeIndex] = out + "-pipe/" + QFileInfo(m_inputs.at(pipeIndex)).fileName();
+    QVERIFY(krtest::makePipe(inputs.at(pipeIndex)));
+    const QString replacement = out + "-pipe/replacement.jpg";
+    QVERIFY(QFile::copy(m_inputs.at(pipeIndex), replacement));
+    krtest::PipeWriter writer(inputs.at(pipeIndex));
     QProcess batch;
     batch.start(QStringLiteral(KR_KRBATCH),
-                QStringList { "--threads", "4", "--set", "format=1", "--out", out } + m_inputs);
+                QStringList { "--threads", "4", "--set", "format=1", "--out", out } + inputs);
     QVERIFY(batch.waitForStarted(timeout));
     const QDeadlineTimer deadline(timeout);
-    while (batch.state() == QProcess::Running && visibleFiles(out).isEmpty()
+    while (batch.state() == QProcess::Running && (visibleFiles(out).isEmpty() || !writer.open())
            && !deadline.hasExpired())
         batch.waitForFinished(5);
-    const bool signalled
-        = batch.state() == QProcess::Running && ::kill(pid_t(batch.processId()), signalNumber) == 0;
+    QVERIFY(writer.open());
+    QVERIFY(batch.state() == QProcess::Running);
+    QCOMPARE(::kill(pid_t(batch.processId()), signalNumber), 0);
+    QVERIFY(waitForErrorLine(batch, "krbatch: stopping on signal", deadline));
+    QVERIFY(writer.replaceAndClose(replacement));
     QVERIFY(batch.waitForFinished(timeout));
     QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(batch.exitCode(), 128 + signalNumber);
 
     const QStringList outputs = visibleFiles(out);
     QCOMPARE(everything(out), outputs);
+    QVERIFY(outputs.size() <= pipeIndex);
     // Placed in file order: the first files of the list, each whole.
     for (int file = 0; file < outputs.size(); ++file) {
         QCOMPARE(outputs.at(file), QFileInfo(m_inputs.at(file)).completeBaseName() + ".png");
@@ -109,13 +139,6 @@ void TestKRBatch::signalStopsTheRun()
         const QImage written = reader.read();
         QVERIFY2(!written.isNull(), qPrintable(outputs.at(file) + ": " + reader.errorString()));
         QVERIFY(written.convertToFormat(QImage::Format_RGB32) == m_picture);
-    }
-    if (batch.exitCode() == 0) {
-        // The run had ended before the signal was read: it is a whole run.
-        QCOMPARE(outputs.size(), inputCount);
-    } else {
-        QVERIFY(signalled);
-        QCOMPARE(batch.exitCode(), 128 + signalNumber);
     }
 }
 

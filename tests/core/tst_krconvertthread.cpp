@@ -12,15 +12,20 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 
 #include <QImageIOPlugin>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using krtest::similar;
 
@@ -175,6 +180,110 @@ private:
     int m_index = 0;
 };
 
+// Watches the decodes of *.krsized and *.krunsized files. While it holds them, each decode
+// waits until the test lets the decodes go.
+class DecodeProbe
+{
+public:
+    void decode(bool sized)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_decoding;
+        m_unsizedDecoding += sized ? 0 : 1;
+        m_mostAtOnce = std::max(m_mostAtOnce, m_decoding);
+        m_unsizedShared = m_unsizedShared || (m_unsizedDecoding > 0 && m_decoding > 1);
+        if (m_holding) {
+            ++m_held;
+            const int round = m_round;
+            m_changed.wait(lock, [&] { return m_round != round; });
+        }
+        --m_decoding;
+        m_unsizedDecoding -= sized ? 0 : 1;
+    }
+    void start()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = true;
+        m_mostAtOnce = 0;
+        m_unsizedShared = false;
+    }
+    void letGo(bool holding = true)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = holding;
+        m_held = 0;
+        ++m_round;
+        m_changed.notify_all();
+    }
+    int held() const { return locked(m_held); }
+    int mostAtOnce() const { return locked(m_mostAtOnce); }
+    bool unsizedShared() const { return locked(m_unsizedShared); }
+
+private:
+    template<typename T>
+    T locked(const T &value) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return value;
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    int m_held = 0;
+    int m_round = 0;
+    int m_decoding = 0;
+    int m_unsizedDecoding = 0;
+    int m_mostAtOnce = 0;
+    bool m_unsizedShared = false;
+};
+DecodeProbe decodeProbe;
+
+// Reads a file holding "WIDTHxHEIGHT" as an image of that size. Only as *.krsized does it tell
+// the size before decoding, as most readers do; as *.krunsized it does not, as Qt's ICNS reader.
+class TextSizeHandler : public QImageIOHandler
+{
+public:
+    explicit TextSizeHandler(bool sized)
+        : m_sized(sized)
+    { }
+    bool canRead() const override { return true; }
+    bool read(QImage *image) override
+    {
+        decodeProbe.decode(m_sized);
+        // A byte a pixel keeps a wide image small.
+        *image = QImage(storedSize(), QImage::Format_Grayscale8);
+        image->fill(Qt::gray);
+        return !image->isNull();
+    }
+    bool supportsOption(ImageOption option) const override { return m_sized && option == Size; }
+    QVariant option(ImageOption option) const override
+    {
+        return supportsOption(option) ? QVariant(storedSize()) : QVariant();
+    }
+
+private:
+    QSize storedSize() const
+    {
+        const QList<QByteArray> sides = device()->peek(32).split('x');
+        return sides.size() == 2 ? QSize(sides.at(0).toInt(), sides.at(1).toInt()) : QSize();
+    }
+
+    bool m_sized;
+};
+
+// Patience for a state that a correct run reaches at once.
+constexpr int patience = 120000;
+
+// Starts the batch on its own thread, which sets ended once the run is over: a test that sees it
+// set sees all the run did. ThreadSanitizer does not see the locks through which Qt's
+// isFinished() and wait() tell it.
+void startWithEndFlag(KRConvertThread &thread, std::atomic_bool &ended)
+{
+    QObject::connect(&thread, &QThread::finished, [&ended] { ended = true; });
+    thread.start();
+}
+
 // Rows for a test that must come out the same with one thread and with four.
 void addThreadCounts()
 {
@@ -193,11 +302,14 @@ class FramesPlugin : public QImageIOPlugin
 public:
     Capabilities capabilities(QIODevice *, const QByteArray &format) const override
     {
-        return format == "krframes" ? CanRead : Capabilities();
+        const bool known = format == "krframes" || format == "krsized" || format == "krunsized";
+        return known ? CanRead : Capabilities();
     }
     QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
     {
-        auto *handler = new FramesHandler;
+        QImageIOHandler *handler = format == "krframes"
+            ? static_cast<QImageIOHandler *>(new FramesHandler)
+            : new TextSizeHandler(format == "krsized");
         handler->setDevice(device);
         handler->setFormat(format);
         return handler;
@@ -240,6 +352,10 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void decodesStayWithinThePixelBudget_data();
+    void decodesStayWithinThePixelBudget();
+    void slowFileKeepsLaterFilesFewAhead_data();
+    void slowFileKeepsLaterFilesFewAhead();
     void oneAndFourThreadsAgree_data();
     void oneAndFourThreadsAgree();
     void earlierOutputReachingALaterInput_data();
@@ -624,7 +740,9 @@ void TestKRConvertThread::nonAsciiFolderAndName()
 
 void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
 {
-    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("resizeMode");
+    QTest::addColumn<int>("resizeBy");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("written");
 
@@ -633,33 +751,40 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
         const QString suffix = KRConvertSettings::suffixOfFormat(format);
         // 162 bytes of animated WebP declaring a canvas of 6815760 x 119 pixels.
         QTest::addRow("canvas beyond the limit, %s", qPrintable(suffix))
-            << true << format << "next." + suffix;
+            << "canvas.webp" << -1 << 0 << format << "next." + suffix;
         // 1000 x 1000 enlarged 17 times: 289 million pixels.
         QTest::addRow("enlarged beyond the limit, %s", qPrintable(suffix))
-            << false << format << "next." + suffix;
+            << "large.png" << int(KRConvertSettings::ByPercentage) << 1700 << format
+            << "next." + suffix;
+        // 65536 pixels wide, known only once decoded; shrunk to 4096 x 16, it would fit.
+        QTest::addRow("decoded beyond the limit, %s", qPrintable(suffix))
+            << "wide.krunsized" << int(KRConvertSettings::ByWidth) << 4096 << format
+            << "next." + suffix;
     }
 }
 
-// Refused before it is decoded or scaled, that file fails like an unreadable one; the run goes on.
+// Refused before it is decoded or scaled, or as soon as it is decoded when its size was not
+// known before, that file fails like an unreadable one; the run goes on.
 void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
 {
-    QFETCH(bool, declared);
+    QFETCH(QString, name);
+    QFETCH(int, resizeMode);
+    QFETCH(int, resizeBy);
     QFETCH(int, format);
     QFETCH(QString, written);
-    const QString oversized = input(declared ? "canvas.webp" : "large.png");
-    if (declared) {
-        QVERIFY(QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), oversized));
-    } else {
-        QVERIFY(filled(1000, 1000, Qt::red).save(oversized));
-        m_settings.resizeEnabled = true;
-        m_settings.resizeMode = KRConvertSettings::ByPercentage;
-        m_settings.resizePercentage = 1700;
-        m_settings.enlargeSmall = true;
-    }
+    QVERIFY(
+        QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("canvas.webp")));
+    QVERIFY(filled(1000, 1000, Qt::red).save(input("large.png")));
+    krtest::writeFile(input("wide.krunsized"), "65536x256");
+    m_settings.resizeEnabled = resizeMode >= 0;
+    m_settings.resizeMode = resizeMode;
+    m_settings.resizePercentage = resizeBy;
+    m_settings.resizeWidth = resizeBy;
+    m_settings.enlargeSmall = resizeMode == KRConvertSettings::ByPercentage;
     QVERIFY(filled(20, 20, Qt::blue).save(input("next.png")));
     m_settings.format = format;
-    const BatchRecord record = runBatch({ oversized, input("next.png") });
-    QCOMPARE(record.failed, QStringList { oversized });
+    const BatchRecord record = runBatch({ input(name), input("next.png") });
+    QCOMPARE(record.failed, QStringList { input(name) });
     QCOMPARE(outputFiles(), QStringList { written });
 }
 
@@ -752,7 +877,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30);
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
-    QTest::newRow("unreadable") << "broken.png" << 0 << qint64(0);
+    QTest::newRow("a PNG whose header is cut") << "broken.png" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("an ICNS icon, whose reader tells no size")
+        << "icon.icns" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("not an image") << "junk.png" << 0 << qint64(0);
     QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
 }
 
@@ -766,6 +894,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("screen.gif"),
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
+    krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(
         QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("refused.webp")));
     m_settings.resizeEnabled = percentage > 0;
@@ -773,6 +903,89 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::decodesStayWithinThePixelBudget_data()
+{
+    QTest::addColumn<QStringList>("suffixes");
+    const QStringList known = QVector<QString>(16, "krsized").toList();
+    QStringList oneUnknown = known;
+    oneUnknown[1] = "krunsized";
+    QTest::newRow("known sizes") << known;
+    QTest::newRow("an unknown size") << oneUnknown;
+}
+
+// With room for two of the images, eight workers decode two at a time, and a file whose size is
+// not known before decoding alone. Decodes wait until the run can start no more.
+void TestKRConvertThread::decodesStayWithinThePixelBudget()
+{
+    QFETCH(QStringList, suffixes);
+    QStringList files;
+    for (int index = 0; index < suffixes.size(); ++index) {
+        const QString name = QStringLiteral("f%1.").arg(index, 2, 10, QChar('0'));
+        files << krtest::writeFile(input(name + suffixes.at(index)), "32x32");
+    }
+    const int threads = 8;
+    KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    thread.setPixelBudget(2 * 32 * 32);
+    decodeProbe.start();
+    std::atomic_bool ended { false };
+    const auto cleanUp = qScopeGuard([&] {
+        decodeProbe.letGo(false);
+        thread.wait();
+    });
+    startWithEndFlag(thread, ended);
+    while (!ended) {
+        QTRY_VERIFY_WITH_TIMEOUT(ended || decodeProbe.held() + thread.stalledWorkers() == threads,
+                                 patience);
+        decodeProbe.letGo();
+    }
+    QCOMPARE(decodeProbe.mostAtOnce(), 2);
+    QVERIFY(!decodeProbe.unsizedShared());
+    QCOMPARE(outputFiles().size(), files.size());
+}
+
+void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("two threads") << 2;
+    QTest::newRow("four threads") << 4;
+}
+
+// The first input is a named pipe: its worker waits in open() until the test lets it go. The other
+// workers meanwhile convert later files, into temporary files, but only a few ahead of it.
+void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead()
+{
+    QFETCH(int, threads);
+    const QString pipe = input("pipe.png");
+    QVERIFY(krtest::makePipe(pipe));
+    QStringList files { pipe };
+    for (int index = 1; index < 16; ++index) {
+        files << input(QStringLiteral("s%1.png").arg(index));
+        QVERIFY(filled(20, 20, Qt::blue).save(files.last()));
+    }
+    QVERIFY(filled(20, 20, Qt::red).save(input("still.png")));
+    KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
+    thread.setThreadCount(threads);
+    krtest::PipeWriter writer(pipe);
+    std::atomic_bool ended { false };
+    // Once its worker has the pipe open, the pipe gives way to a still of the same name.
+    const auto letPipeGo = [&] {
+        const bool opened = QTest::qWaitFor([&] { return writer.open(); }, patience);
+        const bool replaced = writer.replaceAndClose(input("still.png"));
+        const bool over = QTest::qWaitFor([&] { return bool(ended); }, patience);
+        return thread.wait(patience) && opened && replaced && over;
+    };
+    auto cleanUp = qScopeGuard(letPipeGo);
+    startWithEndFlag(thread, ended);
+    QTRY_VERIFY_WITH_TIMEOUT(thread.stalledWorkers() == threads - 1, patience);
+    const int ahead = outputFiles().size();
+    cleanUp.dismiss();
+    QVERIFY(letPipeGo());
+    QVERIFY2(ahead >= threads - 1 && ahead < 2 * threads,
+             qPrintable(QStringLiteral("%1 files converted ahead").arg(ahead)));
+    QCOMPARE(outputFiles().size(), files.size());
 }
 
 void TestKRConvertThread::oneAndFourThreadsAgree_data()

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,16 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
+    }
+
+    // Puts the file at replacement under the pipe's name, then closes: the reader gets its end
+    // of file, and whatever opens the name afterwards reads that file.
+    bool replaceAndClose(const QString &replacement)
+    {
+        const bool replaced
+            = ::rename(QFile::encodeName(replacement).constData(), m_path.constData()) == 0;
+        close();
+        return replaced;
     }
 
 private:
