@@ -13,6 +13,8 @@ KRFrameReader::KRFrameReader(const QString &path)
     // Counting makes Qt's WebP reader lay out the whole canvas, so its header is checked first.
     // Other formats are checked frame by frame: asking a TIFF its size first spoils its count.
     m_refused = m_reader.format() == "webp" && KRImageUtils::declaresOversizedImage(m_reader);
+    // Asked before counting: Qt's ICO reader looks for its header where counting left the file.
+    m_readable = !m_refused && m_reader.canRead();
     m_count = m_refused ? -1 : m_reader.imageCount();
 }
 

@@ -18,7 +18,7 @@ public:
     int imageCount() const { return m_count; }
     // False for a refused file; neither this nor storedSize asks Qt's reader then, whose WebP
     // reader would lay out the whole canvas.
-    bool canRead() const { return !m_refused && m_reader.canRead(); }
+    bool canRead() const { return m_readable; }
 
     // Frame k (from 1) is image k - 1 for every k: a multi-image HEIF starts at its primary
     // image, which need not be image 0. Sequential formats cannot jump; their next read gives
@@ -49,5 +49,6 @@ public:
 private:
     QImageReader m_reader;
     bool m_refused;
+    bool m_readable;
     int m_count;
 };

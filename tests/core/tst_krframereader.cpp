@@ -4,6 +4,7 @@
 #include "krimageutils.h"
 #include "krtestfiles.h"
 
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 class TestKRFrameReader : public QObject
@@ -11,12 +12,40 @@ class TestKRFrameReader : public QObject
     Q_OBJECT
 
 private slots:
+    void everyWritableFormatReads_data();
+    void everyWritableFormatReads();
     void refusedCanvasIsNeverLaidOut();
     void headerCanvas_data();
     void headerCanvas();
     void keptMemoryOfALargeImageIsGivenBack_data();
     void keptMemoryOfALargeImageIsGivenBack();
 };
+
+void TestKRFrameReader::everyWritableFormatReads_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    for (const QByteArray &format : QImageWriter::supportedImageFormats())
+        QTest::newRow(format.constData()) << format;
+}
+
+// Whatever Qt writes, the batch and the export read as Qt's own reader does: a reader that loses
+// its place while counting (ICO) must not turn a sound file away.
+void TestKRFrameReader::everyWritableFormatReads()
+{
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture." + QString::fromLatin1(format));
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QVERIFY(QImageWriter(path, format).write(picture));
+    const QImage expected(path);
+    QVERIFY(!expected.isNull());
+    KRFrameReader reader(path);
+    QVERIFY(reader.canRead());
+    KRFrameReader::Memory memory;
+    QCOMPARE(reader.readFirstFrame(memory).convertToFormat(QImage::Format_ARGB32),
+             expected.convertToFormat(QImage::Format_ARGB32));
+}
 
 // Refused on the canvas its header declares (6815760 x 119). Asking Qt's WebP reader anything
 // more would lay that canvas out, 3 GB, before the read fails: a refused file tells no size.
