@@ -125,6 +125,7 @@ void KRConvertThread::run()
         markHandled(index);
     }
     closeRun(pool, index);
+    KRImageUtils::releaseFreedMemory();
     if (!failed.isEmpty())
         emit convertFailed(failed);
     emit convertEnd(m_files);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Thumbnail jobs created and not done yet, of every page.
+std::atomic_int pendingJobs { 0 };
+
 const QRect thumbnailBox(0, 0, 240, 240);
 const QRect pictureBox(10, 0, 220, 220);
 
@@ -66,7 +69,14 @@ void KRIconReadThread::abort()
     m_aborted = true;
 }
 
+// The job is done once the memory of its read is freed.
 void KRIconReadThread::run()
+{
+    emitThumbnail();
+    m_pending.done();
+}
+
+void KRIconReadThread::emitThumbnail()
 {
     if (m_aborted)
         return;
@@ -80,6 +90,22 @@ void KRIconReadThread::run()
         return;
     }
     emit readFinished(QIcon(thumbnail(picture)), m_index, originalSize);
+}
+
+KRIconReadThread::Pending::Pending()
+{
+    ++pendingJobs;
+}
+
+KRIconReadThread::Pending::~Pending()
+{
+    done();
+}
+
+void KRIconReadThread::Pending::done()
+{
+    if (!m_done.exchange(true) && --pendingJobs == 0)
+        KRImageUtils::releaseFreedMemory();
 }
 
 // The HEIF reader cannot decode smaller: the whole picture is decoded, then scaled, unless the

@@ -29,10 +29,26 @@ public slots:
     void abort();
 
 private:
+    // Counts a job among the thumbnail jobs not done yet, from its creation until its run ends
+    // or it is deleted unrun: the last one done gives the memory that the reads freed back to
+    // the system, once every thumbnail pool has run out of work.
+    class Pending
+    {
+    public:
+        Pending();
+        ~Pending();
+        void done();
+
+    private:
+        std::atomic_bool m_done { false };
+    };
+
+    void emitThumbnail();
     QImage readHeif(QImageReader &reader, QSize &originalSize) const;
     static QImage readScaled(QImageReader &reader, QSize &originalSize);
 
     QString m_path;
     int m_index;
     std::atomic_bool m_aborted { false };
+    Pending m_pending;
 };

@@ -13,6 +13,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace KRImageUtils {
 
 namespace {
@@ -140,6 +144,13 @@ void createImagePlugins()
         return true;
     }();
     Q_UNUSED(created)
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 QImage inPixels(const QImage &image)
