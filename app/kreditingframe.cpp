@@ -10,6 +10,7 @@
 #include "krimagereadthread.h"
 #include "krpictomerandethread.h"
 #include "krsettings.h"
+#include "krthumbnailcache.h"
 #include "qmovieproxy.h"
 #include "qwaitingdialog.h"
 #include "ui_kreditingframe.h"
@@ -186,6 +187,7 @@ void KREditingFrame::clearFiles()
     for (int row = 0; row < ui->fileListWidget->count(); ++row)
         releaseJob(jobOf(ui->fileListWidget->item(row)));
     ui->fileListWidget->clear();
+    KRThumbnailCache::instance().dropUnused();
     files.clear();
     freeRetiredJobs();
 }

@@ -2,6 +2,7 @@
 
 #include "krfileutils.h"
 #include "kriconreadthread.h"
+#include "krthumbnailcache.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -104,6 +105,7 @@ void KRFileBrowserFrame::removeSelected()
     const QList<QListWidgetItem *> selected = listWidget->selectedItems();
     for (QListWidgetItem *tile : selected)
         removeTile(tile);
+    KRThumbnailCache::instance().dropUnused();
     freeReleasedJobsWhenIdle();
 }
 

@@ -80,6 +80,20 @@ void KRIconReadThread::emitThumbnail()
 {
     if (m_aborted)
         return;
+    // Taken before the read: a file changed while it is read is read again next time.
+    const auto source = KRThumbnailCache::Source::now(m_path);
+    std::optional<KRThumbnailCache::Thumbnail> thumbnail
+        = KRThumbnailCache::instance().find(source);
+    if (!thumbnail)
+        thumbnail = readThumbnail(source);
+    if (thumbnail)
+        emit readFinished(QIcon(thumbnail->pixmap), m_index, thumbnail->originalSize);
+}
+
+// Nothing when the job was aborted while it read. An unreadable file is tried again next time.
+std::optional<KRThumbnailCache::Thumbnail>
+KRIconReadThread::readThumbnail(const KRThumbnailCache::Source &source) const
+{
     QImageReader reader(m_path);
     reader.setAutoTransform(true);
     QSize originalSize;
@@ -87,9 +101,10 @@ void KRIconReadThread::emitThumbnail()
                                                        : readScaled(reader, originalSize);
     if (m_aborted) {
         qDebug() << "abort:" << m_path;
-        return;
+        return std::nullopt;
     }
-    emit readFinished(QIcon(thumbnail(picture)), m_index, originalSize);
+    const KRThumbnailCache::Thumbnail made { thumbnail(picture), originalSize };
+    return picture.isNull() ? made : KRThumbnailCache::instance().keep(source, made);
 }
 
 KRIconReadThread::Pending::Pending()

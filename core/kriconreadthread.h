@@ -1,17 +1,21 @@
 #pragma once
 
+#include "krthumbnailcache.h"
+
 #include <QIcon>
 #include <QRunnable>
 #include <QSize>
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 class QImageReader;
 
 // Reads the 240 x 240 thumbnail of one tile, on its page's thread pool: the picture scaled
 // down to fit 220 x 220, centred 10 pixels in from the sides, at the top. The page owns the job
 // (auto-deletion off) and may abort it from the GUI thread; an aborted job reports nothing.
+// A file whose thumbnail an icon still shows, unchanged since, is not read again.
 class KRIconReadThread : public QThread, public QRunnable
 {
     Q_OBJECT
@@ -44,6 +48,8 @@ private:
     };
 
     void emitThumbnail();
+    std::optional<KRThumbnailCache::Thumbnail>
+    readThumbnail(const KRThumbnailCache::Source &source) const;
     QImage readHeif(QImageReader &reader, QSize &originalSize) const;
     static QImage readScaled(QImageReader &reader, QSize &originalSize);
 

@@ -6,6 +6,7 @@
 #include "krexportdialog.h"
 #include "krexportsettings.h"
 #include "krgifsavinghelper.h"
+#include "krimagebrowserframe.h"
 #include "krimagefile.h"
 #include "krsettings.h"
 #include "krtestfiles.h"
@@ -190,6 +191,7 @@ private slots:
     void cancelledExportWritesNothing();
     void failedExportWarns();
     void backEmptiesThePageAndDropsLateThumbnails();
+    void stripSharesTheTileListThumbnails();
     void destroyingWhileThumbnailsRun();
 
 private:
@@ -875,6 +877,36 @@ void TestKREditingFrame::backEmptiesThePageAndDropsLateThumbnails()
     QCOMPARE(strip()->count(), 2);
     QCOMPARE(strip()->item(0)->toolTip(), QString("second.png\r\n100 x 60"));
     QCOMPARE(strip()->item(1)->toolTip(), QString("ten.gif\r\n48 x 32"));
+}
+
+// Once the tile list has its thumbnails, the strip takes them instead of reading the files, on
+// every visit: the files' bytes are no picture any more, with the same size and time.
+void TestKREditingFrame::stripSharesTheTileListThumbnails()
+{
+    QStringList paths;
+    for (const QString name : { "still.png", "second.png", "ten.gif" }) {
+        QVERIFY(QFile::copy(input(name), m_out->filePath(name)));
+        paths << m_out->filePath(name);
+    }
+    KRImageBrowserFrame tileList;
+    tileList.addFiles(paths);
+    const auto *tiles = tileList.findChild<QListWidget *>("tileListView");
+    for (int row = 0; row < paths.size(); ++row)
+        QTRY_VERIFY_WITH_TIMEOUT(!tiles->item(row)->toolTip().isEmpty(), 20000);
+    for (const QString &path : paths)
+        krtest::replaceBytes(path, QFileInfo(path).size(), 0);
+
+    for (int visit = 0; visit < 2; ++visit) {
+        m_page->loadFiles(paths, 0);
+        waitForThumbnails();
+        for (int row = 0; row < paths.size(); ++row) {
+            const QListWidgetItem *tile = tiles->item(row);
+            QCOMPARE(strip()->item(row)->toolTip(), tile->toolTip());
+            QCOMPARE(strip()->item(row)->icon().pixmap(240, 240).toImage(),
+                     tile->icon().pixmap(240, 240).toImage());
+        }
+        click("backButton");
+    }
 }
 
 void TestKREditingFrame::destroyingWhileThumbnailsRun()

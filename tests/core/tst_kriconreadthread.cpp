@@ -9,6 +9,7 @@
 #include "krtestimages.h"
 #include "krtestpipe.h"
 
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -21,6 +22,8 @@ namespace {
 
 struct Thumbnail
 {
+    // Shows the thumbnail as long as the result is kept, as a tile does.
+    QIcon icon;
     QImage image;
     int index = -1;
     QSize originalSize;
@@ -66,6 +69,8 @@ private slots:
     void abortedWhileReadingLogsAndEmitsNothing();
     void fiveJobsAtOnceEachGetTheirOwn();
     void hostileFilesStillGiveAThumbnail();
+    void unchangedFileIsNotReadAgain_data();
+    void unchangedFileIsNotReadAgain();
 
 private:
     QString fixture(const QString &name, const QByteArray &bytes);
@@ -113,7 +118,8 @@ TestKRIconReadThread::runJobs(const QList<KRIconReadThread *> &jobs)
                 [&results, job](const QIcon &icon, int index, QSize originalSize) {
                     QVERIFY(!icon.isNull());
                     QCOMPARE(icon.availableSizes(), QList<QSize> { QSize(240, 240) });
-                    results.insert(job, { icon.pixmap(240, 240).toImage(), index, originalSize });
+                    results.insert(job,
+                                   { icon, icon.pixmap(240, 240).toImage(), index, originalSize });
                 });
     }
     for (KRIconReadThread *job : jobs)
@@ -288,6 +294,56 @@ void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
     for (const Thumbnail &thumbnail : results)
         QCOMPARE(thumbnail.image.size(), QSize(240, 240));
     qDeleteAll(jobs);
+}
+
+void TestKRIconReadThread::unchangedFileIsNotReadAgain_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("longer");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<bool>("iconKept");
+    QTest::addColumn<bool>("readAgain");
+    QTest::newRow("unchanged") << "png" << 0 << 0 << true << false;
+    QTest::newRow("HEIF unchanged") << "heic" << 0 << 0 << true << false;
+    QTest::newRow("modified later") << "png" << 0 << 1000 << true << true;
+    QTest::newRow("modified earlier") << "png" << 0 << -1000 << true << true;
+    QTest::newRow("other size") << "png" << 1 << 0 << true << true;
+    QTest::newRow("no icon shows it any more") << "png" << 0 << 0 << false << true;
+}
+
+// Between the two jobs the file's bytes become no picture: a job that reads it again gives an
+// empty thumbnail.
+void TestKRIconReadThread::unchangedFileIsNotReadAgain()
+{
+    QFETCH(QString, format);
+    QFETCH(int, longer);
+    QFETCH(int, later);
+    QFETCH(bool, iconKept);
+    QFETCH(bool, readAgain);
+    const QString name = QString(QTest::currentDataTag()).replace(' ', '-') + '.' + format;
+    const QString path = fixture(name, pictureFile(format, { 64, 48 }, Qt::red));
+    const auto first = std::make_unique<KRIconReadThread>(path, 0);
+    auto shown = runJobs({ first.get() });
+    const QImage firstImage = shown.value(first.get()).image;
+    QCOMPARE(drawnRect(firstImage), QRect(88, 86, 64, 48));
+    if (!iconKept) {
+        shown.clear();
+        // Holds the full-size pixmaps that the results were taken from.
+        QPixmapCache::clear();
+    }
+    krtest::replaceBytes(path, QFileInfo(path).size() + longer, later);
+
+    const auto second = std::make_unique<KRIconReadThread>(path, 3);
+    const auto results = runJobs({ second.get() });
+    QCOMPARE(results.size(), 1);
+    const Thumbnail &thumbnail = results.value(second.get());
+    QCOMPARE(thumbnail.index, 3);
+    if (readAgain) {
+        QCOMPARE(drawnRect(thumbnail.image), QRect());
+        return;
+    }
+    QCOMPARE(thumbnail.originalSize, QSize(64, 48));
+    QCOMPARE(thumbnail.image, firstImage);
 }
 
 KR_TEST_MAIN(TestKRIconReadThread)

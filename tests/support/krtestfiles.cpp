@@ -1,5 +1,6 @@
 #include "krtestfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +40,16 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
+}
+
+void replaceBytes(const QString &path, qint64 size, qint64 later)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size
+        || !file.flush()
+        || !file.setFileTime(modified.addMSecs(later), QFileDevice::FileModificationTime))
+        qFatal("cannot replace the bytes of %s", qPrintable(path));
 }
 
 QByteArray readFile(const QString &path)
