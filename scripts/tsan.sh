@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the clang ThreadSanitizer tree (build-tsan/) and runs what converts on several threads:
-# the batch and thumbnail tests, then krbatch with 8 threads over the sample images of the shared
-# corpus (stills, animations, HEIF, RAW and corrupt files) into every output format. Fails on any
-# report. Arguments go to ctest.
+# the batch and thumbnail tests (both pages), then krbatch with 8 threads over the sample images
+# of the shared corpus (stills, animations, HEIF, RAW and corrupt files) into every output
+# format. Fails on any report. Arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-tsan}
 jobs=${JOBS:-4}
 corpus=${CORPUS_DIR:-$root/../shared/corpus}
 tests=(tst_krconvertthread tst_krpixelbudget tst_kriconreadthread tst_krexportthread
-    tst_krfilebrowserframe tst_rawiohandler tst_krquitsignals tst_krbatch)
+    tst_krfilebrowserframe tst_kreditingframe tst_rawiohandler tst_krquitsignals tst_krbatch)
 
 # The ordinary build's packages, then the compiler and its sanitizer runtimes.
 "$root/scripts/install-packages.sh" clang-14 libclang-rt-14-dev
