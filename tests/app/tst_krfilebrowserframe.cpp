@@ -58,6 +58,8 @@ public:
 };
 
 // Keeps every thread of a pool busy until released: jobs started meanwhile wait in its queue.
+// The blocking jobs share the semaphores with it, so that they outlive it: a released job may
+// still be inside acquire() when the blocker is gone.
 class PoolBlocker
 {
 public:
@@ -65,12 +67,12 @@ public:
         : m_threads(pool.maxThreadCount())
     {
         for (int i = 0; i < m_threads; ++i) {
-            pool.start([this] {
-                m_started.release();
-                m_release.acquire();
+            pool.start([gate = m_gate] {
+                gate->started.release();
+                gate->release.acquire();
             });
         }
-        m_started.acquire(m_threads);
+        m_gate->started.acquire(m_threads);
     }
     ~PoolBlocker() { release(); }
     PoolBlocker(const PoolBlocker &) = delete;
@@ -78,15 +80,20 @@ public:
 
     void release()
     {
-        m_release.release(m_threads - m_released);
+        m_gate->release.release(m_threads - m_released);
         m_released = m_threads;
     }
 
 private:
+    struct Gate
+    {
+        QSemaphore started;
+        QSemaphore release;
+    };
+
     const int m_threads;
     int m_released = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
+    const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
 };
 
 QByteArray png(const QSize &size)
