@@ -773,7 +773,7 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     QFETCH(int, format);
     QFETCH(QString, written);
     QVERIFY(
-        QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("canvas.webp")));
+        QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"), input("canvas.webp")));
     QVERIFY(filled(1000, 1000, Qt::red).save(input("large.png")));
     krtest::writeFile(input("wide.krunsized"), "65536x256");
     m_settings.resizeEnabled = resizeMode >= 0;
@@ -792,7 +792,7 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
 // size of a file it can read.
 void TestKRConvertThread::refusedCanvasIsNeverLaidOut()
 {
-    const KRFrameReader reader(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
+    const KRFrameReader reader(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"));
     QCOMPARE(reader.imageCount(), -1);
     QVERIFY(!reader.canRead());
     QVERIFY(!reader.storedSize().isValid());
@@ -806,7 +806,7 @@ void TestKRConvertThread::heifAmongStills_data()
     // libheif 1.15 ends the process while decoding a derived image that names a missing item: the
     // file must fail like an unreadable one.
     const QByteArray derived
-        = krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic"));
+        = krtest::readFile(QFINDTESTDATA("../heif/derived-image-missing-reference.heic"));
     // libheif reads the primary image and does not build the tone map.
     const QByteArray gainMap
         = HeifWriter::gainMapFile(filled(32, 24, Qt::red), filled(16, 12, Qt::green));
@@ -896,8 +896,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
     QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
-    QVERIFY(
-        QFile::copy(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"), input("refused.webp")));
+    QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
+                        input("refused.webp")));
     m_settings.resizeEnabled = percentage > 0;
     m_settings.resizeMode = KRConvertSettings::ByPercentage;
     m_settings.resizePercentage = percentage;

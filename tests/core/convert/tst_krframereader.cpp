@@ -51,7 +51,7 @@ void TestKRFrameReader::everyWritableFormatReads()
 // more would lay that canvas out, 3 GB, before the read fails: a refused file tells no size.
 void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
 {
-    KRFrameReader reader(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
+    KRFrameReader reader(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"));
     QCOMPARE(reader.imageCount(), -1);
     QVERIFY(reader.storedSize().isEmpty());
     KRFrameReader::Memory memory;
@@ -67,7 +67,8 @@ void TestKRFrameReader::headerCanvas_data()
     // Qt's reader lays out 8192 x 29798 pixels for this file, whose frame says 8192 x 769.
     const QByteArray bigScreen = QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=");
     const QByteArray gif("GIF89a\x80\x00\x40\x00\x00\x00\x00", 13);
-    const QByteArray webp = krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"));
+    const QByteArray webp
+        = krtest::readFile(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"));
     QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << QSize(8192, 29798);
     QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
     QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
