@@ -153,6 +153,9 @@ void TestKROutputReach::heldBack_data()
         << QStringList { "in/dsc_1.png", "out/DSC_1.JPG", "out/DSC_2.JPG" } << true << ""
         << QStringList { "in/dsc_1.png", "out/DSC_1.JPG", "out/DSC_2.JPG" }
         << QList<bool> { false, true, false };
+    QTest::newRow("in place, an upper-case input and a lower-case output")
+        << QStringList { "in/DSC_1.png", "out/dsc_1.jpg" } << true << ""
+        << QStringList { "in/DSC_1.png", "out/dsc_1.jpg" } << QList<bool> { false, true };
 }
 
 void TestKROutputReach::heldBack()
