@@ -165,6 +165,10 @@ void TestHeifItemStructure::addSoundFiles()
     QTest::newRow("one coded image") << layoutFile({ { 1, "hvc1" } }) << Fault::None;
     QTest::newRow("grid of two tiles, with Exif and thumbnail")
         << layoutFile(gridItems, gridReferences) << Fault::None;
+    // Only 'dimg' references build an image; the others are not followed here.
+    QTest::newRow("grid that is the thumbnail of a missing item") << layoutFile(
+        { { 1, "grid" }, { 2, "hvc1" } }, { { "dimg", 1, { 2 } }, { "thmb", 1, { 9 } } })
+                                                                  << Fault::None;
     QTest::newRow("identity turn of a grid")
         << layoutFile({ { 1, "iden" }, { 2, "grid" }, { 3, "hvc1" }, { 4, "hvc1" } },
                       { { "dimg", 1, { 2 } }, { "dimg", 2, { 3, 4 } } })
