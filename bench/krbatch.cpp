@@ -1,11 +1,9 @@
-// Command-line driver of the batch worker, for benchmarks and end-to-end runs:
-//   krbatch [--threads N] [--set FIELD=VALUE]... --out DIR FILE...
-// FIELD is a KRConvertSettings field name; N files are converted at once (default: all cores).
-// Prints one line per output written, then a summary.
+// Command-line driver of the batch worker, for benchmarks and end-to-end runs (krbatch --help
+// tells its options). Prints one line per output written, then a summary.
 // SIGTERM, SIGINT or SIGHUP stops the run as the program's stop does: outputs already in place
 // are kept whole and every temporary file is removed. The first one is told on stderr once read.
-// Exit status: 0 after a whole run, 2 for bad arguments, 128 + the signal's number when a
-// signal stopped the run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).
+// Exit status: 0 after a whole run or --help, 2 for bad arguments, 128 + the signal's number
+// when a signal stopped the run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -23,6 +21,15 @@
 #include <functional>
 
 namespace {
+
+// One line per option.
+const char usage[]
+    = "usage: krbatch [--threads N] [--set FIELD=VALUE]... --out DIR FILE...\n"
+      "  --threads N        convert N files at once (default: all cores)\n"
+      "  --set FIELD=VALUE  set a KRConvertSettings field, such as format=4 or overwrite=1;\n"
+      "                     format: 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 WebP\n"
+      "  --out DIR          write the outputs into DIR, an existing folder\n"
+      "  -h, --help         print this and exit\n";
 
 using Setter = std::function<bool(KRConvertSettings &, const QString &)>;
 
@@ -128,6 +135,7 @@ struct Arguments
     KRConvertSettings settings;
     QStringList files;
     int threads = QThread::idealThreadCount();
+    bool help = false;
     QString error;
 };
 
@@ -145,7 +153,10 @@ Arguments parseArguments(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--set" && hasValue) {
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+            return parsed;
+        } else if (argument == "--set" && hasValue) {
             if (!applySetting(parsed.settings, arguments.at(++i)))
                 parsed.error = "bad setting: " + arguments.at(i);
         } else if (argument == "--threads" && hasValue) {
@@ -165,6 +176,17 @@ Arguments parseArguments(const QStringList &arguments)
     if (parsed.error.isEmpty() && parsed.files.isEmpty())
         parsed.error = "no input files";
     return parsed;
+}
+
+// --help answers on stdout; bad arguments are told on stderr.
+int printUsage(const Arguments &arguments)
+{
+    if (arguments.help) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
+    QTextStream(stderr) << "krbatch: " << arguments.error << '\n' << usage;
+    return 2;
 }
 
 using FileTimes = QHash<QString, QDateTime>;
@@ -199,12 +221,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     Arguments arguments = parseArguments(app.arguments());
-    if (!arguments.error.isEmpty()) {
-        QTextStream(stderr) << "krbatch: " << arguments.error
-                            << "\nusage: krbatch [--threads N] [--set FIELD=VALUE]... --out DIR "
-                               "FILE...\n";
-        return 2;
-    }
+    if (arguments.help || !arguments.error.isEmpty())
+        return printUsage(arguments);
 
     const FileTimes before = filesIn(arguments.settings.outputDir);
     int failed = 0;

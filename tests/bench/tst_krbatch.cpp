@@ -66,6 +66,8 @@ class TestKRBatch : public QObject
 
 private slots:
     void initTestCase();
+    void usage_data();
+    void usage();
     void signalStopsTheRun_data();
     void signalStopsTheRun();
 
@@ -89,6 +91,42 @@ void TestKRBatch::initTestCase()
         m_inputs << m_dir.filePath(QString::asprintf("in/p%03d.jpg", file));
         QVERIFY(QFile::copy(first, m_inputs.last()));
     }
+}
+
+void TestKRBatch::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QProcess::ProcessChannel>("channel");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray usage = "usage: krbatch ";
+    QTest::newRow("--help") << QStringList { "--help" } << 0 << QProcess::StandardOutput << usage;
+    QTest::newRow("-h among other options") << QStringList { "--threads", "2", "-h", "--bogus" }
+                                            << 0 << QProcess::StandardOutput << usage;
+    QTest::newRow("bad option") << QStringList { "--bogus" } << 2 << QProcess::StandardError
+                                << QByteArray("krbatch: bad option: --bogus\n" + usage);
+}
+
+// The usage, with the numbers that "--set format=" takes, goes to one stream only.
+void TestKRBatch::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QProcess::ProcessChannel, channel);
+    QFETCH(QByteArray, text);
+    QProcess batch;
+    batch.start(QStringLiteral(KR_KRBATCH), arguments);
+    QVERIFY(batch.waitForFinished(timeout));
+    QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(batch.exitCode(), exitCode);
+    // Qt may warn on stderr too, so the texts are looked for rather than compared whole.
+    const QByteArray printed = batch.readAllStandardOutput();
+    const QByteArray told = batch.readAllStandardError();
+    const bool onOutput = channel == QProcess::StandardOutput;
+    const QByteArray &answer = onOutput ? printed : told;
+    QVERIFY2(answer.contains(text), answer);
+    QVERIFY2(answer.contains("0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 WebP"), answer);
+    QVERIFY(!(onOutput ? told : printed).contains("usage"));
 }
 
 void TestKRBatch::signalStopsTheRun_data()
