@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the clang ThreadSanitizer tree (build-tsan/) and runs what converts on several threads:
 # the batch and thumbnail tests (both pages), then krbatch with 8 threads over the sample images
-# of the shared corpus (stills, animations, HEIF, RAW and corrupt files) into every output
-# format. Fails on any report. Arguments go to ctest.
+# of the shared corpus (stills, animations, HEIF, RAW and corrupt files) into JPEG, GIF and
+# WebP. Fails on any report. Arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-tsan}
