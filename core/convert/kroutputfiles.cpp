@@ -60,6 +60,19 @@ int openRegular(const QString &temporary)
     return file;
 }
 
+// The replaced file's mode for its replacement. A set-id bit would make the file run as someone
+// other than the one it names, so it stays only with the owner or group it belongs to, as cp and
+// rsync keep it.
+mode_t keptMode(const struct stat &replaced, const struct stat &replacement)
+{
+    mode_t mode = replaced.st_mode & 07777;
+    if (replacement.st_uid != replaced.st_uid)
+        mode &= ~S_ISUID;
+    if (replacement.st_gid != replaced.st_gid)
+        mode &= ~S_ISGID;
+    return mode;
+}
+
 // The owner goes first: giving a file away clears its set-id bits, which the mode then restores.
 // A process that may not give the file away keeps at least the group, where it belongs to it.
 void keepOwnerAndMode(const QString &temporary, const QString &target)
@@ -70,7 +83,9 @@ void keepOwnerAndMode(const QString &temporary, const QString &target)
         return;
     if (::fchown(file, existing->st_uid, existing->st_gid) != 0)
         (void)::fchown(file, uid_t(-1), existing->st_gid);
-    (void)::fchmod(file, existing->st_mode & 07777);
+    struct stat replacement;
+    if (::fstat(file, &replacement) == 0)
+        (void)::fchmod(file, keptMode(*existing, replacement));
     ::close(file);
 }
 

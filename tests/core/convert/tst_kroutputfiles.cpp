@@ -5,8 +5,10 @@
 
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,30 @@ std::optional<Ownership> foreignOwnership()
     return std::nullopt;
 }
 
+constexpr uid_t nobody = 65534;
+// A child's answer when it cannot work as nobody in the test's folder.
+constexpr int unreachable = 2;
+
+// What step answers in a child process that gave up root for the user nobody, in folder opened
+// to everybody: 0 or 1, unreachable, or -1 when the child does not end by itself. Root only.
+int answerAsNobody(const QString &folder, const std::function<bool()> &step)
+{
+    if (chmod(QFile::encodeName(folder).constData(), 0777) != 0)
+        return unreachable;
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool isNobody
+            = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+        _exit(isNobody && access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0
+                  ? int(step())
+                  : unreachable);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
 class TestKROutputFiles : public QObject
@@ -60,6 +86,8 @@ private slots:
     void replacedFileKeepsItsOwnerGroupAndMode_data();
     void replacedFileKeepsItsOwnerGroupAndMode();
     void linkUnderTheTargetsNameIsNotFollowed();
+    void setIdBitsStayOnlyWithTheirOwnerOrGroup_data();
+    void setIdBitsStayOnlyWithTheirOwnerOrGroup();
 
 private:
     QStringList folderEntries() const;
@@ -245,6 +273,39 @@ void TestKROutputFiles::linkUnderTheTargetsNameIsNotFollowed()
     QCOMPARE(replaced.mode, mode_t(0640));
     QCOMPARE(krtest::readFile(linked), QByteArray("old"));
     QCOMPARE(ownershipOf(linked).mode, mode_t(04604));
+}
+
+void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup_data()
+{
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("neither owner nor group kept") << 0u << 0u << 0777;
+    QTest::newRow("group kept") << 0u << uint(nobody) << 02777;
+    QTest::newRow("owner kept") << uint(nobody) << 0u << 04777;
+}
+
+// A user who may not give a replacement the replaced file's owner or group must not make it run
+// as its own user or group either.
+void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup()
+{
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(int, kept);
+    if (geteuid() != 0)
+        QSKIP("needs root to give a file to another user and to become the user nobody");
+    const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
+    QCOMPARE(chown(QFile::encodeName(target).constData(), owner, group), 0);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 06777), 0);
+    const int answer = answerAsNobody(m_dir->path(), [&] {
+        const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
+        return KROutputFiles::place(temporary, target);
+    });
+    if (answer == unreachable)
+        QSKIP("the user nobody cannot work in the test's folder");
+    QCOMPARE(answer, 1);
+    QCOMPARE(krtest::readFile(target), QByteArray("new"));
+    QCOMPARE(ownershipOf(target).mode, mode_t(kept));
 }
 
 KR_TEST_MAIN(TestKROutputFiles)
