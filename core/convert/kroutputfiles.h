@@ -33,8 +33,9 @@ public:
     // only with the owner or group it belongs to. A link there is replaced, not followed.
     static bool place(const QString &temporary, const QString &target);
     // Puts a finished temporary file at target as writing it there would: through a link, and
-    // never over a file that may not be written. The input itself is renamed over, as above.
-    // The temporary file is gone afterwards.
+    // never over a file that may not be written. The input itself is renamed over, as above, and
+    // so is a file a link names, from a new file beside it, where its folder allows. The
+    // temporary file is gone afterwards.
     static bool deliver(const QString &temporary, const QString &target, const QString &input);
 
 private:
