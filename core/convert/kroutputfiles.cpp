@@ -21,18 +21,57 @@ std::filesystem::path nativePath(const QString &path)
 #endif
 }
 
-// Copies the bytes into the file under target's name, opened for writing as any writer would.
-bool writeInto(const QString &target, const QString &temporary)
+// Writes the bytes into a file open for writing and closes it.
+bool writeAll(QFile &file, const QByteArray &bytes)
 {
-    QFile source(temporary);
-    QFile destination(target);
-    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    const bool written = destination.write(bytes) == bytes.size();
+    const bool written = file.write(bytes) == bytes.size();
     // Bytes the disk refused only show in the file's error state once it is closed.
-    destination.close();
-    return written && destination.error() == QFileDevice::NoError;
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+// Writes into the file under target's name, opened for writing as any writer would.
+bool writeInto(const QString &target, const QByteArray &bytes)
+{
+    QFile destination(target);
+    return destination.open(QIODevice::WriteOnly) && writeAll(destination, bytes);
+}
+
+// A new hidden file beside path, with its suffix, created as createNew does.
+std::unique_ptr<QFile> createBeside(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString start = target.dir().filePath(QStringLiteral(".krconvert-"));
+    return KROutputFiles::createNew([&] {
+        return start + QString::number(QRandomGenerator::global()->generate(), 36) + '.'
+            + target.suffix();
+    });
+}
+
+// Replaces a linked file in one rename from a new file beside it, so that a full disk or an ended
+// process cannot leave it cut. Nothing when its folder takes no new file or refuses the rename
+// (another user's file in a sticky folder): then only writing into the file can do.
+std::optional<bool> replaceFromBeside(const QString &linked, const QByteArray &bytes)
+{
+    const std::unique_ptr<QFile> beside = createBeside(linked);
+    if (!beside)
+        return std::nullopt;
+    const bool written = writeAll(*beside, bytes);
+    if (written && KROutputFiles::place(beside->fileName(), linked))
+        return true;
+    QFile::remove(beside->fileName());
+    return written ? std::nullopt : std::optional<bool>(false);
+}
+
+// Writes what a writer opening target would reach; a writable file that a link there names is
+// replaced from beside it where it can be, and the link stays.
+bool writeThrough(const QString &target, const QByteArray &bytes)
+{
+    const QFileInfo reached(target);
+    std::optional<bool> replaced;
+    if (reached.isSymLink() && reached.isFile() && reached.isWritable())
+        replaced = replaceFromBeside(reached.canonicalFilePath(), bytes);
+    return replaced ? *replaced : writeInto(target, bytes);
 }
 
 // What stands under target's name, when it is a regular file: a link there is not followed, as
@@ -60,6 +99,19 @@ int openRegular(const QString &temporary)
     return file;
 }
 
+// The replaced file's mode for its replacement. A set-id bit would make the file run as someone
+// other than the one it names, so it stays only with the owner or group it belongs to, as cp and
+// rsync keep it.
+mode_t keptMode(const struct stat &replaced, const struct stat &replacement)
+{
+    mode_t mode = replaced.st_mode & 07777;
+    if (replacement.st_uid != replaced.st_uid)
+        mode &= ~S_ISUID;
+    if (replacement.st_gid != replaced.st_gid)
+        mode &= ~S_ISGID;
+    return mode;
+}
+
 // The owner goes first: giving a file away clears its set-id bits, which the mode then restores.
 // A process that may not give the file away keeps at least the group, where it belongs to it.
 void keepOwnerAndMode(const QString &temporary, const QString &target)
@@ -70,7 +122,9 @@ void keepOwnerAndMode(const QString &temporary, const QString &target)
         return;
     if (::fchown(file, existing->st_uid, existing->st_gid) != 0)
         (void)::fchown(file, uid_t(-1), existing->st_gid);
-    (void)::fchmod(file, existing->st_mode & 07777);
+    struct stat replacement;
+    if (::fstat(file, &replacement) == 0)
+        (void)::fchmod(file, keptMode(*existing, replacement));
     ::close(file);
 }
 
@@ -84,12 +138,7 @@ std::unique_ptr<QFile> KROutputFiles::fileFor(const QString &path)
 {
     if (m_input.isEmpty() || QFileInfo(path).canonicalFilePath() != m_input)
         return std::make_unique<QFile>(path);
-    const QFileInfo target(path);
-    const QString start = target.dir().filePath(QStringLiteral(".krconvert-"));
-    std::unique_ptr<QFile> temporary = createNew([&] {
-        return start + QString::number(QRandomGenerator::global()->generate(), 36) + '.'
-            + target.suffix();
-    });
+    std::unique_ptr<QFile> temporary = createBeside(path);
     if (temporary)
         m_replacements.append({ temporary->fileName(), path });
     return temporary;
@@ -136,7 +185,8 @@ bool KROutputFiles::deliver(const QString &temporary, const QString &target, con
         = !isInput && (existing.isSymLink() || (existing.exists() && !existing.isWritable()));
     if (!direct)
         return place(temporary, target);
-    const bool written = writeInto(target, temporary);
+    QFile source(temporary);
+    const bool written = source.open(QIODevice::ReadOnly) && writeThrough(target, source.readAll());
     QFile::remove(temporary);
     return written;
 }

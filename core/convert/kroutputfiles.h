@@ -29,12 +29,13 @@ public:
     // through. Null when the folder refuses it.
     static std::unique_ptr<QFile> createNew(const std::function<QString()> &nextName);
     // Renames a finished temporary file to target in one step; a file already there is replaced
-    // and its mode kept, set-id bits included, and its owner and group where the process may set
-    // them. A link there is replaced, not followed.
+    // and its owner and group kept where the process may set them, and its mode, a set-id bit
+    // only with the owner or group it belongs to. A link there is replaced, not followed.
     static bool place(const QString &temporary, const QString &target);
     // Puts a finished temporary file at target as writing it there would: through a link, and
-    // never over a file that may not be written. The input itself is renamed over, as above.
-    // The temporary file is gone afterwards.
+    // never over a file that may not be written. The input itself is renamed over, as above, and
+    // so is a file a link names, from a new file beside it, where its folder allows. The
+    // temporary file is gone afterwards.
     static bool deliver(const QString &temporary, const QString &target, const QString &input);
 
 private:

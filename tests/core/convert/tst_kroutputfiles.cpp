@@ -1,12 +1,15 @@
 #include "krtestmain.h"
 
+#include "filesizelimit.h"
 #include "kroutputfiles.h"
 #include "krtestfiles.h"
 
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +45,41 @@ std::optional<Ownership> foreignOwnership()
     return std::nullopt;
 }
 
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+constexpr uid_t nobody = 65534;
+// A child's answer when it cannot work as nobody in the test's folder.
+constexpr int unreachable = 2;
+
+// What step answers in a child process that gave up root for the user nobody, in folder opened
+// to everybody: 0 or 1, unreachable, or -1 when the child does not end by itself. Root only.
+int answerAsNobody(const QString &folder, const std::function<bool()> &step)
+{
+    if (chmod(QFile::encodeName(folder).constData(), 0777) != 0)
+        return unreachable;
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool isNobody
+            = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+        _exit(isNobody && access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0
+                  ? int(step())
+                  : unreachable);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Root passes the permission checks that a test sets up: as root the step runs as nobody.
+int answerWithoutRoot(const QString &folder, const std::function<bool()> &step)
+{
+    return geteuid() == 0 ? answerAsNobody(folder, step) : int(step());
+}
+
 } // namespace
 
 class TestKROutputFiles : public QObject
@@ -50,6 +88,7 @@ class TestKROutputFiles : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void otherOutputIsWrittenInPlace();
     void outputOverTheInput_data();
     void outputOverTheInput();
@@ -60,6 +99,10 @@ private slots:
     void replacedFileKeepsItsOwnerGroupAndMode_data();
     void replacedFileKeepsItsOwnerGroupAndMode();
     void linkUnderTheTargetsNameIsNotFollowed();
+    void setIdBitsStayOnlyWithTheirOwnerOrGroup_data();
+    void setIdBitsStayOnlyWithTheirOwnerOrGroup();
+    void deliveryThroughALink_data();
+    void deliveryThroughALink();
 
 private:
     QStringList folderEntries() const;
@@ -75,9 +118,15 @@ void TestKROutputFiles::init()
     m_input = krtest::writeFile(m_dir->filePath("in.gif"), "input");
 }
 
+// A folder a test closed to new files is opened again, so that the test's folder can go.
+void TestKROutputFiles::cleanup()
+{
+    chmod(QFile::encodeName(m_dir->filePath("elsewhere")).constData(), 0755);
+}
+
 QStringList TestKROutputFiles::folderEntries() const
 {
-    return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return entriesOf(m_dir->path());
 }
 
 void TestKROutputFiles::otherOutputIsWrittenInPlace()
@@ -245,6 +294,106 @@ void TestKROutputFiles::linkUnderTheTargetsNameIsNotFollowed()
     QCOMPARE(replaced.mode, mode_t(0640));
     QCOMPARE(krtest::readFile(linked), QByteArray("old"));
     QCOMPARE(ownershipOf(linked).mode, mode_t(04604));
+}
+
+void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup_data()
+{
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("neither owner nor group kept") << 0u << 0u << 0777;
+    QTest::newRow("group kept") << 0u << uint(nobody) << 02777;
+    QTest::newRow("owner kept") << uint(nobody) << 0u << 04777;
+}
+
+// A user who may not give a replacement the replaced file's owner or group must not make it run
+// as its own user or group either.
+void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup()
+{
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(int, kept);
+    if (geteuid() != 0)
+        QSKIP("needs root to give a file to another user and to become the user nobody");
+    const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
+    QCOMPARE(chown(QFile::encodeName(target).constData(), owner, group), 0);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 06777), 0);
+    const int answer = answerAsNobody(m_dir->path(), [&] {
+        const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
+        return KROutputFiles::place(temporary, target);
+    });
+    if (answer == unreachable)
+        QSKIP("the user nobody cannot work in the test's folder");
+    QCOMPARE(answer, 1);
+    QCOMPARE(krtest::readFile(target), QByteArray("new"));
+    QCOMPARE(ownershipOf(target).mode, mode_t(kept));
+}
+
+void TestKROutputFiles::deliveryThroughALink_data()
+{
+    QTest::addColumn<int>("linkedMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("anotherUsersFolder");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("room for the output") << 0604 << 0755 << false << qint64(0) << true;
+    QTest::newRow("no room for the output") << 0604 << 0755 << false << qint64(16384) << false;
+    QTest::newRow("linked file may not be written") << 0444 << 0777 << false << qint64(0) << false;
+    QTest::newRow("no new file beside the linked file")
+        << 0666 << 0555 << false << qint64(0) << true;
+    QTest::newRow("another user's file in their sticky folder")
+        << 0666 << 01777 << true << qint64(0) << true;
+}
+
+// An output name that is a link in the output folder gets the output as a writer opening it
+// would: the link stays, and the file it names gets every byte or keeps its own, with its owner
+// and mode. A room of 0 bytes means no limit.
+void TestKROutputFiles::deliveryThroughALink()
+{
+    QFETCH(int, linkedMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, anotherUsersFolder);
+    QFETCH(qint64, room);
+    QFETCH(bool, delivered);
+    if (anotherUsersFolder && geteuid() != 0)
+        QSKIP("needs root to lay out another user's folder");
+    const QString elsewhere = m_dir->filePath("elsewhere");
+    const QString linked = elsewhere + "/kept.png";
+    const QString link = m_dir->filePath("out/a.png");
+    const QString temporary = m_dir->filePath("out/.new.png");
+    const QByteArray old(4096, 'o');
+    const QByteArray output(65536, 'n');
+    krtest::makeEntries(m_dir->path(), { "elsewhere/", "out/a.png -> ../elsewhere/kept.png" });
+    krtest::writeFile(linked, old);
+    krtest::writeFile(temporary, output);
+    QCOMPARE(chmod(QFile::encodeName(linked).constData(), mode_t(linkedMode)), 0);
+    QCOMPARE(chmod(QFile::encodeName(elsewhere).constData(), mode_t(folderMode)), 0);
+    if (geteuid() == 0) {
+        QStringList given { link, temporary, QFileInfo(temporary).path() };
+        if (!anotherUsersFolder)
+            given << elsewhere << linked;
+        for (const QString &path : std::as_const(given))
+            QCOMPARE(lchown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    }
+    const Ownership before = ownershipOf(linked);
+
+    const int answer = answerWithoutRoot(m_dir->path(), [&] {
+        std::optional<FileSizeLimit> limit;
+        if (room > 0)
+            limit.emplace(rlim_t(room));
+        return KROutputFiles::deliver(temporary, link, m_input);
+    });
+    if (answer == unreachable)
+        QSKIP("the user nobody cannot work in the test's folder");
+    QCOMPARE(answer, int(delivered));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(krtest::readFile(linked), delivered ? output : old);
+    const Ownership after = ownershipOf(linked);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(entriesOf(elsewhere), QStringList { "kept.png" });
+    QCOMPARE(entriesOf(QFileInfo(link).path()), QStringList { "a.png" });
 }
 
 KR_TEST_MAIN(TestKROutputFiles)
