@@ -3,15 +3,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 // Made absolute as the reader opens it, without cleaning: ".." after a link is not the folder
 // the text names.
-KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path)
+KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path, qreal pixelRatio)
 {
     const QFileInfo file(path);
     return { QDir().absoluteFilePath(path), file.isFile(), file.size(),
-             file.lastModified().toMSecsSinceEpoch(), qApp->devicePixelRatio() };
+             file.lastModified().toMSecsSinceEpoch(), pixelRatio };
 }
 
 bool KRThumbnailCache::Source::operator==(const Source &other) const
@@ -35,8 +34,7 @@ std::optional<KRThumbnailCache::Thumbnail> KRThumbnailCache::find(const Source &
     return entry->thumbnail;
 }
 
-KRThumbnailCache::Thumbnail KRThumbnailCache::keep(const Source &source,
-                                                   const Thumbnail &thumbnail)
+KRThumbnailCache::Thumbnail KRThumbnailCache::keep(const Source &source, const Thumbnail &thumbnail)
 {
     if (!source.regular)
         return thumbnail;

@@ -26,7 +26,8 @@ public:
         qint64 modified = 0;
         qreal pixelRatio = 1;
 
-        static Source now(const QString &path);
+        // Taken on any thread: the pixel ratio is the one the GUI thread read.
+        static Source now(const QString &path, qreal pixelRatio);
         bool operator==(const Source &other) const;
     };
 
