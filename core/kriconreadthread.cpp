@@ -39,7 +39,7 @@ QImage fittedToPictureBox(const QImage &picture)
 
 // The picture centred in the picture box by the icon's own rule, 10 pixels in from the sides,
 // at the top. Pixmaps are safe off the GUI thread on the raster platforms.
-QPixmap thumbnail(const QImage &picture)
+QPixmap thumbnail(const QImage &picture, qreal pixelRatio)
 {
     QPixmap thumbnail(thumbnailBox.size());
     thumbnail.fill(Qt::transparent);
@@ -48,7 +48,7 @@ QPixmap thumbnail(const QImage &picture)
     const QIcon icon(QPixmap::fromImage(fittedToPictureBox(picture)));
     icon.paint(&painter, pictureBox, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
     painter.end();
-    thumbnail.setDevicePixelRatio(qApp->devicePixelRatio());
+    thumbnail.setDevicePixelRatio(pixelRatio);
     return thumbnail;
 }
 
@@ -57,6 +57,8 @@ QPixmap thumbnail(const QImage &picture)
 KRIconReadThread::KRIconReadThread(const QString &path, int index)
     : m_path(path)
     , m_index(index)
+    // The screens change on the GUI thread, which creates the jobs.
+    , m_pixelRatio(qApp->devicePixelRatio())
 {
     KRImageUtils::createImagePlugins();
     // Qt hands the job to a pool thread in a way ThreadSanitizer cannot see; run reads the flag
@@ -81,7 +83,7 @@ void KRIconReadThread::emitThumbnail()
     if (m_aborted)
         return;
     // Taken before the read: a file changed while it is read is read again next time.
-    const auto source = KRThumbnailCache::Source::now(m_path);
+    const auto source = KRThumbnailCache::Source::now(m_path, m_pixelRatio);
     std::optional<KRThumbnailCache::Thumbnail> thumbnail
         = KRThumbnailCache::instance().find(source);
     if (!thumbnail)
@@ -103,7 +105,7 @@ KRIconReadThread::readThumbnail(const KRThumbnailCache::Source &source) const
         qDebug() << "abort:" << m_path;
         return std::nullopt;
     }
-    const KRThumbnailCache::Thumbnail made { thumbnail(picture), originalSize };
+    const KRThumbnailCache::Thumbnail made { thumbnail(picture, m_pixelRatio), originalSize };
     return picture.isNull() ? made : KRThumbnailCache::instance().keep(source, made);
 }
 

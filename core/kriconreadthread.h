@@ -55,6 +55,7 @@ private:
 
     QString m_path;
     int m_index;
+    qreal m_pixelRatio;
     std::atomic_bool m_aborted { false };
     Pending m_pending;
 };

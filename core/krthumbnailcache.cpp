@@ -1,23 +1,59 @@
 #include "krthumbnailcache.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <time.h>
+#include <tuple>
+
+namespace {
+
+// FAT keeps even seconds only: a file modified at least that long before the read began gets a
+// later time from any later save.
+const qint64 settlingSeconds = 2;
+
+KRThumbnailCache::FileTime fileTime(const timespec &time)
+{
+    return { qint64(time.tv_sec), qint64(time.tv_nsec) };
+}
+
+KRThumbnailCache::FileTime clockTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return fileTime(now);
+}
+
+} // namespace
 
 // Made absolute as the reader opens it, without cleaning: ".." after a link is not the folder
-// the text names.
-KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path)
+// the text names. The clock is read before the file: a save in between looks recent.
+KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path, qreal pixelRatio)
 {
-    const QFileInfo file(path);
-    return { QDir().absoluteFilePath(path), file.isFile(), file.size(),
-             file.lastModified().toMSecsSinceEpoch(), qApp->devicePixelRatio() };
+    const FileTime readBegan = clockTime();
+    Source source;
+    source.path = QDir().absoluteFilePath(path);
+    source.pixelRatio = pixelRatio;
+    struct stat file;
+    if (::stat(QFile::encodeName(source.path).constData(), &file) != 0)
+        return source;
+    source.regular = S_ISREG(file.st_mode);
+    source.device = file.st_dev;
+    source.inode = file.st_ino;
+    source.size = file.st_size;
+    source.modified = fileTime(file.st_mtim);
+    source.statusChanged = fileTime(file.st_ctim);
+    source.settled
+        = source.modified <= FileTime(readBegan.first - settlingSeconds, readBegan.second);
+    return source;
 }
 
 bool KRThumbnailCache::Source::operator==(const Source &other) const
 {
-    return path == other.path && regular == other.regular && size == other.size
-        && modified == other.modified && pixelRatio == other.pixelRatio;
+    return std::tie(path, regular, device, inode, size, modified, statusChanged, pixelRatio)
+        == std::tie(other.path, other.regular, other.device, other.inode, other.size,
+                    other.modified, other.statusChanged, other.pixelRatio);
 }
 
 KRThumbnailCache &KRThumbnailCache::instance()
@@ -35,10 +71,9 @@ std::optional<KRThumbnailCache::Thumbnail> KRThumbnailCache::find(const Source &
     return entry->thumbnail;
 }
 
-KRThumbnailCache::Thumbnail KRThumbnailCache::keep(const Source &source,
-                                                   const Thumbnail &thumbnail)
+KRThumbnailCache::Thumbnail KRThumbnailCache::keep(const Source &source, const Thumbnail &thumbnail)
 {
-    if (!source.regular)
+    if (!source.regular || !source.settled)
         return thumbnail;
     const std::lock_guard lock(m_mutex);
     dropUnusedLocked();

@@ -7,26 +7,40 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // The thumbnails that icons show, by file: a second thumbnail job on a file that has not
-// changed since (same path, size and modification time) hands back the pixmap made before
-// instead of reading the file again, and the icons share it. Keeps only what an icon still
-// shows, so it never holds more than the tiles and strips hold. Used by the jobs of every
-// thumbnail pool at once: all of it under one lock.
+// changed since (the same file, of the same size, modified and changed at the same nanosecond)
+// hands back the pixmap made before instead of reading the file again, and the icons share it.
+// Keeps only what an icon still shows, so it never holds more than the tiles and strips hold.
+// Used by the jobs of every thumbnail pool at once: all of it under one lock.
 class KRThumbnailCache
 {
 public:
+    // Seconds and nanoseconds since the epoch, as the file system keeps them.
+    using FileTime = std::pair<qint64, qint64>;
+
     // What a thumbnail is made from: the file as it is at one moment, at the screens' pixel
     // ratio. Only a regular file's thumbnail is kept: a pipe gives other bytes every time.
     struct Source
     {
         QString path;
         bool regular = false;
+        // A file put in place by a rename is another file, even with the same size and times.
+        quint64 device = 0;
+        quint64 inode = 0;
         qint64 size = 0;
-        qint64 modified = 0;
+        // Copies and archives put the modification time back; the status-change time only
+        // moves on.
+        FileTime modified;
+        FileTime statusChanged;
         qreal pixelRatio = 1;
+        // Modified long enough before the read began that a later save moves the time on, also
+        // where the file system keeps whole or even seconds only.
+        bool settled = false;
 
-        static Source now(const QString &path);
+        // Taken on any thread: the pixel ratio is the one the GUI thread read.
+        static Source now(const QString &path, qreal pixelRatio);
         bool operator==(const Source &other) const;
     };
 

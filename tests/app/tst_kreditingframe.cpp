@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -880,12 +881,15 @@ void TestKREditingFrame::backEmptiesThePageAndDropsLateThumbnails()
 }
 
 // Once the tile list has its thumbnails, the strip takes them instead of reading the files, on
-// every visit: the files' bytes are no picture any more, with the same size and time.
+// every visit: its icons share the tile list's pixmaps.
 void TestKREditingFrame::stripSharesTheTileListThumbnails()
 {
+    // Modified long before they are read: a file saved just now may be saved again unseen.
+    const qint64 anHourAgo = (QDateTime::currentMSecsSinceEpoch() - 3600 * 1000) * 1000000;
     QStringList paths;
     for (const QString name : { "still.png", "second.png", "ten.gif" }) {
         QVERIFY(QFile::copy(input(name), m_out->filePath(name)));
+        krtest::setModificationTime(m_out->filePath(name), anHourAgo);
         paths << m_out->filePath(name);
     }
     KRImageBrowserFrame tileList;
@@ -893,8 +897,6 @@ void TestKREditingFrame::stripSharesTheTileListThumbnails()
     const auto *tiles = tileList.findChild<QListWidget *>("tileListView");
     for (int row = 0; row < paths.size(); ++row)
         QTRY_VERIFY_WITH_TIMEOUT(!tiles->item(row)->toolTip().isEmpty(), 20000);
-    for (const QString &path : paths)
-        krtest::replaceBytes(path, QFileInfo(path).size(), 0);
 
     for (int visit = 0; visit < 2; ++visit) {
         m_page->loadFiles(paths, 0);
@@ -902,8 +904,8 @@ void TestKREditingFrame::stripSharesTheTileListThumbnails()
         for (int row = 0; row < paths.size(); ++row) {
             const QListWidgetItem *tile = tiles->item(row);
             QCOMPARE(strip()->item(row)->toolTip(), tile->toolTip());
-            QCOMPARE(strip()->item(row)->icon().pixmap(240, 240).toImage(),
-                     tile->icon().pixmap(240, 240).toImage());
+            QCOMPARE(strip()->item(row)->icon().pixmap(240, 240).cacheKey(),
+                     tile->icon().pixmap(240, 240).cacheKey());
         }
         click("backButton");
     }

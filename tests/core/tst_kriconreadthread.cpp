@@ -9,7 +9,9 @@
 #include "krtestimages.h"
 #include "krtestpipe.h"
 
+#include <QDateTime>
 #include <QPixmapCache>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -25,6 +27,8 @@ struct Thumbnail
     // Shows the thumbnail as long as the result is kept, as a tile does.
     QIcon icon;
     QImage image;
+    // The same for results that share their pixmap.
+    qint64 pixmapKey = 0;
     int index = -1;
     QSize originalSize;
 };
@@ -48,6 +52,18 @@ QByteArray pictureFile(const QString &format, const QSize &size, const QColor &c
     if (format == "gain-map.heic")
         return HeifWriter::gainMapFile(picture, filled(size / 2, Qt::green));
     return ImageBytes::encoded(picture, format.toLatin1().constData());
+}
+
+// Written over the file, or into a new file renamed over it, as editors save.
+void save(const QString &path, const QByteArray &bytes, bool renamed)
+{
+    if (!renamed) {
+        krtest::writeFile(path, bytes);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("cannot save %s", qPrintable(path));
 }
 
 } // namespace
@@ -118,8 +134,9 @@ TestKRIconReadThread::runJobs(const QList<KRIconReadThread *> &jobs)
                 [&results, job](const QIcon &icon, int index, QSize originalSize) {
                     QVERIFY(!icon.isNull());
                     QCOMPARE(icon.availableSizes(), QList<QSize> { QSize(240, 240) });
-                    results.insert(job,
-                                   { icon, icon.pixmap(240, 240).toImage(), index, originalSize });
+                    const QPixmap pixmap = icon.pixmap(240, 240);
+                    results.insert(
+                        job, { icon, pixmap.toImage(), pixmap.cacheKey(), index, originalSize });
                 });
     }
     for (KRIconReadThread *job : jobs)
@@ -298,52 +315,79 @@ void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
 
 void TestKRIconReadThread::unchangedFileIsNotReadAgain_data()
 {
+    const qint64 millisecond = 1000000;
+    const qint64 second = 1000 * millisecond;
+    const QSize sameSize(64, 48);
     QTest::addColumn<QString>("format");
-    QTest::addColumn<int>("longer");
-    QTest::addColumn<int>("later");
+    // Modified an hour before the first read, or just then.
+    QTest::addColumn<bool>("settled");
     QTest::addColumn<bool>("iconKept");
+    // The size of the blue picture saved over the red one between the reads; none: not saved.
+    QTest::addColumn<QSize>("savedSize");
+    // The saved file's modification time after the red one's, in nanoseconds.
+    QTest::addColumn<qint64>("later");
+    QTest::addColumn<bool>("renamed");
     QTest::addColumn<bool>("readAgain");
-    QTest::newRow("unchanged") << "png" << 0 << 0 << true << false;
-    QTest::newRow("HEIF unchanged") << "heic" << 0 << 0 << true << false;
-    QTest::newRow("modified later") << "png" << 0 << 1000 << true << true;
-    QTest::newRow("modified earlier") << "png" << 0 << -1000 << true << true;
-    QTest::newRow("other size") << "png" << 1 << 0 << true << true;
-    QTest::newRow("no icon shows it any more") << "png" << 0 << 0 << false << true;
+    QTest::newRow("unchanged") << "bmp" << true << true << QSize() << 0ll << false << false;
+    QTest::newRow("HEIF unchanged") << "heic" << true << true << QSize() << 0ll << false << false;
+    QTest::newRow("no icon shows it any more")
+        << "bmp" << true << false << QSize() << 0ll << false << true;
+    // A save within the same second would keep its time where the file system has no finer one.
+    QTest::newRow("modified just now") << "bmp" << false << true << QSize() << 0ll << false << true;
+    QTest::newRow("saved later") << "bmp" << true << true << sameSize << second << false << true;
+    QTest::newRow("saved with an earlier time")
+        << "bmp" << true << true << sameSize << -second << false << true;
+    QTest::newRow("saved longer") << "bmp" << true << true << QSize(64, 49) << 0ll << false << true;
+    QTest::newRow("saved with its time put back")
+        << "bmp" << true << true << sameSize << 0ll << false << true;
+    QTest::newRow("saved 400 microseconds later")
+        << "bmp" << true << true << sameSize << millisecond * 2 / 5 << false << true;
+    QTest::newRow("replaced by a file of the same size and time")
+        << "bmp" << true << true << sameSize << 0ll << true << true;
 }
 
-// Between the two jobs the file's bytes become no picture: a job that reads it again gives an
-// empty thumbnail.
+// A BMP picture of the same width and height has the same size in bytes, whatever its colour.
 void TestKRIconReadThread::unchangedFileIsNotReadAgain()
 {
     QFETCH(QString, format);
-    QFETCH(int, longer);
-    QFETCH(int, later);
+    QFETCH(bool, settled);
     QFETCH(bool, iconKept);
+    QFETCH(QSize, savedSize);
+    QFETCH(qint64, later);
+    QFETCH(bool, renamed);
     QFETCH(bool, readAgain);
     const QString name = QString(QTest::currentDataTag()).replace(' ', '-') + '.' + format;
     const QString path = fixture(name, pictureFile(format, { 64, 48 }, Qt::red));
+    // A tenth of a millisecond into its millisecond. A file modified just now gets a time ahead
+    // of the clock, so that no stall of this test can make it settled before the read.
+    const qint64 hour = 3600 * qint64(1000000000);
+    const qint64 modified
+        = QDateTime::currentMSecsSinceEpoch() * 1000000 + (settled ? -hour : hour) + 100000;
+    krtest::setModificationTime(path, modified);
     const auto first = std::make_unique<KRIconReadThread>(path, 0);
     auto shown = runJobs({ first.get() });
-    const QImage firstImage = shown.value(first.get()).image;
-    QCOMPARE(drawnRect(firstImage), QRect(88, 86, 64, 48));
+    const qint64 firstPixmapKey = shown.value(first.get()).pixmapKey;
+    QCOMPARE(drawnRect(shown.value(first.get()).image), QRect(88, 86, 64, 48));
     if (!iconKept) {
         shown.clear();
         // Holds the full-size pixmaps that the results were taken from.
         QPixmapCache::clear();
     }
-    krtest::replaceBytes(path, QFileInfo(path).size() + longer, later);
+    if (savedSize.isValid()) {
+        krtest::waitForLaterStatusChange(path);
+        save(path, pictureFile(format, savedSize, Qt::blue), renamed);
+        krtest::setModificationTime(path, modified + later);
+    }
 
     const auto second = std::make_unique<KRIconReadThread>(path, 3);
     const auto results = runJobs({ second.get() });
     QCOMPARE(results.size(), 1);
     const Thumbnail &thumbnail = results.value(second.get());
     QCOMPARE(thumbnail.index, 3);
-    if (readAgain) {
-        QCOMPARE(drawnRect(thumbnail.image), QRect());
-        return;
-    }
-    QCOMPARE(thumbnail.originalSize, QSize(64, 48));
-    QCOMPARE(thumbnail.image, firstImage);
+    QCOMPARE(thumbnail.pixmapKey == firstPixmapKey, !readAgain);
+    QVERIFY(
+        similar(thumbnail.image.pixelColor(120, 100), savedSize.isValid() ? Qt::blue : Qt::red));
+    QCOMPARE(thumbnail.originalSize, savedSize.isValid() ? savedSize : QSize(64, 48));
 }
 
 KR_TEST_MAIN(TestKRIconReadThread)

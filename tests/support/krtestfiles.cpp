@@ -1,10 +1,11 @@
 #include "krtestfiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,15 @@ bool makeEntry(const QDir &base, const QString &entry)
     return true;
 }
 
+// The file's status-change time in nanoseconds since the epoch; a failure ends the run.
+qint64 statusChanged(const QString &path)
+{
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        qFatal("cannot read the times of %s", qPrintable(path));
+    return qint64(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec;
+}
+
 } // namespace
 
 namespace krtest {
@@ -42,14 +52,22 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-void replaceBytes(const QString &path, qint64 size, qint64 later)
+void setModificationTime(const QString &path, qint64 nanoseconds)
 {
-    const QDateTime modified = QFileInfo(path).lastModified();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size
-        || !file.flush()
-        || !file.setFileTime(modified.addMSecs(later), QFileDevice::FileModificationTime))
-        qFatal("cannot replace the bytes of %s", qPrintable(path));
+    const qint64 second = 1000000000;
+    const timespec times[2]
+        = { { 0, UTIME_OMIT }, { time_t(nanoseconds / second), long(nanoseconds % second) } };
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        qFatal("cannot set the modification time of %s", qPrintable(path));
+}
+
+void waitForLaterStatusChange(const QString &path)
+{
+    const QString tick = path + ".tick";
+    writeFile(tick, QByteArray());
+    while (statusChanged(tick) <= statusChanged(path))
+        setModificationTime(tick, 0);
+    QFile::remove(tick);
 }
 
 QByteArray readFile(const QString &path)

@@ -10,10 +10,13 @@ namespace krtest {
 // Writes a fixture file and answers its path; no test can go on without its fixture, so a
 // failure ends the run.
 QString writeFile(const QString &path, const QByteArray &bytes);
-// Replaces the bytes of a file with size bytes that are no picture and gives it back its
-// modification time, moved on by later milliseconds: with its size and later 0, only the bytes
-// tell the change.
-void replaceBytes(const QString &path, qint64 size, qint64 later);
+// Sets a file's modification time, in nanoseconds since the epoch, as a copy or an archive puts
+// a time back; a failure ends the run.
+void setModificationTime(const QString &path, qint64 nanoseconds);
+// Waits until the file system's clock has passed the file's last status change, so that a change
+// made then has a later one: kernels that stamp times from a coarse clock give changes within
+// one tick the same time.
+void waitForLaterStatusChange(const QString &path);
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // Every entry under root by its path relative to root: a folder as "folder", a link as "-> " and
