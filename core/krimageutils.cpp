@@ -1,5 +1,7 @@
 #include "krimageutils.h"
 
+#include "krtiffdecoding.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
@@ -56,6 +58,20 @@ bool warnsOversized(const QImageReader &reader, const QSize &size)
     if (!exceedsPixelLimit(size))
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << size;
+    return true;
+}
+
+// libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
+// held to what a 32-bit image at the pixel limit takes.
+bool warnsOversizedTiffBlocks(QImageReader &reader)
+{
+    if (reader.format() != "tiff" || !reader.device())
+        return false;
+    const qint64 block
+        = KRTiffDecoding::largestBlock(*reader.device(), reader.currentImageNumber());
+    if (block <= maxImagePixels * 4)
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << block << "bytes a strip";
     return true;
 }
 
@@ -129,7 +145,7 @@ QSize headerCanvas(const QString &path)
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    return warnsOversized(reader, declaredSize(reader));
+    return warnsOversized(reader, declaredSize(reader)) || warnsOversizedTiffBlocks(reader);
 }
 
 void createImagePlugins()

@@ -31,7 +31,8 @@ QSize declaredSize(QImageReader &reader);
 // frames of an animation. Unknown for any other file.
 QSize headerCanvas(const QString &path);
 
-// True, with a warning, when the reader's next image declares a size over the pixel budget.
+// True, with a warning, when the reader's next image declares a size over the pixel budget, or
+// when it is a TIFF image whose decoding would set aside more memory than that budget.
 bool declaresOversizedImage(QImageReader &reader);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called
