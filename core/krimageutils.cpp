@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -162,8 +165,18 @@ void createImagePlugins()
     Q_UNUSED(created)
 }
 
+// jemalloc is looked up rather than linked: the sanitizer builds run on the C library's allocator.
 void releaseFreedMemory()
 {
+#ifdef Q_OS_UNIX
+    using Control = int (*)(const char *, void *, size_t *, void *, size_t);
+    static const auto control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"));
+    // 4096 stands for every arena.
+    if (control) {
+        control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#endif
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

@@ -50,8 +50,9 @@ QImage readWithinLimit(QImageReader &reader);
 // for it, without a lock, so workers asking at the same moment would race to create it.
 void createImagePlugins();
 
-// Gives the memory freed since back to the system where the C library keeps it for later
-// (glibc keeps it in an arena of every thread that freed it); call it once large work is done.
+// Gives the memory freed since back to the system where the allocator keeps it for later (jemalloc
+// until its decay time has passed, glibc in an arena of every thread that freed it); call it once
+// large work is done.
 void releaseFreedMemory();
 
 // Shrinks or enlarges (w, h) to fit inside the box; rounds to the nearest pixel.
