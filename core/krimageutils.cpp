@@ -182,13 +182,11 @@ void releaseFreedMemory()
 #endif
 }
 
-QImage inPixels(const QImage &image)
+QImage inPixels(QImage image)
 {
-    if (image.devicePixelRatio() == 1.0)
-        return image;
-    QImage result = image;
-    result.setDevicePixelRatio(1.0);
-    return result;
+    if (image.devicePixelRatio() != 1.0)
+        image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 QImage readWithinLimit(QImageReader &reader)

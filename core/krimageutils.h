@@ -37,7 +37,7 @@ bool declaresOversizedImage(QImageReader &reader);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called
 // ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
-QImage inPixels(const QImage &image);
+QImage inPixels(QImage image);
 
 // The reader's next image, or null without decoding when its declared size is over the budget;
 // null too when a reader that declares no size decodes an image over the budget.
