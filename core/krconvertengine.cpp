@@ -67,7 +67,7 @@ KRConvertEngine::KRConvertEngine(KRConvertSettings *settings)
 
 KRConvertEngine::~KRConvertEngine() = default;
 
-QImage KRConvertEngine::convert(const QImage &image)
+QImage KRConvertEngine::convert(QImage image)
 {
     if (image.isNull())
         return {};
@@ -76,7 +76,7 @@ QImage KRConvertEngine::convert(const QImage &image)
         qWarning().noquote() << "Output too large:" << target;
         return {};
     }
-    QImage result = turned(KRImageUtils::inPixels(image));
+    QImage result = turned(KRImageUtils::inPixels(std::move(image)));
     if (result.size() != target)
         result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawStamps(result);
@@ -85,17 +85,16 @@ QImage KRConvertEngine::convert(const QImage &image)
 }
 
 // Quarter turns and mirrors are exact pixel moves; scaling happens once, afterwards.
-QImage KRConvertEngine::turned(const QImage &image) const
+QImage KRConvertEngine::turned(QImage image) const
 {
     if (!m_settings->rotateEnabled)
         return image;
-    QImage result = image;
     if (m_settings->flipHorizontal || m_settings->flipVertical)
-        result = result.mirrored(m_settings->flipHorizontal, m_settings->flipVertical);
+        image = image.mirrored(m_settings->flipHorizontal, m_settings->flipVertical);
     const double angle = m_settings->rotateAngle();
     if (angle != 0.0)
-        result = result.transformed(QTransform().rotate(angle), Qt::FastTransformation);
-    return result;
+        image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
+    return image;
 }
 
 QSize KRConvertEngine::resizedSize(int width, int height, const KRConvertSettings &settings)

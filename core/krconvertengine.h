@@ -22,7 +22,9 @@ public:
     explicit KRConvertEngine(KRConvertSettings *settings);
     ~KRConvertEngine() override;
 
-    QImage convert(const QImage &image);
+    // An image handed over whole (moved in) is changed in place where it can be: setting the
+    // resolution on an image shared with the caller would copy every pixel.
+    QImage convert(QImage image);
 
     static QSize resizedSize(int width, int height, const KRConvertSettings &settings);
     static QSize outputSize(int width, int height, const KRConvertSettings &settings);
@@ -34,7 +36,7 @@ public:
     void drawImageStamp(QPainter &painter, const QImage &image);
 
 private:
-    QImage turned(const QImage &image) const;
+    QImage turned(QImage image) const;
     bool drawsBorder() const;
     bool drawsText() const;
     bool drawsStamp() const;

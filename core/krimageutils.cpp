@@ -1,5 +1,7 @@
 #include "krimageutils.h"
 
+#include "krtiffdecoding.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
@@ -13,6 +15,9 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -56,6 +61,20 @@ bool warnsOversized(const QImageReader &reader, const QSize &size)
     if (!exceedsPixelLimit(size))
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << size;
+    return true;
+}
+
+// libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
+// held to what a 32-bit image at the pixel limit takes.
+bool warnsOversizedTiffBlocks(QImageReader &reader)
+{
+    if (reader.format() != "tiff" || !reader.device())
+        return false;
+    const qint64 block
+        = KRTiffDecoding::largestBlock(*reader.device(), reader.currentImageNumber());
+    if (block <= maxImagePixels * 4)
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << block << "bytes a strip";
     return true;
 }
 
@@ -129,7 +148,7 @@ QSize headerCanvas(const QString &path)
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    return warnsOversized(reader, declaredSize(reader));
+    return warnsOversized(reader, declaredSize(reader)) || warnsOversizedTiffBlocks(reader);
 }
 
 void createImagePlugins()
@@ -146,20 +165,28 @@ void createImagePlugins()
     Q_UNUSED(created)
 }
 
+// jemalloc is looked up rather than linked: the sanitizer builds run on the C library's allocator.
 void releaseFreedMemory()
 {
+#ifdef Q_OS_UNIX
+    using Control = int (*)(const char *, void *, size_t *, void *, size_t);
+    static const auto control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"));
+    // 4096 stands for every arena.
+    if (control) {
+        control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#endif
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }
 
-QImage inPixels(const QImage &image)
+QImage inPixels(QImage image)
 {
-    if (image.devicePixelRatio() == 1.0)
-        return image;
-    QImage result = image;
-    result.setDevicePixelRatio(1.0);
-    return result;
+    if (image.devicePixelRatio() != 1.0)
+        image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 QImage readWithinLimit(QImageReader &reader)

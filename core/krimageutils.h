@@ -31,12 +31,13 @@ QSize declaredSize(QImageReader &reader);
 // frames of an animation. Unknown for any other file.
 QSize headerCanvas(const QString &path);
 
-// True, with a warning, when the reader's next image declares a size over the pixel budget.
+// True, with a warning, when the reader's next image declares a size over the pixel budget, or
+// when it is a TIFF image whose decoding would set aside more memory than that budget.
 bool declaresOversizedImage(QImageReader &reader);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called
 // ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
-QImage inPixels(const QImage &image);
+QImage inPixels(QImage image);
 
 // The reader's next image, or null without decoding when its declared size is over the budget;
 // null too when a reader that declares no size decodes an image over the budget.
@@ -49,8 +50,9 @@ QImage readWithinLimit(QImageReader &reader);
 // for it, without a lock, so workers asking at the same moment would race to create it.
 void createImagePlugins();
 
-// Gives the memory freed since back to the system where the C library keeps it for later
-// (glibc keeps it in an arena of every thread that freed it); call it once large work is done.
+// Gives the memory freed since back to the system where the allocator keeps it for later (jemalloc
+// until its decay time has passed, glibc in an arena of every thread that freed it); call it once
+// large work is done.
 void releaseFreedMemory();
 
 // Shrinks or enlarges (w, h) to fit inside the box; rounds to the nearest pixel.

@@ -117,7 +117,7 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
         orientation);
 }
 
-KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, const QImage &first,
+KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
                                             KRConvertEngine &engine, const std::atomic_bool &stop)
 {
     const int count = reader.imageCount();
@@ -129,13 +129,13 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, const QImage 
     switch (m_settings.format) {
     case KRConvertSettings::Gif:
     case KRConvertSettings::Webp:
-        written = writeAnimation(reader, first, std::max(count, 1), engine, stop);
+        written = writeAnimation(reader, std::move(first), std::max(count, 1), engine, stop);
         break;
     default:
         if (count >= 2) {
-            written = writeFrames(reader, first, count, engine, stop);
+            written = writeFrames(reader, std::move(first), count, engine, stop);
         } else {
-            writeStill(engine.convert(first));
+            writeStill(engine.convert(std::move(first)));
             written = m_outputs.first().whole;
         }
     }
@@ -158,24 +158,24 @@ void KRConvertJob::writeStill(const QImage &image)
     m_outputs.last().whole = file && helper.save(image, *file);
 }
 
-bool KRConvertJob::writeFrames(KRFrameReader &reader, const QImage &first, int count,
+bool KRConvertJob::writeFrames(KRFrameReader &reader, QImage first, int count,
                                KRConvertEngine &engine, const std::atomic_bool &stop)
 {
     m_perFrame = true;
     bool written = true;
     for (int frame = 1; frame <= count && !stop; ++frame) {
-        writeStill(engine.convert(frame == 1 ? first : reader.readFrame(frame)));
+        writeStill(engine.convert(frame == 1 ? std::move(first) : reader.readFrame(frame)));
         written = m_outputs.last().whole && written;
     }
     return written;
 }
 
 // The canvas is the size of the first converted frame; later frames are fitted onto it.
-bool KRConvertJob::writeAnimation(KRFrameReader &reader, const QImage &first, int count,
+bool KRConvertJob::writeAnimation(KRFrameReader &reader, QImage first, int count,
                                   KRConvertEngine &engine, const std::atomic_bool &stop)
 {
     KRAnimationWriter writer(m_settings.format, m_settings.duration, m_settings.webpQuality);
-    QImage converted = engine.convert(first);
+    QImage converted = engine.convert(std::move(first));
     std::unique_ptr<QFile> file = addOutput();
     if (!file || !writer.begin(converted.size(), std::move(file)))
         return false;

@@ -52,15 +52,16 @@ public:
 
 private:
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
-    Outcome convert(KRFrameReader &reader, const QImage &first, KRConvertEngine &engine,
+    // The first frame is handed on whole, so that the engine changes it in place.
+    Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,
                     const std::atomic_bool &stop);
     // A new temporary file for the next output, or null when none can be made.
     std::unique_ptr<QFile> addOutput();
     void writeStill(const QImage &image);
-    bool writeFrames(KRFrameReader &reader, const QImage &first, int count, KRConvertEngine &engine,
+    bool writeFrames(KRFrameReader &reader, QImage first, int count, KRConvertEngine &engine,
                      const std::atomic_bool &stop);
-    bool writeAnimation(KRFrameReader &reader, const QImage &first, int count,
-                        KRConvertEngine &engine, const std::atomic_bool &stop);
+    bool writeAnimation(KRFrameReader &reader, QImage first, int count, KRConvertEngine &engine,
+                        const std::atomic_bool &stop);
 
     QString m_path;
     const KRConvertSettings &m_settings;

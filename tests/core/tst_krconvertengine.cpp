@@ -140,6 +140,7 @@ class TestKRConvertEngine : public QObject
 
 private slots:
     void defaultsKeepPixelsAndSetResolution();
+    void imageHandedOverIsNotCopied();
     void nullInputGivesNullResult();
     void geometry_data();
     void geometry();
@@ -185,6 +186,24 @@ void TestKRConvertEngine::defaultsKeepPixelsAndSetResolution()
     QCOMPARE(output.convertToFormat(QImage::Format_RGB32), input);
     QCOMPARE(output.dotsPerMeterX(), 3779);
     QCOMPARE(output.dotsPerMeterY(), 3779);
+}
+
+// The batch hands each decoded photograph over whole: setting the resolution on it must not copy
+// every pixel, while an image the caller keeps stays as it was.
+void TestKRConvertEngine::imageHandedOverIsNotCopied()
+{
+    KRConvertSettings settings;
+    KRConvertEngine engine(&settings);
+    QImage handedOver = cornerImage();
+    const uchar *pixels = handedOver.constBits();
+    const QImage output = engine.convert(std::move(handedOver));
+    QCOMPARE(output.constBits(), pixels);
+    QCOMPARE(output.dotsPerMeterX(), 3779);
+    const QImage kept = cornerImage();
+    const int keptResolution = kept.dotsPerMeterX();
+    QVERIFY(keptResolution != 3779);
+    QVERIFY(engine.convert(kept).constBits() != kept.constBits());
+    QCOMPARE(kept.dotsPerMeterX(), keptResolution);
 }
 
 void TestKRConvertEngine::nullInputGivesNullResult()

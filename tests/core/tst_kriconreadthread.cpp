@@ -214,6 +214,10 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     QTest::newRow("canvas beyond the pixel limit")
         << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"))
         << QSize(6815760, 119) << 1;
+    // A small page in strips of 65535 samples a pixel: libtiff would set aside 172 GB for one.
+    QTest::newRow("TIFF strips beyond the pixel budget")
+        << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })
+        << QSize(65535, 900) << 1;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()

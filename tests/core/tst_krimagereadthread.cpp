@@ -50,6 +50,7 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
+    void tiffOfHugeStripsIsRefused();
     void hostileFilesGiveOneAnswer_data();
     void hostileFilesGiveOneAnswer();
 
@@ -237,6 +238,18 @@ void TestKRImageReadThread::exifOrientationIsApplied()
         = fixture("turned.jpg", ImageBytes::jpegWithOrientation(filled({ 64, 48 }, Qt::red), 6));
     KRImageFile record(path);
     QCOMPARE(read(record, false).image.size(), QSize(48, 64));
+}
+
+// A 65535 x 900 page in strips of 65535 samples a pixel: libtiff would set aside 172 GB for one
+// strip before failing.
+void TestKRImageReadThread::tiffOfHugeStripsIsRefused()
+{
+    KRImageFile record(
+        fixture("strips.tif", ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })));
+    const ReadResult result = read(record, false);
+    QCOMPARE(result.signalNames, QStringList { "static" });
+    QVERIFY(result.image.isNull());
+    QCOMPARE(m_log->messages().filter("Image too large:").size(), 1);
 }
 
 void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()

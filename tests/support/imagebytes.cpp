@@ -38,9 +38,100 @@ QByteArray onePixelImageData(int index)
     return data;
 }
 
+// One directory entry of a little-endian TIFF: a short or long value, or several.
+struct TiffEntry
+{
+    quint16 tag;
+    quint16 type;
+    QVector<quint32> values;
+};
+
+constexpr quint16 tiffShort = 3;
+constexpr quint16 tiffLong = 4;
+
+int ceilDivided(int a, int b)
+{
+    return (a + b - 1) / b;
+}
+
+QVector<TiffEntry> tiffEntries(const ImageBytes::TiffLayout &page)
+{
+    const bool tiled = !page.tile.isEmpty();
+    const int rows = page.rowsPerStrip > 0 ? page.rowsPerStrip : page.size.height();
+    const int blocks = (tiled ? ceilDivided(page.size.width(), page.tile.width())
+                                * ceilDivided(page.size.height(), page.tile.height())
+                              : ceilDivided(page.size.height(), rows))
+        * (page.separatePlanes ? page.samplesPerPixel : 1);
+    const QVector<quint32> offsets(blocks, 8);
+    const QVector<quint32> byteCounts(blocks, 1);
+    QVector<TiffEntry> entries = {
+        { 256, tiffLong, { quint32(page.size.width()) } },
+        { 257, tiffLong, { quint32(page.size.height()) } },
+        { 258, tiffShort, { 8 } },
+        { 259, tiffShort, { 1 } },
+        { 262, tiffShort, { 1 } },
+    };
+    if (!tiled)
+        entries.append({ 273, tiffLong, offsets });
+    entries.append({ 277, tiffShort, { quint32(page.samplesPerPixel) } });
+    if (!tiled)
+        entries += { { 278, tiffLong, { quint32(rows) } }, { 279, tiffLong, byteCounts } };
+    entries.append({ 284, tiffShort, { page.separatePlanes ? 2u : 1u } });
+    if (tiled)
+        entries += { { 322, tiffLong, { quint32(page.tile.width()) } },
+                     { 323, tiffLong, { quint32(page.tile.height()) } },
+                     { 324, tiffLong, offsets },
+                     { 325, tiffLong, byteCounts } };
+    return entries;
+}
+
+// The directory at the end of bytes, values that do not fit in an entry after it; answers where
+// the offset of the next directory goes.
+int appendTiffDirectory(QByteArray &bytes, const QVector<TiffEntry> &entries)
+{
+    const int start = bytes.size();
+    int data = start + 2 + entries.size() * 12 + 4;
+    QByteArray values;
+    EndianBytes::appendLittle<quint16>(bytes, quint16(entries.size()));
+    for (const TiffEntry &entry : entries) {
+        EndianBytes::appendLittle<quint16>(bytes, entry.tag);
+        EndianBytes::appendLittle<quint16>(bytes, entry.type);
+        EndianBytes::appendLittle<quint32>(bytes, quint32(entry.values.size()));
+        QByteArray packed;
+        for (quint32 value : entry.values) {
+            if (entry.type == tiffShort)
+                EndianBytes::appendLittle<quint16>(packed, quint16(value));
+            else
+                EndianBytes::appendLittle<quint32>(packed, value);
+        }
+        if (packed.size() <= 4) {
+            bytes += packed.leftJustified(4, '\0');
+        } else {
+            EndianBytes::appendLittle<quint32>(bytes, quint32(data + values.size()));
+            values += packed;
+        }
+    }
+    const int next = bytes.size();
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    bytes += values;
+    return next;
+}
+
 } // namespace
 
 namespace ImageBytes {
+
+QByteArray tiffDirectories(const QVector<TiffLayout> &pages)
+{
+    QByteArray bytes("II\x2a\x00", 4);
+    int next = bytes.size();
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    for (const TiffLayout &page : pages) {
+        qToLittleEndian(quint32(bytes.size()), bytes.data() + next);
+        next = appendTiffDirectory(bytes, tiffEntries(page));
+    }
+    return bytes;
+}
 
 QByteArray encoded(const QImage &image, const char *format)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QVector>
 
 // Small image files built byte by byte, for the parts of a format that Qt does not write.
@@ -17,6 +18,31 @@ QByteArray gif(int frameCount, int loopCount);
 // An uncompressed RGB TIFF with one page per image; each page's pixels follow its directory,
 // so cutting the file short spoils the last page only.
 QByteArray multiPageTiff(const QVector<QImage> &pages);
+
+// How a TIFF page lays out its 8-bit samples: in strips of rowsPerStrip rows (0: one strip) or,
+// when tile is not empty, in tiles of that size; with every sample of a pixel together, or each
+// sample in a plane of its own.
+struct TiffLayout
+{
+    TiffLayout(QSize size, int samplesPerPixel = 1, int rowsPerStrip = 0, QSize tile = {},
+               bool separatePlanes = false)
+        : size(size)
+        , samplesPerPixel(samplesPerPixel)
+        , rowsPerStrip(rowsPerStrip)
+        , tile(tile)
+        , separatePlanes(separatePlanes)
+    { }
+
+    QSize size;
+    int samplesPerPixel;
+    int rowsPerStrip;
+    QSize tile;
+    bool separatePlanes;
+};
+
+// A TIFF with one directory per layout and no pixels: every strip or tile is the header's
+// first byte. Enough for a reader to lay the pages out, not to decode them.
+QByteArray tiffDirectories(const QVector<TiffLayout> &pages);
 
 // A JPEG of the image with an EXIF block holding the orientation tag.
 QByteArray jpegWithOrientation(const QImage &image, int orientation);

@@ -1,0 +1,106 @@
+#include "krtiffdecoding.h"
+
+#include <QIODevice>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace KRTiffDecoding {
+
+namespace {
+
+QIODevice &deviceOf(thandle_t handle)
+{
+    return *static_cast<QIODevice *>(handle);
+}
+
+tmsize_t readFrom(thandle_t handle, void *buffer, tmsize_t size)
+{
+    return deviceOf(handle).read(static_cast<char *>(buffer), size);
+}
+
+tmsize_t refuseWrite(thandle_t, void *, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekIn(thandle_t handle, toff_t offset, int whence)
+{
+    QIODevice &device = deviceOf(handle);
+    const qint64 base = whence == SEEK_CUR ? device.pos() : whence == SEEK_END ? device.size() : 0;
+    return device.seek(base + qint64(offset)) ? toff_t(device.pos()) : toff_t(-1);
+}
+
+int keepOpen(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOf(thandle_t handle)
+{
+    return toff_t(deviceOf(handle).size());
+}
+
+int noMapping(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void noUnmapping(thandle_t, void *, toff_t) { }
+
+// The reader of the same file reports what is wrong with it; this look ahead stays quiet.
+int quiet(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
+
+struct Closer
+{
+    void operator()(TIFF *tiff) const { TIFFClose(tiff); }
+};
+
+std::unique_ptr<TIFF, Closer> openQuietly(QIODevice &device)
+{
+    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
+    // "m": no memory mapping; the device is read through the functions above.
+    TIFF *tiff = TIFFClientOpenExt("", "rm", &device, readFrom, refuseWrite, seekIn, keepOpen,
+                                   sizeOf, noMapping, noUnmapping, options);
+    TIFFOpenOptionsFree(options);
+    return std::unique_ptr<TIFF, Closer>(tiff);
+}
+
+qint64 blockOf(TIFF *tiff)
+{
+    const qint64 block
+        = TIFFIsTiled(tiff) ? qint64(TIFFTileSize64(tiff)) : qint64(TIFFStripSize64(tiff));
+    uint16_t planes = PLANARCONFIG_CONTIG;
+    uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    // Planes stored apart are read into up to four buffers of a block each.
+    return planes == PLANARCONFIG_SEPARATE ? block * std::clamp<qint64>(samples, 1, 4) : block;
+}
+
+} // namespace
+
+qint64 largestBlock(QIODevice &device, int image)
+{
+    if (!device.isOpen() || device.isSequential() || image < 0)
+        return 0;
+    const qint64 position = device.pos();
+    qint64 block = 0;
+    // libtiff reads the header from where the device stands.
+    if (device.seek(0)) {
+        const auto tiff = openQuietly(device);
+        if (tiff && TIFFSetDirectory(tiff.get(), tdir_t(image)))
+            block = blockOf(tiff.get());
+    }
+    device.seek(position);
+    return block;
+}
+
+} // namespace KRTiffDecoding
