@@ -59,6 +59,28 @@ bool warnsOversized(const QImageReader &reader, const QSize &size)
     return true;
 }
 
+// Qt's BMP reader decodes into the image it is given when its size and format fit, and leaves
+// the pixels that run-length data skips, or that a cut file lacks, as that image held them:
+// cleared, they are index 0, transparent or black instead of whatever the memory held before.
+QImage clearedCanvas(QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    if (format != "bmp" && format != "dib")
+        return QImage();
+    QImage canvas(reader.size(), reader.imageFormat());
+    if (canvas.depth() <= 8)
+        canvas.fill(0u);
+    else
+        canvas.fill(canvas.hasAlphaChannel() ? Qt::transparent : Qt::black);
+    return canvas;
+}
+
+QImage readDefined(QImageReader &reader)
+{
+    QImage image = clearedCanvas(reader);
+    return reader.read(&image) ? image : QImage();
+}
+
 void scaleBy(int &w, int &h, double factor)
 {
     w = int(w * factor + 0.5);
@@ -166,7 +188,7 @@ QImage readWithinLimit(QImageReader &reader)
 {
     if (declaresOversizedImage(reader))
         return QImage();
-    const QImage image = inPixels(reader.read());
+    const QImage image = inPixels(readDefined(reader));
     return warnsOversized(reader, image.size()) ? QImage() : image;
 }
 

@@ -38,6 +38,36 @@ QByteArray onePixelImageData(int index)
     return data;
 }
 
+// The part of a BMP information header that every version starts with.
+QByteArray bitmapInfo(int headerSize, QSize size, int bitCount, int compression, int colours,
+                      int dataSize)
+{
+    QByteArray info;
+    EndianBytes::appendLittle<quint32>(info, quint32(headerSize));
+    EndianBytes::appendLittle<qint32>(info, size.width());
+    EndianBytes::appendLittle<qint32>(info, size.height()); // bottom-up
+    EndianBytes::appendLittle<quint16>(info, 1); // planes
+    EndianBytes::appendLittle<quint16>(info, quint16(bitCount));
+    EndianBytes::appendLittle<quint32>(info, quint32(compression));
+    EndianBytes::appendLittle<quint32>(info, quint32(dataSize));
+    EndianBytes::appendLittle<qint32>(info, 2835); // 72 dpi
+    EndianBytes::appendLittle<qint32>(info, 2835);
+    EndianBytes::appendLittle<quint32>(info, quint32(colours));
+    EndianBytes::appendLittle<quint32>(info, 0);
+    return info;
+}
+
+QByteArray bitmapFile(const QByteArray &info, const QByteArray &palette,
+                      const QByteArray &pixelData)
+{
+    const quint32 pixelsAt = quint32(14 + info.size() + palette.size());
+    QByteArray bytes("BM");
+    EndianBytes::appendLittle<quint32>(bytes, pixelsAt + quint32(pixelData.size()));
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    EndianBytes::appendLittle<quint32>(bytes, pixelsAt);
+    return bytes + info + palette + pixelData;
+}
+
 } // namespace
 
 namespace ImageBytes {
@@ -158,6 +188,27 @@ QByteArray multiPageTiff(const QVector<QImage> &pages)
             out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
     }
     return bytes;
+}
+
+QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb> &palette,
+                  const QByteArray &pixelData)
+{
+    QByteArray colours;
+    for (const QRgb colour : palette)
+        EndianBytes::appendLittle<quint32>(colours, colour & 0xffffffu);
+    return bitmapFile(bitmapInfo(40, size, bitCount, compression, palette.size(), pixelData.size()),
+                      colours, pixelData);
+}
+
+QByteArray alphaBitmap(QSize size, const QByteArray &pixelData)
+{
+    constexpr int bitFields = 3;
+    QByteArray info = bitmapInfo(108, size, 32, bitFields, 0, pixelData.size());
+    for (const quint32 mask : { 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u })
+        EndianBytes::appendLittle<quint32>(info, mask);
+    info.append("BGRs", 4); // sRGB, so no end points or gamma are read
+    info.append(QByteArray(48, '\0'));
+    return bitmapFile(info, QByteArray(), pixelData);
 }
 
 } // namespace ImageBytes

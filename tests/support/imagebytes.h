@@ -28,4 +28,12 @@ QByteArray pngWithAnimationControl(const QImage &image, int paddingBytes);
 // chunk header when extended is false. Enough for identification, not for decoding.
 QByteArray webpHeader(bool extended, quint8 flags);
 
+// A bottom-up BMP with a 40-byte information header: the palette, then the pixel data as given,
+// rows or run-length codes after the compression (0 none, 1 RLE8, 2 RLE4).
+QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb> &palette,
+                  const QByteArray &pixelData);
+
+// A bottom-up 32-bit BMP whose version 4 header keeps alpha: Qt reads it as ARGB32.
+QByteArray alphaBitmap(QSize size, const QByteArray &pixelData);
+
 } // namespace ImageBytes
