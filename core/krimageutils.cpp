@@ -1,5 +1,7 @@
 #include "krimageutils.h"
 
+#include "krimageheaders.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
@@ -146,12 +148,19 @@ QSize headerCanvas(const QString &path)
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(headerBytes) : QByteArray();
     const bool gif
         = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
-    return gif || head.startsWith("GIF8") ? gifScreen(head) : webpCanvas(head);
+    if (gif || head.startsWith("GIF8"))
+        return gifScreen(head);
+    if (head.startsWith("icns"))
+        return KRImageHeaders::icnsLargestImage(file);
+    const QSize mngFrame = KRImageHeaders::mngFrame(head);
+    return mngFrame.isValid() ? mngFrame : webpCanvas(head);
 }
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    return warnsOversized(reader, declaredSize(reader));
+    // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do.
+    const QSize declared = declaredSize(reader);
+    return warnsOversized(reader, declared.isValid() ? declared : headerCanvas(reader.fileName()));
 }
 
 void createImagePlugins()

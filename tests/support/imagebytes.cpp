@@ -211,4 +211,38 @@ QByteArray alphaBitmap(QSize size, const QByteArray &pixelData)
     return bitmapFile(info, QByteArray(), pixelData);
 }
 
+QByteArray pngHeader(QSize size)
+{
+    QByteArray header;
+    EndianBytes::appendBig<quint32>(header, quint32(size.width()));
+    EndianBytes::appendBig<quint32>(header, quint32(size.height()));
+    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+QByteArray mng(QSize frame, const QImage &image)
+{
+    QByteArray header;
+    EndianBytes::appendBig<quint32>(header, quint32(frame.width()));
+    EndianBytes::appendBig<quint32>(header, quint32(frame.height()));
+    EndianBytes::appendBig<quint32>(header, 1000); // ticks per second
+    header.append(QByteArray(16, '\0')); // layers, frames, play time, profile: unstated
+    const QByteArray pngChunks = encoded(image, "PNG").mid(8);
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + pngChunk("MHDR", header) + pngChunks
+        + pngChunk("MEND", QByteArray());
+}
+
+QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray body;
+    for (const auto &[type, payload] : entries) {
+        body += type;
+        EndianBytes::appendBig<quint32>(body, quint32(8 + payload.size()));
+        body += payload;
+    }
+    QByteArray bytes("icns");
+    EndianBytes::appendBig<quint32>(bytes, quint32(8 + body.size()));
+    return bytes + body;
+}
+
 } // namespace ImageBytes

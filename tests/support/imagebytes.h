@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPair>
 #include <QVector>
 
 // Small image files built byte by byte, for the parts of a format that Qt does not write.
@@ -35,5 +36,14 @@ QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb>
 
 // A bottom-up 32-bit BMP whose version 4 header keeps alpha: Qt reads it as ARGB32.
 QByteArray alphaBitmap(QSize size, const QByteArray &pixelData);
+
+// A PNG's signature and header chunk alone, declaring that size.
+QByteArray pngHeader(QSize size);
+
+// An MNG whose header declares the frame, holding the image as its one PNG datastream.
+QByteArray mng(QSize frame, const QImage &image);
+
+// An ICNS file of the entries, each a type and its payload, in order.
+QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries);
 
 } // namespace ImageBytes

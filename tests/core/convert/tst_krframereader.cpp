@@ -77,6 +77,8 @@ private slots:
     void refusedCanvasIsNeverLaidOut();
     void headerCanvas_data();
     void headerCanvas();
+    void oversizedImageIsRefusedUnread_data();
+    void oversizedImageIsRefusedUnread();
     void bitmapPixelsLeftUnwrittenAreCleared_data();
     void bitmapPixelsLeftUnwrittenAreCleared();
     void corpusRunLengthBitmapsReadAlike();
@@ -136,6 +138,14 @@ void TestKRFrameReader::headerCanvas_data()
     QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
     QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
     QTest::newRow("a WebP") << "a.webp" << webp << QSize(6815760, 119);
+    QTest::newRow("an MNG's frame")
+        << "a.mng" << ImageBytes::mng(QSize(70000, 2), QImage(2, 2, QImage::Format_RGB32))
+        << QSize(70000, 2);
+    QTest::newRow("an ICNS file's largest image")
+        << "a.icns"
+        << ImageBytes::icns({ { "is32", QByteArray(768, '\x80') },
+                              { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } })
+        << QSize(17000, 17000);
     QTest::newRow("another file") << "a.png" << bigScreen << QSize();
     QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << QSize();
 }
@@ -148,6 +158,36 @@ void TestKRFrameReader::headerCanvas()
     QFETCH(QSize, canvas);
     QTemporaryDir dir;
     QCOMPARE(KRImageUtils::headerCanvas(krtest::writeFile(dir.filePath(name), bytes)), canvas);
+}
+
+void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refused");
+    const QImage frame(20, 10, QImage::Format_RGB32);
+    QTest::newRow("a wide MNG") << "wide.mng" << ImageBytes::mng(QSize(70000, 2), frame) << true;
+    QTest::newRow("a large MNG") << "large.mng" << ImageBytes::mng(QSize(17000, 17000), frame)
+                                 << true;
+    QTest::newRow("an MNG") << "small.mng" << ImageBytes::mng(QSize(20, 10), frame) << false;
+    QTest::newRow("an ICNS holding a large PNG")
+        << "large.icns"
+        << ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } }) << true;
+    QTest::newRow("an ICNS") << "small.icns"
+                             << ImageBytes::icns({ { "ic07", ImageBytes::encoded(frame, "PNG") } })
+                             << false;
+}
+
+// Qt's MNG and ICNS readers tell no size before they decode; every reader of the program refuses
+// such a file on what its header declares.
+void TestKRFrameReader::oversizedImageIsRefusedUnread()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
+    QCOMPARE(KRImageUtils::declaresOversizedImage(reader), refused);
 }
 
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared_data()
