@@ -1,5 +1,6 @@
 #include "krimageutils.h"
 
+#include "krimageheaders.h"
 #include "krtiffdecoding.h"
 
 #include <QBuffer>
@@ -78,6 +79,28 @@ bool warnsOversizedTiffBlocks(QImageReader &reader)
     return true;
 }
 
+// Qt's BMP reader decodes into the image it is given when its size and format fit, and leaves
+// the pixels that run-length data skips, or that a cut file lacks, as that image held them:
+// cleared, they are index 0, transparent or black instead of whatever the memory held before.
+QImage clearedCanvas(QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    if (format != "bmp" && format != "dib")
+        return QImage();
+    QImage canvas(reader.size(), reader.imageFormat());
+    if (canvas.depth() <= 8)
+        canvas.fill(0u);
+    else
+        canvas.fill(canvas.hasAlphaChannel() ? Qt::transparent : Qt::black);
+    return canvas;
+}
+
+QImage readDefined(QImageReader &reader)
+{
+    QImage image = clearedCanvas(reader);
+    return reader.read(&image) ? image : QImage();
+}
+
 void scaleBy(int &w, int &h, double factor)
 {
     w = int(w * factor + 0.5);
@@ -143,12 +166,20 @@ QSize headerCanvas(const QString &path)
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(headerBytes) : QByteArray();
     const bool gif
         = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
-    return gif || head.startsWith("GIF8") ? gifScreen(head) : webpCanvas(head);
+    if (gif || head.startsWith("GIF8"))
+        return gifScreen(head);
+    if (head.startsWith("icns"))
+        return KRImageHeaders::icnsLargestImage(file);
+    const QSize mngFrame = KRImageHeaders::mngFrame(head);
+    return mngFrame.isValid() ? mngFrame : webpCanvas(head);
 }
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    return warnsOversized(reader, declaredSize(reader)) || warnsOversizedTiffBlocks(reader);
+    // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do.
+    const QSize declared = declaredSize(reader);
+    return warnsOversized(reader, declared.isValid() ? declared : headerCanvas(reader.fileName()))
+        || warnsOversizedTiffBlocks(reader);
 }
 
 void createImagePlugins()
@@ -193,7 +224,7 @@ QImage readWithinLimit(QImageReader &reader)
 {
     if (declaresOversizedImage(reader))
         return QImage();
-    const QImage image = inPixels(reader.read());
+    const QImage image = inPixels(readDefined(reader));
     return warnsOversized(reader, image.size()) ? QImage() : image;
 }
 

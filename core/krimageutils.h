@@ -28,11 +28,13 @@ QSize declaredSize(QImageReader &reader);
 // The canvas the header of the GIF or WebP file at path declares (a file named .gif, or
 // starting as a GIF or a WebP): Qt's readers lay it out whole, the GIF reader the moment it is
 // asked anything of the file, whatever size the frames give, the WebP reader once it counts the
-// frames of an animation. Unknown for any other file.
+// frames of an animation. Also the frame of an MNG and the largest image of an ICNS file, which
+// Qt's readers tell only once decoded. Unknown for any other file.
 QSize headerCanvas(const QString &path);
 
-// True, with a warning, when the reader's next image declares a size over the pixel budget, or
-// when it is a TIFF image whose decoding would set aside more memory than that budget.
+// True, with a warning, when the reader's next image declares a size over the pixel budget (for a
+// reader that declares none, its file's header: any image of an ICNS file), or when it is a TIFF
+// image whose decoding would set aside more memory than that budget.
 bool declaresOversizedImage(QImageReader &reader);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called

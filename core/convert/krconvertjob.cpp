@@ -52,7 +52,8 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 { }
 
 // A GIF or WebP is measured from its header without a reader: Qt's readers lay their canvas out
-// before anything could be reserved for it.
+// before anything could be reserved for it. So are an MNG and an ICNS file, whose readers tell
+// no size before decoding.
 qint64 KRConvertJob::open()
 {
     QSize declared = KRImageUtils::headerCanvas(m_path);

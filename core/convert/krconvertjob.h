@@ -31,7 +31,8 @@ public:
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
     // What open() answers for a file whose size is not known before it is decoded (Qt's ICNS
-    // and MNG readers never tell it): the whole budget, so that the file runs alone.
+    // and MNG readers never tell it, and an icon in JPEG 2000 tells it in no header read here):
+    // the whole budget, so that the file runs alone.
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is

@@ -117,6 +117,36 @@ int appendTiffDirectory(QByteArray &bytes, const QVector<TiffEntry> &entries)
     return next;
 }
 
+// The part of a BMP information header that every version starts with.
+QByteArray bitmapInfo(int headerSize, QSize size, int bitCount, int compression, int colours,
+                      int dataSize)
+{
+    QByteArray info;
+    EndianBytes::appendLittle<quint32>(info, quint32(headerSize));
+    EndianBytes::appendLittle<qint32>(info, size.width());
+    EndianBytes::appendLittle<qint32>(info, size.height()); // bottom-up
+    EndianBytes::appendLittle<quint16>(info, 1); // planes
+    EndianBytes::appendLittle<quint16>(info, quint16(bitCount));
+    EndianBytes::appendLittle<quint32>(info, quint32(compression));
+    EndianBytes::appendLittle<quint32>(info, quint32(dataSize));
+    EndianBytes::appendLittle<qint32>(info, 2835); // 72 dpi
+    EndianBytes::appendLittle<qint32>(info, 2835);
+    EndianBytes::appendLittle<quint32>(info, quint32(colours));
+    EndianBytes::appendLittle<quint32>(info, 0);
+    return info;
+}
+
+QByteArray bitmapFile(const QByteArray &info, const QByteArray &palette,
+                      const QByteArray &pixelData)
+{
+    const quint32 pixelsAt = quint32(14 + info.size() + palette.size());
+    QByteArray bytes("BM");
+    EndianBytes::appendLittle<quint32>(bytes, pixelsAt + quint32(pixelData.size()));
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    EndianBytes::appendLittle<quint32>(bytes, pixelsAt);
+    return bytes + info + palette + pixelData;
+}
+
 } // namespace
 
 namespace ImageBytes {
@@ -249,6 +279,61 @@ QByteArray multiPageTiff(const QVector<QImage> &pages)
             out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
     }
     return bytes;
+}
+
+QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb> &palette,
+                  const QByteArray &pixelData)
+{
+    QByteArray colours;
+    for (const QRgb colour : palette)
+        EndianBytes::appendLittle<quint32>(colours, colour & 0xffffffu);
+    return bitmapFile(bitmapInfo(40, size, bitCount, compression, palette.size(), pixelData.size()),
+                      colours, pixelData);
+}
+
+QByteArray alphaBitmap(QSize size, const QByteArray &pixelData)
+{
+    constexpr int bitFields = 3;
+    QByteArray info = bitmapInfo(108, size, 32, bitFields, 0, pixelData.size());
+    for (const quint32 mask : { 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u })
+        EndianBytes::appendLittle<quint32>(info, mask);
+    info.append("BGRs", 4); // sRGB, so no end points or gamma are read
+    info.append(QByteArray(48, '\0'));
+    return bitmapFile(info, QByteArray(), pixelData);
+}
+
+QByteArray pngHeader(QSize size)
+{
+    QByteArray header;
+    EndianBytes::appendBig<quint32>(header, quint32(size.width()));
+    EndianBytes::appendBig<quint32>(header, quint32(size.height()));
+    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+QByteArray mng(QSize frame, const QImage &image)
+{
+    QByteArray header;
+    EndianBytes::appendBig<quint32>(header, quint32(frame.width()));
+    EndianBytes::appendBig<quint32>(header, quint32(frame.height()));
+    EndianBytes::appendBig<quint32>(header, 1000); // ticks per second
+    header.append(QByteArray(16, '\0')); // layers, frames, play time, profile: unstated
+    const QByteArray pngChunks = encoded(image, "PNG").mid(8);
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + pngChunk("MHDR", header) + pngChunks
+        + pngChunk("MEND", QByteArray());
+}
+
+QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray body;
+    for (const auto &[type, payload] : entries) {
+        body += type;
+        EndianBytes::appendBig<quint32>(body, quint32(8 + payload.size()));
+        body += payload;
+    }
+    QByteArray bytes("icns");
+    EndianBytes::appendBig<quint32>(bytes, quint32(8 + body.size()));
+    return bytes + body;
 }
 
 } // namespace ImageBytes

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPair>
 #include <QSize>
 #include <QVector>
 
@@ -53,5 +54,22 @@ QByteArray pngWithAnimationControl(const QImage &image, int paddingBytes);
 // The start of a WebP container: a VP8X chunk with the given flags byte, or a plain "VP8 "
 // chunk header when extended is false. Enough for identification, not for decoding.
 QByteArray webpHeader(bool extended, quint8 flags);
+
+// A bottom-up BMP with a 40-byte information header: the palette, then the pixel data as given,
+// rows or run-length codes after the compression (0 none, 1 RLE8, 2 RLE4).
+QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb> &palette,
+                  const QByteArray &pixelData);
+
+// A bottom-up 32-bit BMP whose version 4 header keeps alpha: Qt reads it as ARGB32.
+QByteArray alphaBitmap(QSize size, const QByteArray &pixelData);
+
+// A PNG's signature and header chunk alone, declaring that size.
+QByteArray pngHeader(QSize size);
+
+// An MNG whose header declares the frame, holding the image as its one PNG datastream.
+QByteArray mng(QSize frame, const QImage &image);
+
+// An ICNS file of the entries, each a type and its payload, in order.
+QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries);
 
 } // namespace ImageBytes

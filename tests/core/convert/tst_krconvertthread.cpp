@@ -352,6 +352,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void iconAndMngFilesConvert_data();
+    void iconAndMngFilesConvert();
     void decodesStayWithinThePixelBudget_data();
     void decodesStayWithinThePixelBudget();
     void slowFileKeepsLaterFilesFewAhead_data();
@@ -878,10 +880,18 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
     QTest::newRow("a PNG whose header is cut") << "broken.png" << 0 << KRConvertJob::unknownSize;
-    QTest::newRow("an ICNS icon, whose reader tells no size")
-        << "icon.icns" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("an ICNS icon, by its largest image") << "icon.icns" << 0 << qint64(64 * 64);
+    QTest::newRow("an ICNS icon in JPEG 2000, whose reader tells no size")
+        << "jpeg2000.icns" << 0 << KRConvertJob::unknownSize;
+    QTest::newRow("an MNG, by its frame") << "small.mng" << 0 << qint64(20 * 10);
     QTest::newRow("not an image") << "junk.png" << 0 << qint64(0);
     QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
+    QTest::newRow("an MNG wider than the pixel limit, refused before decoding")
+        << "wide.mng" << 0 << qint64(0);
+    QTest::newRow("an MNG larger than the pixel limit, refused before decoding")
+        << "large.mng" << 0 << qint64(0);
+    QTest::newRow("an ICNS holding a PNG larger than the pixel limit, refused before decoding")
+        << "large.icns" << 0 << qint64(0);
 }
 
 // What a worker reserves for a file before decoding it.
@@ -895,6 +905,14 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
     QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
+    krtest::writeFile(input("jpeg2000.icns"),
+                      ImageBytes::icns({ { "ic09", QByteArray("\xff\x4f\xff\x51", 4) } }));
+    const QImage frame = filled(20, 10, Qt::red);
+    krtest::writeFile(input("small.mng"), ImageBytes::mng(frame.size(), frame));
+    krtest::writeFile(input("wide.mng"), ImageBytes::mng(QSize(70000, 2), frame));
+    krtest::writeFile(input("large.mng"), ImageBytes::mng(QSize(17000, 17000), frame));
+    krtest::writeFile(input("large.icns"),
+                      ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } }));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
@@ -903,6 +921,30 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::iconAndMngFilesConvert_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QImage frame = filled(20, 10, Qt::red);
+    QTest::newRow("an MNG") << "anim.mng" << ImageBytes::mng(frame.size(), frame);
+    QTest::newRow("an ICNS icon") << "icon.icns"
+                                  << ImageBytes::icns(
+                                         { { "ic07", ImageBytes::encoded(frame, "PNG") } });
+}
+
+// Measured from their headers, sound files of these formats are read by Qt's readers as before.
+void TestKRConvertThread::iconAndMngFilesConvert()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    m_settings.format = KRConvertSettings::Png;
+    QVERIFY(writeBytes(input(name), bytes));
+    QVERIFY(runBatch({ input(name) }).failed.isEmpty());
+    const QImage written(output(QFileInfo(name).completeBaseName() + ".png"));
+    QCOMPARE(written.size(), QSize(20, 10));
+    QVERIFY(similar(written.pixelColor(10, 5), Qt::red));
 }
 
 void TestKRConvertThread::decodesStayWithinThePixelBudget_data()
