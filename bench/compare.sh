@@ -7,11 +7,14 @@
 # stole during the run. A benchmark: it never fails a build or CI, and CI never runs it.
 #   bench/compare.sh            (after scripts/setup.sh; BUILD_DIR, CORPUS_DIR, THREADS and
 #                                MIN_PHOTOS may override)
+# BEFORE_BUILD_DIR names the build folder of an earlier version: its krbatch then runs every
+# krbatch row too, right after this one's ("was x1"), and the outputs of both are compared.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 corpus=${CORPUS_DIR:-$root/../shared/corpus}
 krbatch=$build/bench/krbatch
+krbatch_before=${BEFORE_BUILD_DIR:+$BEFORE_BUILD_DIR/bench/krbatch}
 # ImageMagick by full path: another "convert" may come first on PATH.
 im_convert=/usr/bin/convert
 im_mogrify=/usr/bin/mogrify
@@ -25,7 +28,9 @@ python=/usr/bin/python3
 
 "$root/scripts/install-packages.sh" imagemagick libvips-tools time python3-pil \
     || { echo "compare.sh: cannot install the peer tools" >&2; exit 0; }
-[ -x "$krbatch" ] || { echo "compare.sh: build krbatch first ($krbatch)" >&2; exit 0; }
+for binary in "$krbatch" $krbatch_before; do
+    [ -x "$binary" ] || { echo "compare.sh: build krbatch first ($binary)" >&2; exit 0; }
+done
 
 # Stolen and total CPU time so far, in ticks (guest time is counted in user time already).
 cpu_ticks() {
@@ -46,6 +51,7 @@ while [ "$(find "$work/photos" -type l | wc -l)" -lt $min_photos ]; do
     done
 done
 photos=("$work"/photos/*)
+heif=("$corpus"/heif/*)
 
 # The animated GIFs: more than one frame as ImageMagick counts them.
 gifs=()
@@ -94,21 +100,29 @@ in_parallel() { # function args-after-input... -- inputs...
     printf '%s\0' "$@" | xargs -0 -P "$threads" -I{} bash -c "$function \"\$@\"" _ {} "${args[@]}"
 }
 
-# Pillow: draft mode (libjpeg's reduced DCT scale), then resize, text and JPEG 85, over a pool.
-pillow_photos() { # output-folder processes inputs...
+# Pillow: draft mode (libjpeg's reduced DCT scale), then resize to width, text and JPEG 85, over a
+# pool; a width of 0 turns the images upright at full size and writes JPEG 90.
+pillow_photos() { # output-folder processes width inputs...
     "$python" - "$@" <<'PY'
 import os, sys
 from multiprocessing import Pool
 from PIL import Image, ImageDraw, ImageFont, ImageOps
 
-folder, processes, inputs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+folder, processes, width, inputs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 
+def full_size(path):
+    image = ImageOps.exif_transpose(Image.open(path))
+    name = os.path.splitext(os.path.basename(path))[0] + ".jpg"
+    image.save(os.path.join(folder, name), quality=90)
+
 def convert(path):
+    if width == 0:
+        return full_size(path)
     image = Image.open(path)
-    image.draft("RGB", (1920, 1920 * image.height // image.width))
+    image.draft("RGB", (width, width * image.height // image.width))
     image = ImageOps.exif_transpose(image)
-    image = image.resize((1920, round(image.height * 1920 / image.width)), Image.BICUBIC)
+    image = image.resize((width, round(image.height * width / image.width)), Image.BICUBIC)
     draw = ImageDraw.Draw(image)
     font = ImageFont.truetype(FONT, 48)
     text = "Vantrel Pictomerande"
@@ -164,15 +178,16 @@ measure() { # task tool count output-folder command...
     mkdir -p "$folder"
     local size_before
     size_before=$(du -sb "$folder" | cut -f1)
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"
-    local seconds kilobytes
-    read -r seconds kilobytes < <(tail -1 "$work/time")
+    /usr/bin/time -f '%e %M %R' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"
+    local seconds kilobytes faults
+    read -r seconds kilobytes faults < <(tail -1 "$work/time")
     local size
     size=$(($(du -sb "$folder" | cut -f1) - size_before))
     local rate
     rate=$(awk -v n="$count" -v s="$seconds" 'BEGIN { print (s > 0 ? n / s : 0) }')
-    rows+=("$(printf '%-22s %-12s %6d %8.2f %8.2f %8d %10.1f' "$task" "$tool" "$count" \
-        "$seconds" "$rate" $((kilobytes / 1024)) "$(awk -v b="$size" 'BEGIN { print b / 1048576 }')")")
+    rows+=("$(printf '%-22s %-12s %6d %8.2f %8.2f %8d %10.1f %10d' "$task" "$tool" "$count" \
+        "$seconds" "$rate" $((kilobytes / 1024)) "$(awk -v b="$size" 'BEGIN { print b / 1048576 }')" \
+        $((faults / count)))")
 }
 
 # measure, for a function of this script, run in a bash of its own.
@@ -183,49 +198,85 @@ measure_function() { # task tool count output-folder function args...
         threads=$threads; python=$python; $function \"\$@\"" _ "$@"
 }
 
+# krbatch on threads threads into folder, then the earlier build's into folder-was.
+measure_krbatch() { # task threads count output-folder krbatch-arguments...
+    local task=$1 threads=$2 count=$3 folder=$4
+    shift 4
+    measure "$task" "krbatch x$threads" "$count" "$folder" \
+        "$krbatch" --threads "$threads" --out "$folder" "$@"
+    [ -z "$krbatch_before" ] || measure "$task" "was x$threads" "$count" "$folder-was" \
+        "$krbatch_before" --threads "$threads" --out "$folder-was" "$@"
+}
+
 out=$work/out
 photo_task="resize+text+jpeg85"
 kr_photo_settings=(--set resizeWidth=1920 --set text="$text" --set textSize=48
     --set textColor=#ffffffff --set jpegQuality=85)
-measure "$photo_task" "krbatch x1" ${#photos[@]} "$out/a-kr1" \
-    "$krbatch" --threads 1 "${kr_photo_settings[@]}" --out "$out/a-kr1" "${photos[@]}"
-measure "$photo_task" "krbatch x$threads" ${#photos[@]} "$out/a-kr" \
-    "$krbatch" --threads "$threads" "${kr_photo_settings[@]}" --out "$out/a-kr" "${photos[@]}"
+for count in 1 "$threads"; do
+    measure_krbatch "$photo_task" "$count" ${#photos[@]} "$out/a-kr$count" \
+        "${kr_photo_settings[@]}" "${photos[@]}"
+done
 measure_function "$photo_task" "magick x$threads" ${#photos[@]} "$out/a-im" \
     in_parallel im_photo "$out/a-im" -- "${photos[@]}"
 measure_function "$photo_task" "vips x$threads" ${#photos[@]} "$out/a-vips" \
     in_parallel vips_photo "$out/a-vips" -- "${photos[@]}"
 measure_function "$photo_task" "pillow x1" ${#photos[@]} "$out/a-pil1" \
-    pillow_photos "$out/a-pil1" 1 "${photos[@]}"
+    pillow_photos "$out/a-pil1" 1 1920 "${photos[@]}"
 measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
-    pillow_photos "$out/a-pil" "$threads" "${photos[@]}"
+    pillow_photos "$out/a-pil" "$threads" 1920 "${photos[@]}"
 # In place: the output folder is the input folder, overwrite off, so the outputs land beside
-# the photographs. Copies, not links: the outputs are written beside them.
-in_place() { # tool threads output-folder
-    local folder=$3
+# the photographs. Copies, not links: the outputs are written beside them; each run gets its own.
+in_place() { # binary tool threads output-folder
+    local folder=$4
     mkdir -p "$folder"
     cp -L "${photos[@]}" "$folder"
     local copies=("$folder"/*)
-    measure "resize+text in place" "$1" ${#copies[@]} "$folder" "$krbatch" --threads "$2" \
+    measure "resize+text in place" "$2" ${#copies[@]} "$folder" "$1" --threads "$3" \
         "${kr_photo_settings[@]}" --set overwrite=off --out "$folder" "${copies[@]}"
 }
-in_place "krbatch x1" 1 "$out/d-kr1"
-in_place "krbatch x$threads" "$threads" "$out/d-kr"
+for count in 1 "$threads"; do
+    in_place "$krbatch" "krbatch x$count" "$count" "$out/d-kr$count"
+    [ -z "$krbatch_before" ] || in_place "$krbatch_before" "was x$count" "$count" \
+        "$out/d-kr$count-was"
+done
 # No watermark: vipsthumbnail alone, one process for all files.
 measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
     vipsthumbnail --size 1920x -o "$out/a-vt1/%s.jpg[Q=85]" "${photos[@]}"
-measure "resize+jpeg85 (no text)" "krbatch x1" ${#photos[@]} "$out/a-krnt" \
-    "$krbatch" --threads 1 --set resizeWidth=1920 --set jpegQuality=85 --out "$out/a-krnt" \
-    "${photos[@]}"
+measure_krbatch "resize+jpeg85 (no text)" 1 ${#photos[@]} "$out/a-krnt" \
+    --set resizeWidth=1920 --set jpegQuality=85 "${photos[@]}"
+
+# What the program does with its default settings: every image at full size, upright, as JPEG
+# 90. The peers turn photographs upright too; libvips reads the first image of a HEIF file only.
+im_full_size() { # input output-folder
+    "$im_convert" "$1" -auto-orient -quality 90 "$2/$(basename "${1%.*}").jpg"
+}
+vips_full_size() { # input output-folder
+    vips autorot "$1" "$2/$(basename "${1%.*}").jpg[Q=90]"
+}
+export -f im_full_size vips_full_size
+full_size_task() { # task key inputs...
+    local task=$1 key=$2
+    shift 2
+    for count in 1 "$threads"; do
+        measure_krbatch "$task" "$count" $# "$out/$key-kr$count" "$@"
+    done
+    measure_function "$task" "magick x$threads" $# "$out/$key-im" \
+        in_parallel im_full_size "$out/$key-im" -- "$@"
+    measure_function "$task" "vips x$threads" $# "$out/$key-vips" \
+        in_parallel vips_full_size "$out/$key-vips" -- "$@"
+}
+full_size_task "full size jpeg90" e "${photos[@]}"
+measure_function "full size jpeg90" "pillow x$threads" ${#photos[@]} "$out/e-pil" \
+    pillow_photos "$out/e-pil" "$threads" 0 "${photos[@]}"
+full_size_task "heif full size jpeg90" f "${heif[@]}"
 
 animation_task() { # task label-key format-index suffix krbatch-settings...
     local task=$1 key=$2 format=$3 suffix=$4
     shift 4
-    measure "$task" "krbatch x1" ${#gifs[@]} "$out/$key-kr1" \
-        "$krbatch" --threads 1 --set format="$format" "$@" --out "$out/$key-kr1" "${gifs[@]}"
-    measure "$task" "krbatch x$threads" ${#gifs[@]} "$out/$key-kr" \
-        "$krbatch" --threads "$threads" --set format="$format" "$@" --out "$out/$key-kr" \
-        "${gifs[@]}"
+    for count in 1 "$threads"; do
+        measure_krbatch "$task" "$count" ${#gifs[@]} "$out/$key-kr$count" \
+            --set format="$format" "$@" "${gifs[@]}"
+    done
     measure_function "$task" "magick x$threads" ${#gifs[@]} "$out/$key-im" \
         in_parallel im_animation "$out/$key-im" "$suffix" -- "${gifs[@]}"
     measure_function "$task" "vips x$threads" ${#gifs[@]} "$out/$key-vips" \
@@ -239,18 +290,26 @@ steal=$(awk -v s=$((steal_after - steal_before)) -v t=$((ticks_after - ticks_bef
     'BEGIN { printf "%.1f", (t > 0 ? 100 * s / t : 0) }')
 echo "cores: $(nproc), $threads at a time; load average before: $load_before," \
     "after: $(cut -d' ' -f1-3 /proc/loadavg); steal: $steal % of CPU time during the run"
-echo "peak MB: largest resident size of any one process (the peers run THREADS processes at once)"
-printf '%-22s %-12s %6s %8s %8s %8s %10s\n' task tool images seconds images/s "peak MB" "output MB"
+echo "peak MB: largest resident size of any one process (the peers run THREADS processes at once);"
+echo "faults/img: minor page faults of the whole run (every process of it) per image"
+printf '%-22s %-12s %6s %8s %8s %8s %10s %10s\n' task tool images seconds images/s "peak MB" \
+    "output MB" faults/img
 printf '%s\n' "${rows[@]}"
 echo
-for task in a b c d; do
-    diff -r -q "$out/$task-kr1" "$out/$task-kr" >/dev/null \
-        && echo "krbatch x1 and x$threads outputs of $task: identical" \
-        || echo "krbatch x1 and x$threads outputs of $task: DIFFER"
+same() { # folder folder label
+    diff -r -q "$1" "$2" >/dev/null && echo "$3: identical" || echo "$3: DIFFER"
+}
+for task in a b c d e f; do
+    same "$out/$task-kr1" "$out/$task-kr$threads" "krbatch x1 and x$threads outputs of $task"
 done
+if [ -n "$krbatch_before" ]; then
+    for folder in "$out"/*-was; do
+        same "$folder" "${folder%-was}" "outputs of $(basename "${folder%-was}") and of the earlier build"
+    done
+fi
 echo
 echo "GIF PSNR against the source frames (composed, alpha dropped):"
-for tool in kr im vips; do
+for tool in kr1 im vips; do
     printf '  %-12s %s\n' "$tool" "$(gif_psnr "$out/b-$tool" "${gifs[@]}")"
 done
 exit 0

@@ -2,15 +2,16 @@
 // photographs, batches over them, HEIF thumbnails added and removed, the editing page opened on
 // the tiles and left. Prints one row per step: the resident size once the step's work is done,
 // and the seconds the step took.
-//   idlememory [--photos N] [--heif N] [--batches N] CORPUS_DIR
+//   idlememory [--photos N] [--heif N] [--batches N] [--resize WIDTH] CORPUS_DIR
 // The inputs are links to the photographs of CORPUS_DIR/jpeg_photos and the HEIF files of
-// CORPUS_DIR/heif, repeated to N of each (500, 50 and 3 by default); outputs go to a temporary
+// CORPUS_DIR/heif, repeated to N of each (500, 50 and 3 by default); the batches convert with the
+// default settings, at full size unless --resize gives a width; outputs go to a temporary
 // folder that is removed as each batch ends. Linux only: the size comes from /proc.
 
-#include "kreditingframe.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
+#include "kreditingframe.h"
 #include "krfilebrowserframe.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct Arguments
     int photos = 500;
     int heif = 50;
     int batches = 3;
+    int resizeWidth = 0;
     QString corpus;
 };
 
@@ -46,6 +48,8 @@ bool parseArguments(const QStringList &arguments, Arguments &parsed)
             parsed.heif = arguments.at(++i).toInt(&ok);
         else if (argument == "--batches" && i + 1 < arguments.size())
             parsed.batches = arguments.at(++i).toInt(&ok);
+        else if (argument == "--resize" && i + 1 < arguments.size())
+            parsed.resizeWidth = arguments.at(++i).toInt(&ok);
         else if (argument.startsWith("--") || !parsed.corpus.isEmpty())
             return false;
         else
@@ -140,11 +144,12 @@ public:
     int count() const { return listWidget->count(); }
 };
 
-void runBatch(const QStringList &files)
+void runBatch(const QStringList &files, int resizeWidth)
 {
     QTemporaryDir out;
     KRConvertSettings settings;
     settings.outputDir = out.path();
+    settings.resizeWidth = resizeWidth;
     auto *thread = new KRConvertThread(files, &settings, new KRConvertEngine(&settings));
     QEventLoop loop;
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -197,7 +202,7 @@ int main(int argc, char **argv)
     Arguments arguments;
     if (!parseArguments(app.arguments(), arguments)) {
         QTextStream(stderr) << "usage: idlememory [--photos N] [--heif N] [--batches N] "
-                               "CORPUS_DIR\n";
+                               "[--resize WIDTH] CORPUS_DIR\n";
         return 2;
     }
     QTemporaryDir in;
@@ -214,7 +219,7 @@ int main(int argc, char **argv)
     tiles.addAndWait(photos);
     report.row(QString("%1 photo tiles").arg(photos.size()));
     for (int batch = 1; batch <= arguments.batches; ++batch) {
-        runBatch(photos);
+        runBatch(photos, arguments.resizeWidth);
         report.row(QString("batch %1 of %2 photos").arg(batch).arg(photos.size()));
     }
     tiles.addAndWait(heif);
