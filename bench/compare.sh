@@ -9,6 +9,8 @@
 #                                MIN_PHOTOS may override)
 # BEFORE_BUILD_DIR names the build folder of an earlier version: its krbatch then runs every
 # krbatch row too, right after this one's ("was x1"), and the outputs of both are compared.
+# ROUNDS (1) runs every krbatch row that many times, the two builds in turn, and keeps the
+# fastest run of each: a busy machine's noise is then less likely to decide between them.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -23,6 +25,7 @@ font=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 text="Vantrel Pictomerande"
 min_photos=${MIN_PHOTOS:-40}
 threads=${THREADS:-$(nproc)}
+rounds=${ROUNDS:-1}
 # Debian's interpreter, where python3-pil installs; another python3 may come first on PATH.
 python=/usr/bin/python3
 
@@ -172,6 +175,7 @@ gif_psnr() { # output-folder source-files...
 }
 
 rows=()
+# Adds a row; keeps in seconds how long the command took.
 measure() { # task tool count output-folder command...
     local task=$1 tool=$2 count=$3 folder=$4
     shift 4
@@ -179,7 +183,7 @@ measure() { # task tool count output-folder command...
     local size_before
     size_before=$(du -sb "$folder" | cut -f1)
     /usr/bin/time -f '%e %M %R' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"
-    local seconds kilobytes faults
+    local kilobytes faults
     read -r seconds kilobytes faults < <(tail -1 "$work/time")
     local size
     size=$(($(du -sb "$folder" | cut -f1) - size_before))
@@ -198,14 +202,44 @@ measure_function() { # task tool count output-folder function args...
         threads=$threads; python=$python; $function \"\$@\"" _ "$@"
 }
 
-# krbatch on threads threads into folder, then the earlier build's into folder-was.
+# Adds the row of the fastest of the runs given as "seconds|row".
+keep_fastest() { # runs...
+    rows+=("$(printf '%s\n' "$@" | sort -t'|' -k1,1g | head -1 | cut -d'|' -f2-)")
+}
+
+# Runs runner rounds times for this build and for the earlier one, in turn, each into an emptied
+# folder, and keeps the fastest row of each. runner measures one run; it is called with a krbatch
+# binary, the row's tool name and the output folder.
+in_turns() { # runner threads output-folder
+    local runner=$1 threads=$2 folder=$3 mine=() theirs=()
+    for ((round = 0; round < rounds; round++)); do
+        rm -rf "$folder"
+        $runner "$krbatch" "krbatch x$threads" "$folder"
+        mine+=("$seconds|${rows[-1]}")
+        unset 'rows[-1]'
+        [ -z "$krbatch_before" ] && continue
+        rm -rf "$folder-was"
+        $runner "$krbatch_before" "was x$threads" "$folder-was"
+        theirs+=("$seconds|${rows[-1]}")
+        unset 'rows[-1]'
+    done
+    keep_fastest "${mine[@]}"
+    [ ${#theirs[@]} -eq 0 ] || keep_fastest "${theirs[@]}"
+}
+
+# One krbatch run of measure_krbatch's task.
+run_krbatch() { # binary tool output-folder
+    measure "$run_task" "$2" "$run_count" "$3" "$1" --threads "$run_threads" --out "$3" \
+        "${run_arguments[@]}"
+}
+
+# krbatch on threads threads, and the earlier build's krbatch into folder-was.
 measure_krbatch() { # task threads count output-folder krbatch-arguments...
-    local task=$1 threads=$2 count=$3 folder=$4
+    run_task=$1 run_threads=$2 run_count=$3
+    local folder=$4
     shift 4
-    measure "$task" "krbatch x$threads" "$count" "$folder" \
-        "$krbatch" --threads "$threads" --out "$folder" "$@"
-    [ -z "$krbatch_before" ] || measure "$task" "was x$threads" "$count" "$folder-was" \
-        "$krbatch_before" --threads "$threads" --out "$folder-was" "$@"
+    run_arguments=("$@")
+    in_turns run_krbatch "$run_threads" "$folder"
 }
 
 out=$work/out
@@ -226,18 +260,15 @@ measure_function "$photo_task" "pillow x$threads" ${#photos[@]} "$out/a-pil" \
     pillow_photos "$out/a-pil" "$threads" 1920 "${photos[@]}"
 # In place: the output folder is the input folder, overwrite off, so the outputs land beside
 # the photographs. Copies, not links: the outputs are written beside them; each run gets its own.
-in_place() { # binary tool threads output-folder
-    local folder=$4
-    mkdir -p "$folder"
-    cp -L "${photos[@]}" "$folder"
-    local copies=("$folder"/*)
-    measure "resize+text in place" "$2" ${#copies[@]} "$folder" "$1" --threads "$3" \
-        "${kr_photo_settings[@]}" --set overwrite=off --out "$folder" "${copies[@]}"
+run_in_place() { # binary tool output-folder
+    mkdir -p "$3"
+    cp -L "${photos[@]}" "$3"
+    local copies=("$3"/*)
+    measure "resize+text in place" "$2" ${#copies[@]} "$3" "$1" --threads "$run_threads" \
+        "${kr_photo_settings[@]}" --set overwrite=off --out "$3" "${copies[@]}"
 }
-for count in 1 "$threads"; do
-    in_place "$krbatch" "krbatch x$count" "$count" "$out/d-kr$count"
-    [ -z "$krbatch_before" ] || in_place "$krbatch_before" "was x$count" "$count" \
-        "$out/d-kr$count-was"
+for run_threads in 1 "$threads"; do
+    in_turns run_in_place "$run_threads" "$out/d-kr$run_threads"
 done
 # No watermark: vipsthumbnail alone, one process for all files.
 measure "resize+jpeg85 (no text)" "vipsthumb x1" ${#photos[@]} "$out/a-vt1" \
