@@ -3,7 +3,6 @@
 #include "endianbytes.h"
 
 #include <QBuffer>
-#include <QDataStream>
 
 namespace {
 
@@ -85,36 +84,66 @@ QVector<TiffEntry> tiffEntries(const ImageBytes::TiffLayout &page)
     return entries;
 }
 
-// The directory at the end of bytes, values that do not fit in an entry after it; answers where
-// the offset of the next directory goes.
-int appendTiffDirectory(QByteArray &bytes, const QVector<TiffEntry> &entries)
+// A strip offset with this value points at the pixels that follow its directory.
+constexpr quint32 pixelsHere = 0xffffffffu;
+
+int packedSize(const TiffEntry &entry)
 {
-    const int start = bytes.size();
-    int data = start + 2 + entries.size() * 12 + 4;
+    return entry.values.size() * (entry.type == tiffShort ? 2 : 4);
+}
+
+QByteArray packed(const TiffEntry &entry, quint32 pixelsAt)
+{
+    QByteArray bytes;
+    for (quint32 value : entry.values) {
+        if (entry.type == tiffShort)
+            EndianBytes::appendLittle<quint16>(bytes, quint16(value));
+        else
+            EndianBytes::appendLittle<quint32>(bytes, value == pixelsHere ? pixelsAt : value);
+    }
+    return bytes;
+}
+
+// The directory at the end of bytes, then the values that do not fit in an entry, then the
+// pixels; answers where the offset of the next directory goes.
+int appendTiffDirectory(QByteArray &bytes, const QVector<TiffEntry> &entries,
+                        const QByteArray &pixels)
+{
+    const int valuesAt = bytes.size() + 2 + entries.size() * 12 + 4;
+    int pixelsAt = valuesAt;
+    for (const TiffEntry &entry : entries)
+        pixelsAt += packedSize(entry) > 4 ? packedSize(entry) : 0;
     QByteArray values;
     EndianBytes::appendLittle<quint16>(bytes, quint16(entries.size()));
     for (const TiffEntry &entry : entries) {
         EndianBytes::appendLittle<quint16>(bytes, entry.tag);
         EndianBytes::appendLittle<quint16>(bytes, entry.type);
         EndianBytes::appendLittle<quint32>(bytes, quint32(entry.values.size()));
-        QByteArray packed;
-        for (quint32 value : entry.values) {
-            if (entry.type == tiffShort)
-                EndianBytes::appendLittle<quint16>(packed, quint16(value));
-            else
-                EndianBytes::appendLittle<quint32>(packed, value);
-        }
-        if (packed.size() <= 4) {
-            bytes += packed.leftJustified(4, '\0');
+        const QByteArray value = packed(entry, quint32(pixelsAt));
+        if (value.size() <= 4) {
+            bytes += value.leftJustified(4, '\0');
         } else {
-            EndianBytes::appendLittle<quint32>(bytes, quint32(data + values.size()));
-            values += packed;
+            EndianBytes::appendLittle<quint32>(bytes, quint32(valuesAt + values.size()));
+            values += value;
         }
     }
     const int next = bytes.size();
     EndianBytes::appendLittle<quint32>(bytes, 0);
-    bytes += values;
+    bytes += values + pixels;
     return next;
+}
+
+// A TIFF of one directory per page, each followed by its page's pixels.
+QByteArray tiffFile(const QVector<QPair<QVector<TiffEntry>, QByteArray>> &pages)
+{
+    QByteArray bytes("II\x2a\x00", 4);
+    int next = bytes.size();
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    for (const auto &[entries, pixels] : pages) {
+        qToLittleEndian(quint32(bytes.size()), bytes.data() + next);
+        next = appendTiffDirectory(bytes, entries, pixels);
+    }
+    return bytes;
 }
 
 // The part of a BMP information header that every version starts with.
@@ -153,14 +182,10 @@ namespace ImageBytes {
 
 QByteArray tiffDirectories(const QVector<TiffLayout> &pages)
 {
-    QByteArray bytes("II\x2a\x00", 4);
-    int next = bytes.size();
-    EndianBytes::appendLittle<quint32>(bytes, 0);
-    for (const TiffLayout &page : pages) {
-        qToLittleEndian(quint32(bytes.size()), bytes.data() + next);
-        next = appendTiffDirectory(bytes, tiffEntries(page));
-    }
-    return bytes;
+    QVector<QPair<QVector<TiffEntry>, QByteArray>> directories;
+    for (const TiffLayout &page : pages)
+        directories.append({ tiffEntries(page), QByteArray() });
+    return tiffFile(directories);
 }
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -242,43 +267,27 @@ QByteArray webpHeader(bool extended, quint8 flags)
 
 QByteArray multiPageTiff(const QVector<QImage> &pages)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("II", 2);
-    out << quint16(42) << quint32(8);
-    for (int page = 0; page < pages.size(); ++page) {
-        const QImage rgb = pages.at(page).convertToFormat(QImage::Format_RGB888);
-        const quint32 entries = 10;
-        const quint32 ifdStart = quint32(bytes.size());
-        const quint32 bitsAt = ifdStart + 2 + entries * 12 + 4;
-        const quint32 pixelsAt = bitsAt + 6;
-        const quint32 pixelBytes = quint32(rgb.width() * rgb.height() * 3);
-        const quint32 next = page + 1 < pages.size() ? pixelsAt + pixelBytes : 0;
-        // A short that fits is stored in place; everything else as a 32-bit value or offset.
-        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
-            out << tag << type << count;
-            if (type == 3 && count == 1)
-                out << quint16(value) << quint16(0);
-            else
-                out << value;
-        };
-        out << quint16(entries);
-        entry(256, 4, 1, quint32(rgb.width()));
-        entry(257, 4, 1, quint32(rgb.height()));
-        entry(258, 3, 3, bitsAt);
-        entry(259, 3, 1, 1);
-        entry(262, 3, 1, 2);
-        entry(273, 4, 1, pixelsAt);
-        entry(277, 3, 1, 3);
-        entry(278, 4, 1, quint32(rgb.height()));
-        entry(279, 4, 1, pixelBytes);
-        entry(284, 3, 1, 1);
-        out << next << quint16(8) << quint16(8) << quint16(8);
+    QVector<QPair<QVector<TiffEntry>, QByteArray>> directories;
+    for (const QImage &page : pages) {
+        const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels;
         for (int y = 0; y < rgb.height(); ++y)
-            out.writeRawData(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+            pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+        const QVector<TiffEntry> entries = {
+            { 256, tiffLong, { quint32(rgb.width()) } },
+            { 257, tiffLong, { quint32(rgb.height()) } },
+            { 258, tiffShort, { 8, 8, 8 } },
+            { 259, tiffShort, { 1 } },
+            { 262, tiffShort, { 2 } },
+            { 273, tiffLong, { pixelsHere } },
+            { 277, tiffShort, { 3 } },
+            { 278, tiffLong, { quint32(rgb.height()) } },
+            { 279, tiffLong, { quint32(pixels.size()) } },
+            { 284, tiffShort, { 1 } },
+        };
+        directories.append({ entries, pixels });
     }
-    return bytes;
+    return tiffFile(directories);
 }
 
 QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb> &palette,
