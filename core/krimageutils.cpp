@@ -75,7 +75,8 @@ bool warnsOversizedTiffBlocks(QImageReader &reader)
         = KRTiffDecoding::largestBlock(*reader.device(), reader.currentImageNumber());
     if (block <= maxImagePixels * 4)
         return false;
-    qWarning().noquote() << "Image too large:" << reader.fileName() << block << "bytes a strip";
+    qWarning().noquote() << "Image too large:" << reader.fileName() << block
+                         << "bytes a strip or tile";
     return true;
 }
 

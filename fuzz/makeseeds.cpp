@@ -85,5 +85,22 @@ int main(int argc, char **argv)
     writeSeed(root + "/animation", "three.heic", prefixed(0, heicThree));
     writeSeed(root + "/animation", "anim.gif", prefixed(1, gif));
     writeSeed(root + "/animation", "anim.webp", prefixed(2, webp));
+
+    // The reading target's first byte picks the suffix: 0 bmp, 1 tif, 2 icns, 3 mng, 7 jpg.
+    const QString read = root + "/imageread";
+    const QByteArray runs("\x04\x01\x00\x02\x02\x02\x00\x01", 8); // a run, a skip, the end
+    writeSeed(
+        read, "rle8.bmp",
+        prefixed(0, ImageBytes::bitmap({ 8, 4 }, 8, 1, { qRgb(0, 0, 0), qRgb(255, 0, 0) }, runs)));
+    writeSeed(read, "pages.tif",
+              prefixed(1, ImageBytes::multiPageTiff({ still, picture({ 8, 6 }, Qt::red) })));
+    writeSeed(read, "tiles.tif",
+              prefixed(1, ImageBytes::tiffDirectories({ { { 64, 32 }, 3, 0, { 16, 16 } } })));
+    writeSeed(read, "entries.icns",
+              prefixed(2,
+                       ImageBytes::icns({ { "ic07", ImageBytes::encoded(still, "PNG") },
+                                          { "ic08", ImageBytes::pngHeader({ 256, 256 }) } })));
+    writeSeed(read, "frame.mng", prefixed(3, ImageBytes::mng({ 16, 12 }, still)));
+    writeSeed(read, "orientation6.jpg", prefixed(7, ImageBytes::jpegWithOrientation(still, 6)));
     return 0;
 }
