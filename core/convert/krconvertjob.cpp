@@ -89,7 +89,7 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
 void KRConvertJob::discard()
 {
     for (const Output &output : std::as_const(m_outputs))
-        QFile::remove(output.temporary);
+        QFile::remove(output.temporary.path);
     m_outputs.clear();
 }
 
@@ -148,7 +148,7 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
 std::unique_ptr<QFile> KRConvertJob::addOutput()
 {
     std::unique_ptr<QFile> file = createTemporary(m_settings);
-    m_outputs.append({ file ? file->fileName() : QString(), false });
+    m_outputs.append({ file ? KROutputFiles::writtenAs(*file) : KROutputFiles::Written(), false });
     return file;
 }
 

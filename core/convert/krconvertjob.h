@@ -1,6 +1,7 @@
 #pragma once
 
 #include "krframereader.h"
+#include "kroutputfiles.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ public:
     // One per output file of the input: each frame of a multi-image still, else the one file.
     struct Output
     {
-        QString temporary;
+        KROutputFiles::Written temporary;
         bool whole = false;
     };
 
@@ -43,7 +44,6 @@ public:
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
-    const QString &path() const { return m_path; }
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
     bool perFrame() const { return m_perFrame; }

@@ -9,9 +9,11 @@
 #include "krconvertthread.h"
 #include "krframereader.h"
 #include "krgifsavinghelper.h"
+#include "kroutputfiles.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestoutputtargets.h"
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 
@@ -36,12 +38,6 @@ QImage filled(int width, int height, QColor colour)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -365,6 +361,9 @@ private slots:
     void temporaryFilesNeverFollowALink();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
+    void outputReachingAFileKeepsIt_data();
+    void outputReachingAFileKeepsIt();
+    void nameSwappedBeforePlacingFailsTheFile();
     void linkToAnEarlierOutputIsReadAfterIt_data();
     void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
@@ -456,6 +455,11 @@ void TestKRConvertThread::outputFilePath_data()
         << true << "%1"
         << "%3"
         << "a%2" << false << 7 << "out" << QStringList() << "out/%1a%2%3_7.jpg";
+    QTest::newRow("counter past a dangling link")
+        << false << ""
+        << ""
+        << "IMG_1" << true << 1 << "out" << QStringList { "IMG_1.jpg -> gone.jpg" }
+        << "out/IMG_1_1.jpg";
     QTest::newRow("percent signs in the folder")
         << false << ""
         << ""
@@ -475,8 +479,7 @@ void TestKRConvertThread::outputFilePath()
     QFETCH(QString, expected);
     const QString folderPath = m_dir->filePath(folder);
     QVERIFY(QDir().mkpath(folderPath));
-    for (const QString &name : existing)
-        touch(folderPath + '/' + name);
+    krtest::makeEntries(folderPath, existing);
     m_settings.renameEnabled = rename;
     m_settings.prefix = prefix;
     m_settings.suffix = suffix;
@@ -487,9 +490,9 @@ void TestKRConvertThread::outputFilePath()
 
 void TestKRConvertThread::frameFilePathCountsOnPastExistingFiles()
 {
-    touch(output("trip_1_1.jpg"));
+    krtest::makeEntries(m_settings.outputDir, { "trip_1_1.jpg", "trip_1_1_1.jpg -> gone.jpg" });
     QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 1, m_settings),
-             output("trip_1_1_1.jpg"));
+             output("trip_1_1_2.jpg"));
     QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 2, m_settings),
              output("trip_1_2.jpg"));
     m_settings.overwrite = true;
@@ -501,8 +504,7 @@ void TestKRConvertThread::uniqueFilePathAndComposeFrameName()
 {
     const QString folder = m_dir->filePath("out");
     QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b.png"));
-    touch(output("a.b.png"));
-    touch(output("a.b_1.png"));
+    krtest::makeEntries(folder, { "a.b.png", "a.b_1.png -> gone.png" });
     QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b_2.png"));
     QCOMPARE(KRConvertThread::composeFrameName("b%2", "p%1", "s", "jpg", 3),
              QStringLiteral("p%1b%2s_3.jpg"));
@@ -1229,6 +1231,66 @@ void TestKRConvertThread::overwriteWritesThroughALink()
     QVERIFY(runBatch({ input("a.png") }, threads).failed.isEmpty());
     QVERIFY(QFileInfo(output("a.png")).isSymLink());
     QCOMPARE(QImage(linked).size(), QSize(60, 50));
+}
+
+void TestKRConvertThread::outputReachingAFileKeepsIt_data()
+{
+    krtest::addOutputTargetColumns();
+    krtest::addOutputTargetRows(true);
+}
+
+// An output name that leads to a file writes that very file, as writing there would: its inode,
+// owner, group, mode, access control list and other names stay, it never keeps half an image,
+// and a later input that is that file reads what the output left there. Nothing is written
+// through a link to a missing file, a folder or a pipe.
+void TestKRConvertThread::outputReachingAFileKeepsIt()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, outputFolder);
+    QFETCH(bool, overwrite);
+    const krtest::OutputTargets targets(m_dir->path());
+    KR_SKIP_UNAVAILABLE_TARGET(targets);
+    m_settings.outputDir = targets.path(outputFolder);
+    m_settings.overwrite = overwrite;
+    m_settings.format = KRConvertSettings::Png;
+    krtest::resizeToTargetWidth(m_settings);
+    QStringList files;
+    for (const QString &input : inputs)
+        files << targets.path(input);
+    BatchRecord record;
+    {
+        const auto actor = targets.actor();
+        if (actor && !actor->error().isEmpty())
+            KR_ROOT_ROW_CANNOT_RUN(actor->error());
+        record = runBatch(files);
+    }
+    QCOMPARE(record.failed.size(), targets.failed() ? 1 : 0);
+    targets.verify();
+}
+
+// Someone who may write into the output folder puts a second name of another file under a
+// finished file's hidden name before it is placed: that file is neither changed nor put in the
+// output's place, and the input counts as failed.
+void TestKRConvertThread::nameSwappedBeforePlacingFailsTheFile()
+{
+    const QString third = krtest::writeFile(m_dir->filePath("third"), "another file");
+    QCOMPARE(chmod(QFile::encodeName(third).constData(), 0600), 0);
+    const krtest::FileIdentity thirdBefore = krtest::identityOf(third);
+    QVERIFY(filled(40, 30, Qt::blue).save(output("a.png")));
+    const QByteArray replaced = krtest::readFile(output("a.png"));
+    QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.overwrite = true;
+    KROutputFiles::setBeforePlacing([&](const QString &finished) {
+        QFile::remove(finished);
+        QVERIFY(link(QFile::encodeName(third).constData(), QFile::encodeName(finished).constData())
+                == 0);
+    });
+    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
+    QCOMPARE(runBatch({ input("a.png") }, 1).failed, QStringList { input("a.png") });
+    QCOMPARE(krtest::readFile(third), QByteArray("another file"));
+    QCOMPARE(krtest::identityOf(third).text(), thirdBefore.text());
+    QCOMPARE(krtest::readFile(output("a.png")), replaced);
 }
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
