@@ -1,12 +1,16 @@
 #include "krtestmain.h"
 
+#include "krimageutils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <elf.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +59,29 @@ QStringList mallocProviders(const QString &executable)
     return providers;
 }
 
+// What this process holds in memory, in bytes.
+qint64 residentBytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/statm");
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Blocks the size of a resized photograph, every page of them written, then freed, all on a
+// thread of their own: jemalloc keeps what they held in that thread's arena.
+void allocateTouchAndFreeOnAWorker(qint64 bytes)
+{
+    const int blockSize = 4 << 20;
+    std::unique_ptr<QThread> worker(QThread::create([bytes, blockSize] {
+        QVector<QByteArray> blocks;
+        for (qint64 allocated = 0; allocated < bytes; allocated += blockSize)
+            blocks << QByteArray(blockSize, '\1');
+    }));
+    worker->start();
+    worker->wait();
+}
+
 #ifdef KR_LINKS_JEMALLOC
 const bool linksJemalloc = true;
 #else
@@ -70,6 +97,7 @@ class TestAllocator : public QObject
 private slots:
     void everyExecutableRunsOnTheBuildsAllocator_data();
     void everyExecutableRunsOnTheBuildsAllocator();
+    void releaseGivesBackWhatAWorkerFreed();
 };
 
 // Every executable target of the build, as the build listed them.
@@ -97,6 +125,19 @@ void TestAllocator::everyExecutableRunsOnTheBuildsAllocator()
     for (const QString &provider : providers)
         QVERIFY2(jemalloc.match(provider).hasMatch() == linksJemalloc,
                  qPrintable("malloc comes from " + provider));
+}
+
+// jemalloc keeps what a thread freed for three seconds; the release must not wait for that.
+void TestAllocator::releaseGivesBackWhatAWorkerFreed()
+{
+    if (!linksJemalloc)
+        QSKIP("the sanitizer builds keep the allocator their runtime replaces");
+    const qint64 megabyte = 1 << 20;
+    const qint64 before = residentBytes();
+    allocateTouchAndFreeOnAWorker(256 * megabyte);
+    KRImageUtils::releaseFreedMemory();
+    const qint64 kept = residentBytes() - before;
+    QVERIFY2(kept < 64 * megabyte, qPrintable(QString("%1 MB kept").arg(kept / megabyte)));
 }
 
 KR_TEST_MAIN(TestAllocator)
