@@ -44,9 +44,13 @@ KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path, qrea
     source.size = file.st_size;
     source.modified = fileTime(file.st_mtim);
     source.statusChanged = fileTime(file.st_ctim);
-    source.settled
-        = source.modified <= FileTime(readBegan.first - settlingSeconds, readBegan.second);
+    source.settled = source.settledBy(readBegan);
     return source;
+}
+
+bool KRThumbnailCache::Source::settledBy(const FileTime &readBegan) const
+{
+    return modified <= FileTime(readBegan.first - settlingSeconds, readBegan.second);
 }
 
 bool KRThumbnailCache::Source::operator==(const Source &other) const

@@ -41,6 +41,8 @@ public:
 
         // Taken on any thread: the pixel ratio is the one the GUI thread read.
         static Source now(const QString &path, qreal pixelRatio);
+        // Whether any save after the read began must give the file other times than these.
+        bool settledBy(const FileTime &readBegan) const;
         bool operator==(const Source &other) const;
     };
 
