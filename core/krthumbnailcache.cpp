@@ -9,8 +9,8 @@
 
 namespace {
 
-// FAT keeps even seconds only: a file modified at least that long before the read began gets a
-// later time from any later save.
+// FAT keeps even seconds only: a file modified and changed at least that long before the read
+// began gets a later time from any later save.
 const qint64 settlingSeconds = 2;
 
 KRThumbnailCache::FileTime fileTime(const timespec &time)
@@ -48,9 +48,13 @@ KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path, qrea
     return source;
 }
 
+// A save can put the modification time back, and where the status-change time moves in whole
+// seconds or clock ticks, a save within the second of the last change keeps that one too: only
+// both times, each old enough, tell that any later save shows.
 bool KRThumbnailCache::Source::settledBy(const FileTime &readBegan) const
 {
-    return modified <= FileTime(readBegan.first - settlingSeconds, readBegan.second);
+    const FileTime latest(readBegan.first - settlingSeconds, readBegan.second);
+    return modified <= latest && statusChanged <= latest;
 }
 
 bool KRThumbnailCache::Source::operator==(const Source &other) const

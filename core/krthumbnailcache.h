@@ -35,8 +35,8 @@ public:
         FileTime modified;
         FileTime statusChanged;
         qreal pixelRatio = 1;
-        // Modified long enough before the read began that a later save moves the time on, also
-        // where the file system keeps whole or even seconds only.
+        // Modified and changed long enough before the read began that a later save moves a time
+        // on, also where the file system keeps whole or even seconds only.
         bool settled = false;
 
         // Taken on any thread: the pixel ratio is the one the GUI thread read.

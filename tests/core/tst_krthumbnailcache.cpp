@@ -61,8 +61,8 @@ private slots:
     void thumbnailNoIconShowsIsDropped();
     void anotherSourceGetsItsOwnThumbnail_data();
     void anotherSourceGetsItsOwnThumbnail();
-    void settledOnlyWhenModifiedTwoSecondsBefore_data();
-    void settledOnlyWhenModifiedTwoSecondsBefore();
+    void settledOnlyWhenBothTimesAreTwoSecondsOld_data();
+    void settledOnlyWhenBothTimesAreTwoSecondsOld();
     void keepsOnlyWhatCannotChangeUnseen_data();
     void keepsOnlyWhatCannotChangeUnseen();
 };
@@ -122,7 +122,7 @@ void TestKRThumbnailCache::anotherSourceGetsItsOwnThumbnail()
     QCOMPARE(cache.keep(source, blue).pixmap.cacheKey() == blue.pixmap.cacheKey(), !shared);
 }
 
-void TestKRThumbnailCache::settledOnlyWhenModifiedTwoSecondsBefore_data()
+void TestKRThumbnailCache::settledOnlyWhenBothTimesAreTwoSecondsOld_data()
 {
     // Nanoseconds before the read began; negative: after.
     QTest::addColumn<qint64>("modifiedBefore");
@@ -134,9 +134,14 @@ void TestKRThumbnailCache::settledOnlyWhenModifiedTwoSecondsBefore_data()
     QTest::newRow("modified a second before") << second << hour << false;
     QTest::newRow("modified a nanosecond too late") << 2 * second - 1 << hour << false;
     QTest::newRow("modified an hour ahead") << -hour << hour << false;
+    // A save can put the modification time back; where the status-change time moves in whole
+    // seconds, a save within the second of the read would leave both as they were.
+    QTest::newRow("changed a second before, modified an hour before") << hour << second << false;
+    QTest::newRow("changed a nanosecond too late") << hour << 2 * second - 1 << false;
+    QTest::newRow("changed an hour ahead") << hour << -hour << false;
 }
 
-void TestKRThumbnailCache::settledOnlyWhenModifiedTwoSecondsBefore()
+void TestKRThumbnailCache::settledOnlyWhenBothTimesAreTwoSecondsOld()
 {
     QFETCH(qint64, modifiedBefore);
     QFETCH(qint64, changedBefore);
