@@ -72,8 +72,8 @@ qint64 residentBytes()
 // thread of their own: jemalloc keeps what they held in that thread's arena.
 void allocateTouchAndFreeOnAWorker(qint64 bytes)
 {
-    const int blockSize = 4 << 20;
-    std::unique_ptr<QThread> worker(QThread::create([bytes, blockSize] {
+    std::unique_ptr<QThread> worker(QThread::create([bytes] {
+        const int blockSize = 4 << 20;
         QVector<QByteArray> blocks;
         for (qint64 allocated = 0; allocated < bytes; allocated += blockSize)
             blocks << QByteArray(blockSize, '\1');
