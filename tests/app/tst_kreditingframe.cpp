@@ -870,7 +870,8 @@ void TestKREditingFrame::backEmptiesThePageAndDropsLateThumbnails()
 // every visit: its icons share the tile list's pixmaps.
 void TestKREditingFrame::stripSharesTheTileListThumbnails()
 {
-    // Modified long before they are read: a file saved just now may be saved again unseen.
+    // Modified and changed long before they are read: a file saved just now may be saved again
+    // unseen.
     const qint64 anHourAgo = (QDateTime::currentMSecsSinceEpoch() - 3600 * 1000) * 1000000;
     QStringList paths;
     for (const QString name : { "still.png", "second.png", "ten.gif" }) {
@@ -878,6 +879,8 @@ void TestKREditingFrame::stripSharesTheTileListThumbnails()
         krtest::setModificationTime(m_out->filePath(name), anHourAgo);
         paths << m_out->filePath(name);
     }
+    for (const QString &path : paths)
+        krtest::waitForStatusChangeAge(path, 2);
     KRImageBrowserFrame tileList;
     tileList.addFiles(paths);
     const auto *tiles = tileList.findChild<QListWidget *>("tileListView");

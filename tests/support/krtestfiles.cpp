@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
+
+const qint64 nanosecondsPerSecond = 1000000000;
 
 QByteArray nativePath(const QDir &base, const QString &name)
 {
@@ -38,7 +42,7 @@ qint64 statusChanged(const QString &path)
     struct stat file;
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         qFatal("cannot read the times of %s", qPrintable(path));
-    return qint64(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec;
+    return qint64(file.st_ctim.tv_sec) * nanosecondsPerSecond + file.st_ctim.tv_nsec;
 }
 
 // One entry of an access control list as the kernel stores it: tag, permissions, id, little-endian.
@@ -82,6 +86,20 @@ void waitForLaterStatusChange(const QString &path)
     while (statusChanged(tick) <= statusChanged(path))
         setModificationTime(tick, 0);
     QFile::remove(tick);
+}
+
+qint64 statusChangeAge(const QString &path)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec - statusChanged(path);
+}
+
+void waitForStatusChangeAge(const QString &path, int seconds)
+{
+    qint64 left;
+    while ((left = seconds * nanosecondsPerSecond - statusChangeAge(path)) > 0)
+        QThread::usleep(left / 1000 + 1);
 }
 
 QByteArray readFile(const QString &path)

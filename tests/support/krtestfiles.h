@@ -17,6 +17,10 @@ void setModificationTime(const QString &path, qint64 nanoseconds);
 // made then has a later one: kernels that stamp times from a coarse clock give changes within
 // one tick the same time.
 void waitForLaterStatusChange(const QString &path);
+// Nanoseconds from the file's last status change to now, by the system's clock.
+qint64 statusChangeAge(const QString &path);
+// Waits until the file's last status change is the given seconds old.
+void waitForStatusChangeAge(const QString &path, int seconds);
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // Every entry under root by its path relative to root: a folder as "folder", a link as "-> " and
