@@ -206,6 +206,9 @@ OutputTargets::OutputTargets(const QString &root)
     if (!filesystem.isEmpty()) {
         m_tmpfs = std::make_unique<PrivateTmpfs>(path("z"), "size=2m,nr_inodes=3,mode=0777");
         m_unavailable = m_tmpfs->error();
+        // Root that may not mount (a container without the capability) is a limit of the
+        // machine, not of the run's rights: that row is skipped even where root rows must run.
+        m_needsRoot = otherUsers;
     }
     if (m_unavailable.isEmpty())
         layOut();
