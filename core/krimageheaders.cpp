@@ -206,6 +206,14 @@ std::optional<MngChunk> nextChunk(QIODevice &device)
     return chunk;
 }
 
+// libmng hands Qt's reader the first header it meets as the frame: MHDR, or, where none came
+// first, the header of the first image.
+bool declaresFrame(const MngChunk &chunk)
+{
+    static const QList<QByteArray> headers = { "MHDR", "IHDR", "JHDR" };
+    return headers.contains(chunk.type) && chunk.fields.size() >= 8;
+}
+
 // Bytes a pixel of libmng's image buffers, by colour type and sample depth: 8-bit samples for
 // fewer bits, 16-bit for more, palette indices in one byte. A JNG colour type is the PNG one
 // plus 8.
@@ -391,16 +399,16 @@ bool gifReaderTakes(QIODevice &device)
 
 MngLayout mngLayout(QIODevice &device)
 {
+    MngLayout layout;
     if (!device.seek(0) || device.read(mngSignature.size()) != mngSignature)
-        return {};
-    const std::optional<MngChunk> header = nextChunk(device);
-    if (!header || header->type != "MHDR" || header->fields.size() < 8)
-        return {};
-    MngLayout layout { { sideField(header->fields, 0), sideField(header->fields, 4) }, 0 };
+        return layout;
     // libmng reads no further than the end chunk.
     for (std::optional<MngChunk> chunk = nextChunk(device); chunk && chunk->type != "MEND";
-         chunk = nextChunk(device))
+         chunk = nextChunk(device)) {
+        if (!layout.frame.isValid() && declaresFrame(*chunk))
+            layout.frame = { sideField(chunk->fields, 0), sideField(chunk->fields, 4) };
         layout.imageBytes = std::max(layout.imageBytes, libmngImageBytes(*chunk));
+    }
     return layout;
 }
 

@@ -20,8 +20,9 @@ QSize gifScreen(const QByteArray &head);
 bool gifReaderTakes(QIODevice &device);
 
 // What decoding an MNG holds: Qt's reader a 32-bit frame of the size the header chunk (MHDR)
-// declares, and libmng, for every image embedded in the file (IHDR, JHDR, BASI), the image and
-// its copy for playback, in samples of 1 to 8 bytes a pixel. Unknown frame for any other file.
+// declares, or where none comes first the first embedded image's, and libmng, for every image
+// embedded in the file (IHDR, JHDR, BASI), the image and its copy for playback, in samples of
+// 1 to 8 bytes a pixel. Unknown frame for any other file.
 struct MngLayout
 {
     QSize frame;

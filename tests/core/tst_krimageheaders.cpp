@@ -171,7 +171,8 @@ void TestKRImageHeaders::mngLayout_data()
         << ImageBytes::mng(QSize(70000, 2), small(2, 2)) << QSize(70000, 2) << qint64(2 * 4 * 3);
     QTest::newRow("a side beyond int") << beyondInt << QSize(INT_MAX, 10) << soundBytes;
     QTest::newRow("cut in its header") << sound.left(23) << QSize() << qint64(0);
-    QTest::newRow("another chunk first") << otherChunk << QSize() << qint64(0);
+    // libmng hands the first image's header to Qt's reader as the frame when no MHDR came first.
+    QTest::newRow("another chunk first") << otherChunk << QSize(20, 10) << soundBytes;
     QTest::newRow("a PNG") << png(20, 10) << QSize() << qint64(0);
     QTest::newRow("an image larger than the frame") << embedding(rgba) << frame << qint64(40000);
     QTest::newRow("16-bit grey") << embedding(imageHeader(QSize(100, 50), 16, 0)) << frame

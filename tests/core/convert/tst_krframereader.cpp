@@ -231,6 +231,12 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << ImageBytes::mngOfChunks(QSize(16, 16),
                                    ImageBytes::jngHeaderChunk(QSize(17000, 17000), 10, 8))
         << true;
+    // Found by fuzzing: libmng hands the image's header to Qt's reader as the frame.
+    QByteArray headerless = ImageBytes::mngOfChunks(
+        QSize(16, 12), ImageBytes::pngHeader({ 16, 33554444 }, 8, 2).mid(8));
+    headerless.replace(12, 4, "!HDR");
+    QTest::newRow("an MNG whose first image lays out the frame")
+        << "headerless.gif" << headerless << true;
     QTest::newRow("an ICNS holding a large PNG in a container")
         << "container.icns"
         << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } }) << true;
