@@ -84,7 +84,7 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
     } else if (format == "mng") {
         const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
         header.size = layout.frame;
-        header.pixels = (layout.imageBytes + 3) / 4;
+        header.pixels = layout.imageBytes / 4 + (layout.imageBytes % 4 != 0);
     } else {
         return {};
     }
@@ -232,10 +232,12 @@ HeaderImage headerImage(const QString &path)
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    // Qt's MNG and ICNS readers tell no size before decoding, and its GIF reader lays out more
-    // than it tells; their files' headers tell.
-    return warnsOversized(reader, declaredSize(reader))
-        || warnsOversized(reader, readerHeader(reader)) || warnsOversizedTiffBlocks(reader);
+    // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do. (Its GIF
+    // reader declares a frame, and lays out no screen of 2^28 pixels or more.)
+    const QSize declared = declaredSize(reader);
+    const bool oversized = declared.isValid() ? warnsOversized(reader, declared)
+                                              : warnsOversized(reader, readerHeader(reader));
+    return oversized || warnsOversizedTiffBlocks(reader);
 }
 
 void createImagePlugins()

@@ -48,8 +48,8 @@ bool exceedsPixelLimit(const HeaderImage &header);
 // neither is asked anything here.
 HeaderImage headerImage(const QString &path);
 
-// True, with a warning, when the reader's next image declares a size over the pixel budget, or
-// its file's header does for the reader decoding it (the screen of a GIF, the frame and embedded
+// True, with a warning, when the reader's next image declares a size over the pixel budget (for a
+// reader that declares none, its file's header read for that reader: the frame and embedded
 // images of an MNG, any image of an ICNS file), or when it is a TIFF image whose decoding would
 // set aside more memory than that budget.
 bool declaresOversizedImage(QImageReader &reader);

@@ -237,6 +237,13 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     headerless.replace(12, 4, "!HDR");
     QTest::newRow("an MNG whose first image lays out the frame")
         << "headerless.gif" << headerless << true;
+    // Found by fuzzing: past any count of pixels.
+    QTest::newRow("an MNG embedding an image of sides beyond any count")
+        << "endless.mng"
+        << ImageBytes::mngOfChunks(
+               QSize(16, 12),
+               ImageBytes::pngHeader({ 16, 12 }).mid(8).replace(8, 8, QByteArray(8, '\xff')))
+        << true;
     QTest::newRow("an ICNS holding a large PNG in a container")
         << "container.icns"
         << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } }) << true;
