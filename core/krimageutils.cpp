@@ -45,17 +45,6 @@ QSize webpCanvas(QIODevice *device)
     return webpCanvas(device ? device->peek(headerBytes) : QByteArray());
 }
 
-// The logical screen a GIF header declares, from the file's first bytes.
-QSize gifScreen(const QByteArray &head)
-{
-    if (head.size() < 10)
-        return QSize();
-    const auto littleEndian16 = [&](int at) {
-        return int(uchar(head.at(at))) | int(uchar(head.at(at + 1))) << 8;
-    };
-    return { littleEndian16(6), littleEndian16(8) };
-}
-
 // True, with a warning, when the size of the reader's image is over the pixel budget.
 bool warnsOversized(const QImageReader &reader, const QSize &size)
 {
@@ -63,6 +52,73 @@ bool warnsOversized(const QImageReader &reader, const QSize &size)
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << size;
     return true;
+}
+
+// The same for what decoding the reader's file holds, as its header says.
+bool warnsOversized(const QImageReader &reader, const HeaderImage &header)
+{
+    if (!exceedsPixelLimit(header))
+        return false;
+    if (!warnsOversized(reader, header.size))
+        qWarning().noquote() << "Image too large:" << reader.fileName() << header.pixels
+                             << "pixels held while decoding";
+    return true;
+}
+
+// The file's first bytes.
+QByteArray headOf(QIODevice &device)
+{
+    return device.seek(0) ? device.read(headerBytes) : QByteArray();
+}
+
+// The header as the reader of that format lays the file out; the device is read from its start.
+HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
+{
+    HeaderImage header { true, QSize(), 0 };
+    if (format == "gif") {
+        header.size = KRImageHeaders::gifScreen(headOf(device));
+    } else if (format == "webp") {
+        header.size = webpCanvas(headOf(device));
+    } else if (format == "icns") {
+        header.size = KRImageHeaders::icnsLargestImage(device);
+    } else if (format == "mng") {
+        const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
+        header.size = layout.frame;
+        header.pixels = layout.imageBytes / 4 + (layout.imageBytes % 4 != 0);
+    } else {
+        return {};
+    }
+    if (header.size.isValid())
+        header.pixels += qint64(header.size.width()) * header.size.height();
+    return header;
+}
+
+// The reader Qt's QImageReader picks for the file, but for a file named .gif, settled here since
+// asking Qt's GIF reader would make it lay out its screen: past that reader, the content decides.
+QByteArray decodingFormat(const QString &path, QIODevice &file)
+{
+    const bool namedGif
+        = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    if (namedGif && KRImageHeaders::gifReaderTakes(file))
+        return "gif";
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(namedGif);
+    return reader.format();
+}
+
+// The header of the reader's file for the reader's own handler; its device is left where it was.
+HeaderImage readerHeader(QImageReader &reader)
+{
+    QIODevice *device = reader.device();
+    // A reader given its format opens its device only when asked whether it can read.
+    if (device && !device->isOpen())
+        reader.canRead();
+    if (!device || !device->isOpen() || device->isSequential())
+        return {};
+    const qint64 at = device->pos();
+    const HeaderImage header = measuredHeader(reader.format(), *device);
+    device->seek(at);
+    return header;
 }
 
 // libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
@@ -161,26 +217,27 @@ QSize declaredSize(QImageReader &reader)
     return reader.size();
 }
 
-QSize headerCanvas(const QString &path)
+bool exceedsPixelLimit(const HeaderImage &header)
+{
+    return exceedsPixelLimit(header.size) || header.pixels > maxImagePixels;
+}
+
+HeaderImage headerImage(const QString &path)
 {
     QFile file(path);
-    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(headerBytes) : QByteArray();
-    const bool gif
-        = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
-    if (gif || head.startsWith("GIF8"))
-        return gifScreen(head);
-    if (head.startsWith("icns"))
-        return KRImageHeaders::icnsLargestImage(file);
-    const QSize mngFrame = KRImageHeaders::mngFrame(head);
-    return mngFrame.isValid() ? mngFrame : webpCanvas(head);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return measuredHeader(decodingFormat(path, file), file);
 }
 
 bool declaresOversizedImage(QImageReader &reader)
 {
-    // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do.
+    // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do. (Its GIF
+    // reader declares a frame, and lays out no screen of 2^28 pixels or more.)
     const QSize declared = declaredSize(reader);
-    return warnsOversized(reader, declared.isValid() ? declared : headerCanvas(reader.fileName()))
-        || warnsOversizedTiffBlocks(reader);
+    const bool oversized = declared.isValid() ? warnsOversized(reader, declared)
+                                              : warnsOversized(reader, readerHeader(reader));
+    return oversized || warnsOversizedTiffBlocks(reader);
 }
 
 void createImagePlugins()

@@ -56,8 +56,9 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 // no size before decoding.
 qint64 KRConvertJob::open()
 {
-    QSize declared = KRImageUtils::headerCanvas(m_path);
-    if (!declared.isValid()) {
+    const KRImageUtils::HeaderImage header = KRImageUtils::headerImage(m_path);
+    QSize declared = header.size;
+    if (!header.measured) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
@@ -65,14 +66,14 @@ qint64 KRConvertJob::open()
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
-    if (KRImageUtils::exceedsPixelLimit(declared))
+    if (KRImageUtils::exceedsPixelLimit(declared) || KRImageUtils::exceedsPixelLimit(header))
         return 0;
     if (declared.isEmpty())
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    return std::max(qint64(declared.width()) * declared.height(),
-                    qint64(converted.width()) * converted.height());
+    return std::max({ qint64(declared.width()) * declared.height(),
+                      qint64(converted.width()) * converted.height(), header.pixels });
 }
 
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,

@@ -31,13 +31,14 @@ public:
 
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
-    // What open() answers for a file whose size is not known before it is decoded (Qt's ICNS
-    // and MNG readers never tell it, and an icon in JPEG 2000 tells it in no header read here):
-    // the whole budget, so that the file runs alone.
+    // What open() answers for a file whose size is not known before it is decoded (an icon in
+    // JPEG 2000 tells it in no header read here, a GIF whose screen has a side of 0 only in its
+    // first frame): the whole budget, so that the file runs alone.
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, or the converted size when that is larger; unknownSize when
+    // decoded: its declared size, the converted size or what its decoder holds (libmng keeps
+    // an MNG's embedded images besides its frame), whichever is larger; unknownSize when
     // the file does not tell; 0 when it is refused before decoding (no reader can read it, or
     // it declares a size over the pixel limit). May open the file for run.
     qint64 open();

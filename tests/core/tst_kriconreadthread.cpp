@@ -219,6 +219,18 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     QTest::newRow("TIFF strips beyond the pixel budget")
         << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })
         << QSize(65535, 900) << 1;
+    // Qt's MNG and ICNS readers tell no size: their headers do, read as those readers read them.
+    const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
+    QTest::newRow("an MNG named .gif embedding a large image")
+        << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QSize(-1, -1)
+        << 1;
+    QTest::newRow("an MNG embedding an image larger than its frame")
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QSize(-1, -1)
+        << 1;
+    QTest::newRow("an ICNS holding a large PNG in a container")
+        << "container.icns"
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } })
+        << QSize(-1, -1) << 1;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()

@@ -885,7 +885,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("an ICNS icon, by its largest image") << "icon.icns" << 0 << qint64(64 * 64);
     QTest::newRow("an ICNS icon in JPEG 2000, whose reader tells no size")
         << "jpeg2000.icns" << 0 << KRConvertJob::unknownSize;
-    QTest::newRow("an MNG, by its frame") << "small.mng" << 0 << qint64(20 * 10);
+    // libmng keeps the image twice (the image and its copy for playback), in 3-byte RGB samples.
+    QTest::newRow("an MNG, by its frame and its image")
+        << "small.mng" << 0 << qint64(20 * 10 + 2 * 20 * 10 * 3 / 4);
     QTest::newRow("not an image") << "junk.png" << 0 << qint64(0);
     QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
     QTest::newRow("an MNG wider than the pixel limit, refused before decoding")
@@ -894,6 +896,24 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "large.mng" << 0 << qint64(0);
     QTest::newRow("an ICNS holding a PNG larger than the pixel limit, refused before decoding")
         << "large.icns" << 0 << qint64(0);
+    // Qt's reader takes the content's handler when the suffix's cannot read the file.
+    QTest::newRow("a large MNG named .gif, refused before decoding")
+        << "large-mng.gif" << 0 << qint64(0);
+    QTest::newRow("an ICNS named .gif holding a large PNG, refused before decoding")
+        << "large-icns.gif" << 0 << qint64(0);
+    QTest::newRow("a photo named .gif, by its own reader") << "photo.gif" << 0 << qint64(40 * 30);
+    QTest::newRow("a GIF named .png, by its screen") << "screen.png" << 0 << qint64(30 * 20);
+    QTest::newRow("an MNG embedding a larger image in 8-bit RGBA, by both")
+        << "embedded.mng" << 0 << qint64(16 * 16 + 2 * 100 * 50);
+    QTest::newRow("an MNG embedding an image larger than the pixel limit, refused before decoding")
+        << "embedded-large.mng" << 0 << qint64(0);
+    QTest::newRow("an ICNS holding a large PNG in a container, refused before decoding")
+        << "container.icns" << 0 << qint64(0);
+    QTest::newRow("an ICNS holding a large PNG past 1024 entries, refused before decoding")
+        << "many.icns" << 0 << qint64(0);
+    // Qt's reader then lays out the extent of the first frame, told nowhere before decoding.
+    QTest::newRow("a GIF of a 0 x 0 screen, whose size is unknown")
+        << "no-screen.gif" << 0 << KRConvertJob::unknownSize;
 }
 
 // What a worker reserves for a file before decoding it.
@@ -915,6 +935,27 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("large.mng"), ImageBytes::mng(QSize(17000, 17000), frame));
     krtest::writeFile(input("large.icns"),
                       ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } }));
+    const QByteArray largePng = ImageBytes::pngHeader(QSize(17000, 17000));
+    krtest::writeFile(input("large-mng.gif"), ImageBytes::mng(QSize(17000, 17000), frame));
+    krtest::writeFile(input("large-icns.gif"), ImageBytes::icns({ { "ic10", largePng } }));
+    QVERIFY(QFile::copy(input("photo.jpg"), input("photo.gif")));
+    // A screen of 30 x 20 around a frame of 1 x 1.
+    krtest::writeFile(input("screen.png"),
+                      ImageBytes::gif(1, -1).replace(6, 4, QByteArray("\x1e\0\x14\0", 4)));
+    krtest::writeFile(
+        input("embedded.mng"),
+        ImageBytes::mngOfChunks(QSize(16, 16), ImageBytes::pngHeader(QSize(100, 50)).mid(8)));
+    krtest::writeFile(input("embedded-large.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), largePng.mid(8)));
+    krtest::writeFile(
+        input("container.icns"),
+        ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", largePng } }) } }));
+    krtest::writeFile(
+        input("many.icns"),
+        ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
+                         << QPair<QByteArray, QByteArray>("ic10", largePng)));
+    krtest::writeFile(input("no-screen.gif"),
+                      ImageBytes::gif(1, -1).replace(6, 4, QByteArray(4, '\0')));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));

@@ -96,8 +96,8 @@ private slots:
     void everyWritableFormatReads_data();
     void everyWritableFormatReads();
     void refusedCanvasIsNeverLaidOut();
-    void headerCanvas_data();
-    void headerCanvas();
+    void headerImage_data();
+    void headerImage();
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
     void bitmapPixelsLeftUnwrittenAreCleared_data();
@@ -145,40 +145,62 @@ void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
     QVERIFY(reader.readFrame(2).isNull());
 }
 
-void TestKRFrameReader::headerCanvas_data()
+void TestKRFrameReader::headerImage_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QSize>("size");
     // Qt's reader lays out 8192 x 29798 pixels for this file, whose frame says 8192 x 769.
     const QByteArray bigScreen = QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=");
     const QByteArray gif("GIF89a\x80\x00\x40\x00\x00\x00\x00", 13);
     const QByteArray webp
         = krtest::readFile(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"));
-    QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << QSize(8192, 29798);
-    QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
-    QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
-    QTest::newRow("a WebP") << "a.webp" << webp << QSize(6815760, 119);
+    QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << true << QSize(8192, 29798);
+    QTest::newRow("named .GIF") << "a.GIF" << bigScreen << true << QSize(8192, 29798);
+    QTest::newRow("a GIF by its signature") << "a.png" << gif << true << QSize(128, 64);
+    QTest::newRow("a WebP") << "a.webp" << webp << true << QSize(6815760, 119);
     QTest::newRow("an MNG's frame")
-        << "a.mng" << ImageBytes::mng(QSize(70000, 2), QImage(2, 2, QImage::Format_RGB32))
+        << "a.mng" << ImageBytes::mng(QSize(70000, 2), QImage(2, 2, QImage::Format_RGB32)) << true
         << QSize(70000, 2);
     QTest::newRow("an ICNS file's largest image")
         << "a.icns"
         << ImageBytes::icns({ { "is32", QByteArray(768, '\x80') },
                               { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } })
-        << QSize(17000, 17000);
-    QTest::newRow("another file") << "a.png" << bigScreen << QSize();
-    QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << QSize();
+        << true << QSize(17000, 17000);
+    QTest::newRow("another file") << "a.png" << bigScreen << false << QSize();
+    QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << true << QSize();
+    // Qt's reader takes the content's handler when the suffix's cannot read the file.
+    const QByteArray largeMng
+        = ImageBytes::mng(QSize(17000, 17000), QImage(2, 2, QImage::Format_RGB32));
+    const QByteArray largeIcns
+        = ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } });
+    QTest::newRow("an MNG named .gif") << "a.gif" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("an MNG named .GIF") << "a.GIF" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("an ICNS file named .gif") << "a.gif" << largeIcns << true << QSize(17000, 17000);
+    QTest::newRow("an MNG named .webp") << "a.webp" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("a GIF named .mng") << "a.mng" << gif << true << QSize(128, 64);
+    QTest::newRow("a GIF without suffix") << "a" << gif << true << QSize(128, 64);
+    QTest::newRow("a PNG named .gif, read as a PNG")
+        << "a.gif" << ImageBytes::pngHeader(QSize(17000, 17000)) << false << QSize();
+    // The GIF reader lays out the first frame's extent where the screen has no side.
+    QTest::newRow("a GIF of a 0 x 0 screen")
+        << "a.gif" << QByteArray("GIF89a\0\0\0\0\0\0\0", 13) << true << QSize();
 }
 
-// The canvas a GIF's or WebP's header declares, read without asking Qt's reader anything.
-void TestKRFrameReader::headerCanvas()
+// What the header declares for the reader Qt picks, read without asking Qt's GIF or WebP reader
+// anything that lays out their canvas.
+void TestKRFrameReader::headerImage()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QSize, canvas);
+    QFETCH(bool, measured);
+    QFETCH(QSize, size);
     QTemporaryDir dir;
-    QCOMPARE(KRImageUtils::headerCanvas(krtest::writeFile(dir.filePath(name), bytes)), canvas);
+    const KRImageUtils::HeaderImage header
+        = KRImageUtils::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    QCOMPARE(header.measured, measured);
+    QCOMPARE(header.size, size);
 }
 
 void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
@@ -197,6 +219,39 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     QTest::newRow("an ICNS") << "small.icns"
                              << ImageBytes::icns({ { "ic07", ImageBytes::encoded(frame, "PNG") } })
                              << false;
+    const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
+    QTest::newRow("a large MNG named .gif")
+        << "large.gif" << ImageBytes::mng(QSize(17000, 17000), frame) << true;
+    QTest::newRow("an ICNS named .gif holding a large PNG")
+        << "large.gif" << ImageBytes::icns({ { "ic10", large } }) << true;
+    QTest::newRow("an MNG embedding an image larger than its frame")
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << true;
+    QTest::newRow("an MNG embedding a JNG image larger than its frame")
+        << "embedded.mng"
+        << ImageBytes::mngOfChunks(QSize(16, 16),
+                                   ImageBytes::jngHeaderChunk(QSize(17000, 17000), 10, 8))
+        << true;
+    // Found by fuzzing: libmng hands the image's header to Qt's reader as the frame.
+    QByteArray headerless = ImageBytes::mngOfChunks(
+        QSize(16, 12), ImageBytes::pngHeader({ 16, 33554444 }, 8, 2).mid(8));
+    headerless.replace(12, 4, "!HDR");
+    QTest::newRow("an MNG whose first image lays out the frame")
+        << "headerless.gif" << headerless << true;
+    // Found by fuzzing: past any count of pixels.
+    QTest::newRow("an MNG embedding an image of sides beyond any count")
+        << "endless.mng"
+        << ImageBytes::mngOfChunks(
+               QSize(16, 12),
+               ImageBytes::pngHeader({ 16, 12 }).mid(8).replace(8, 8, QByteArray(8, '\xff')))
+        << true;
+    QTest::newRow("an ICNS holding a large PNG in a container")
+        << "container.icns"
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } }) << true;
+    QTest::newRow("an ICNS holding a large PNG past 1024 entries")
+        << "many.icns"
+        << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
+                            << QPair<QByteArray, QByteArray>("ic10", large))
+        << true;
 }
 
 // Qt's MNG and ICNS readers tell no size before they decode; every reader of the program refuses
