@@ -92,6 +92,14 @@ QSize outputSize(const LibRaw &raw)
     return QSize(width, height);
 }
 
+// LibRaw 0.20 allocates a maker's metadata block whole when it unpacks, at the length the file
+// declares and without its memory limit (one damaged length asked for 3.2 GB in a 3 kB file). The
+// block is read from the file: a longer one cannot be.
+bool metadataLongerThanFile(LibRaw &raw, qint64 fileSize)
+{
+    return qint64(raw.get_internal_data_pointer()->unpacker_data.meta_length) > fileSize;
+}
+
 // LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
 // send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
 // of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
@@ -194,7 +202,8 @@ bool RawHandlerState::load(QIODevice *device)
     raw = std::make_unique<LibRaw>();
     raw->set_dataerror_handler(noteDataError, this);
     setProcessingParameters();
-    if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS) {
+    if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS
+        || metadataLongerThanFile(*raw, data.size())) {
         device->seek(position);
         forget();
         return false;

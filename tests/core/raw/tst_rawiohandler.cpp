@@ -76,6 +76,13 @@ QByteArray endlessPhaseOneDirectory()
     return bytes;
 }
 
+QByteArray withMetadataBlock(quint32 length)
+{
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::Jpeg, previewSize };
+    spec.metadataLength = length;
+    return DngWriter::dngFile(spec);
+}
+
 } // namespace
 
 class TestRawIOHandler : public QObject
@@ -99,6 +106,8 @@ private slots:
     void damagedLosslessJpegFails_data();
     void damagedLosslessJpegFails();
     void endlessMakerDirectoryIsCut();
+    void metadataBlockMustFitTheFile_data();
+    void metadataBlockMustFitTheFile();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
     void concurrentReadsAgree();
@@ -333,6 +342,36 @@ void TestRawIOHandler::endlessMakerDirectoryIsCut()
     QVERIFY(!open.handler.canRead());
     QImage image;
     QVERIFY(!open.handler.read(&image));
+}
+
+void TestRawIOHandler::metadataBlockMustFitTheFile_data()
+{
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<bool>("readable");
+    const quint32 fileSize = quint32(withMetadataBlock(1).size());
+    QTest::newRow("a few bytes") << 64u << true;
+    QTest::newRow("the whole file") << fileSize << true;
+    QTest::newRow("a byte longer than the file") << fileSize + 1 << false;
+    QTest::newRow("far past the end") << 64u * 1024 * 1024 << false;
+}
+
+// LibRaw allocates the block whole before it unpacks, at whatever length the file declares (a
+// damaged one asked for 3.2 GB): such a file is refused when opened, before any decoding.
+void TestRawIOHandler::metadataBlockMustFitTheFile()
+{
+    QFETCH(quint32, length);
+    QFETCH(bool, readable);
+    OpenHandler open(withMetadataBlock(length));
+    QCOMPARE(open.handler.canRead(), readable);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), readable ? pictureSize : noSize);
+    QImage image;
+    QCOMPARE(open.handler.read(&image), readable);
+    QCOMPARE(image.isNull(), !readable);
+    if (readable) {
+        QCOMPARE(image.size(), pictureSize);
+        QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
+        QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
+    }
 }
 
 void TestRawIOHandler::sequentialDeviceIsNeverRead()
