@@ -239,12 +239,24 @@ void RawHandlerState::forget()
 namespace {
 
 // Even losslessly compressed, raw data takes about a bit a pixel, and deflate packs no tighter
-// than about 1:1000. A decoder that read less stopped early without a word (a stripped file)
-// and left most of the picture as whatever the memory held.
+// than about 1:1000.
+qint64 leastRawDataBytes(const LibRaw &raw)
+{
+    return qint64(raw.imgdata.sizes.raw_width) * raw.imgdata.sizes.raw_height / 1024;
+}
+
+// LibRaw allocates the whole sensor before it reads a byte of it, up to 2 GB: a file too small
+// for the sensor it declares is refused first.
+bool fileTooSmallForRawData(const RawHandlerState &state)
+{
+    return state.data.size() < leastRawDataBytes(*state.raw);
+}
+
+// A decoder that read less stopped early without a word (a stripped file) and left most of the
+// picture as whatever the memory held.
 bool tooLittleRawData(const RawHandlerState &state)
 {
-    const libraw_image_sizes_t &sizes = state.raw->imgdata.sizes;
-    return state.stream->bytesRead() < qint64(sizes.raw_width) * sizes.raw_height / 1024;
+    return state.stream->bytesRead() < leastRawDataBytes(*state.raw);
 }
 
 // LibRaw's VNG interpolation, which four-colour RGB uses, walks its table with a pointer kept in
@@ -295,8 +307,8 @@ ProcessedPtr decodedRawData(RawHandlerState &state)
     LibRaw &raw = *state.raw;
     state.dataError = false;
     state.stream->resetBytesRead();
-    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || tooLittleRawData(state)
-        || processInTurn(raw) != LIBRAW_SUCCESS)
+    if (fileTooSmallForRawData(state) || raw.unpack() != LIBRAW_SUCCESS || state.dataError
+        || tooLittleRawData(state) || processInTurn(raw) != LIBRAW_SUCCESS)
         return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
     return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
 }

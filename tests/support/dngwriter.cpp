@@ -222,10 +222,10 @@ void addDngTags(Ifd &ifd, int orientation)
 
 Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
 {
-    const QImage &picture = spec.picture;
     Ifd ifd;
     ifd.longValue(NewSubFileType, 0);
-    addStrip(ifd, picture.size(), stripBytes);
+    addStrip(ifd, spec.declaredSize.isValid() ? spec.declaredSize : spec.picture.size(),
+             stripBytes);
     ifd.shorts(BitsPerSample, { 16 });
     ifd.shorts(Compression, { quint16(spec.rawDataStripped || spec.losslessJpeg ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });

@@ -17,6 +17,7 @@
 
 Q_DECLARE_METATYPE(DngWriter::Preview)
 Q_DECLARE_METATYPE(DngWriter::JpegDamage)
+Q_DECLARE_METATYPE(DngWriter::Spec)
 
 namespace {
 
@@ -102,7 +103,8 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void cutRawDataFails();
-    void strippedRawDataFails();
+    void missingRawDataFails_data();
+    void missingRawDataFails();
     void damagedLosslessJpegFails_data();
     void damagedLosslessJpegFails();
     void endlessMakerDirectoryIsCut();
@@ -290,14 +292,27 @@ void TestRawIOHandler::cutRawDataFails()
     QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
 }
 
+void TestRawIOHandler::missingRawDataFails_data()
+{
+    QTest::addColumn<DngWriter::Spec>("spec");
+    QTest::addColumn<QSize>("size");
+    DngWriter::Spec stripped { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    stripped.rawDataStripped = true;
+    QTest::newRow("stripped") << stripped << pictureSize;
+    // LibRaw would allocate the whole sensor first: 2 GB for a few kB at 32768 x 32760.
+    DngWriter::Spec largerSensor { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    largerSensor.declaredSize = QSize(4096, 4096);
+    QTest::newRow("sensor larger than the file") << largerSensor << largerSensor.declaredSize;
+}
+
 // LibRaw gives up on such data without a word and leaves the picture unwritten: whatever the
 // memory held before, pieces of earlier pictures among it.
-void TestRawIOHandler::strippedRawDataFails()
+void TestRawIOHandler::missingRawDataFails()
 {
-    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::None, {} };
-    spec.rawDataStripped = true;
+    QFETCH(DngWriter::Spec, spec);
+    QFETCH(QSize, size);
     OpenHandler open(DngWriter::dngFile(spec));
-    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), size);
     QImage image;
     QVERIFY(!open.handler.read(&image));
     QVERIFY(image.isNull());
