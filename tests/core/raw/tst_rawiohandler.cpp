@@ -58,6 +58,19 @@ QRgb pixelAt(const QImage &image, double fx, double fy)
 
 using OpenHandler = HandlerOnBytes<RawIOHandler>;
 
+// The handler's read: the picture, red above blue, when it decodes; nothing otherwise.
+void verifyRead(RawIOHandler &handler, bool decodes)
+{
+    QImage image;
+    QCOMPARE(handler.read(&image), decodes);
+    QCOMPARE(image.isNull(), !decodes);
+    if (!decodes)
+        return;
+    QCOMPARE(image.size(), pictureSize);
+    QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
+}
+
 QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
 {
     OpenHandler open(bytes);
@@ -341,14 +354,7 @@ void TestRawIOHandler::damagedLosslessJpegFails()
     spec.jpegDamage = damage;
     OpenHandler open(DngWriter::dngFile(spec));
     QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
-    QImage image;
-    QCOMPARE(open.handler.read(&image), decodes);
-    QCOMPARE(image.isNull(), !decodes);
-    if (decodes) {
-        QCOMPARE(image.size(), pictureSize);
-        QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
-        QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
-    }
+    verifyRead(open.handler, decodes);
 }
 
 void TestRawIOHandler::endlessMakerDirectoryIsCut()
@@ -379,14 +385,7 @@ void TestRawIOHandler::metadataBlockMustFitTheFile()
     OpenHandler open(withMetadataBlock(length));
     QCOMPARE(open.handler.canRead(), readable);
     QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), readable ? pictureSize : noSize);
-    QImage image;
-    QCOMPARE(open.handler.read(&image), readable);
-    QCOMPARE(image.isNull(), !readable);
-    if (readable) {
-        QCOMPARE(image.size(), pictureSize);
-        QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
-        QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
-    }
+    verifyRead(open.handler, readable);
 }
 
 void TestRawIOHandler::sequentialDeviceIsNeverRead()
