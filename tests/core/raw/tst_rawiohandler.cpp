@@ -376,7 +376,7 @@ void TestRawIOHandler::metadataBlockMustFitTheFile_data()
     QTest::newRow("far past the end") << 64u * 1024 * 1024 << false;
 }
 
-// LibRaw allocates the block whole before it unpacks, at whatever length the file declares (a
+// LibRaw allocates the block whole when it unpacks, at whatever length the file declares (a
 // damaged one asked for 3.2 GB): such a file is refused when opened, before any decoding.
 void TestRawIOHandler::metadataBlockMustFitTheFile()
 {
