@@ -61,6 +61,12 @@ int main(int argc, char **argv)
         dngs["bitmap-" + suffix]
             = DngWriter::dngFile({ raw, orientation, DngWriter::Preview::Bitmap, { 32, 24 } });
     }
+    // A maker directory (Phase One's layout) in the header, which LibRaw parses beside the tags.
+    DngWriter::Spec withMakerDirectory {
+        picture({ 48, 32 }, Qt::blue), 1, DngWriter::Preview::None, {}
+    };
+    withMakerDirectory.metadataLength = 64;
+    dngs["maker-directory-1.dng"] = DngWriter::dngFile(withMakerDirectory);
 
     writeSeed(root + "/heif", "one.heic", heicOne);
     writeSeed(root + "/heif", "three.heic", heicThree);
