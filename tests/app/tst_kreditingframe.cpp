@@ -482,6 +482,10 @@ void TestKREditingFrame::heifImagesPlayAsAnimation()
     open({ "three.heic" }, 0);
     QVERIFY(!child<QWidget>("pageFrame")->isHidden());
     QCOMPARE(text("durationLabel"), QString("3"));
+    // It plays at 100 ms a frame: a busy machine may show the next frame before any check.
+    QVERIFY(playing());
+    click("pauseButton");
+    seekTo(0);
     QVERIFY(similar(centreColour(*m_page->image()), Qt::red));
     click("nextFrameButton");
     QVERIFY(similar(centreColour(*m_page->image()), Qt::green));
