@@ -85,5 +85,5 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
                  QImage::Format_RGB32);
     m_reader.jumpToImage(0);
     // A grey JPEG comes back in an image of Qt's own, its rows padded as the memory held them.
-    return m_reader.read(&image) ? KRDefinedImage::defined(image) : QImage();
+    return m_reader.read(&image) ? KRDefinedImage::defined(std::move(image)) : QImage();
 }
