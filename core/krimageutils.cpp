@@ -1,5 +1,6 @@
 #include "krimageutils.h"
 
+#include "krdefinedimage.h"
 #include "krimageheaders.h"
 #include "krtiffdecoding.h"
 
@@ -15,6 +16,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <climits>
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -136,15 +138,30 @@ bool warnsOversizedTiffBlocks(QImageReader &reader)
     return true;
 }
 
+bool isBitmap(const QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    return format == "bmp" || format == "dib";
+}
+
+// The reader's size; Qt's BMP reader tells a top-down bitmap's height as its header stores it,
+// negative.
+QSize uprightSize(const QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (!isBitmap(reader) || size.height() >= 0)
+        return size;
+    return { size.width(), int(std::min(-qint64(size.height()), qint64(INT_MAX))) };
+}
+
 // Qt's BMP reader decodes into the image it is given when its size and format fit, and leaves
 // the pixels that run-length data skips, or that a cut file lacks, as that image held them:
 // cleared, they are index 0, transparent or black instead of whatever the memory held before.
 QImage clearedCanvas(QImageReader &reader)
 {
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "dib")
+    if (!isBitmap(reader))
         return QImage();
-    QImage canvas(reader.size(), reader.imageFormat());
+    QImage canvas(uprightSize(reader), reader.imageFormat());
     if (canvas.depth() <= 8)
         canvas.fill(0u);
     else
@@ -155,7 +172,7 @@ QImage clearedCanvas(QImageReader &reader)
 QImage readDefined(QImageReader &reader)
 {
     QImage image = clearedCanvas(reader);
-    return reader.read(&image) ? image : QImage();
+    return reader.read(&image) ? KRDefinedImage::defined(std::move(image)) : QImage();
 }
 
 void scaleBy(int &w, int &h, double factor)
@@ -214,7 +231,7 @@ QSize declaredSize(QImageReader &reader)
         if (canvas.isValid())
             return canvas;
     }
-    return reader.size();
+    return uprightSize(reader);
 }
 
 bool exceedsPixelLimit(const HeaderImage &header)

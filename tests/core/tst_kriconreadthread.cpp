@@ -47,6 +47,11 @@ QRect drawnRect(const QImage &thumbnail)
 QByteArray pictureFile(const QString &format, const QSize &size, const QColor &colour)
 {
     const QImage picture = filled(size, colour);
+    // Qt's reader tells a top-down bitmap's height as stored, negative.
+    if (format == "top-down.bmp") {
+        const QByteArray bottomUp = ImageBytes::encoded(picture, "BMP");
+        return ImageBytes::bitmap({ size.width(), -size.height() }, 24, 0, {}, bottomUp.mid(54));
+    }
     if (format == "heic")
         return HeifWriter::heicFile({ picture });
     if (format == "gain-map.heic")
@@ -163,6 +168,8 @@ void TestKRIconReadThread::geometry_data()
     // The picture itself, not its gain map (green, half its size).
     QTest::newRow("HEIF 100 x 50 with a gain map")
         << "gain-map.heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
+    QTest::newRow("top-down BMP 400 x 300")
+        << "top-down.bmp" << QSize(400, 300) << QRect(10, 28, 220, 165);
 }
 
 void TestKRIconReadThread::geometry()

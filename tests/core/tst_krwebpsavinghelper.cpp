@@ -72,6 +72,7 @@ private slots:
     void primaryColoursKeepTheirColour_data();
     void primaryColoursKeepTheirColour();
     void nullFrameBecomesBlack();
+    void indicesPastTheColourTableAreOpaqueBlack();
     void unwritablePathFails();
     void failedWriteRemovesPartialFile();
 
@@ -148,6 +149,23 @@ void TestKRWebpSavingHelper::nullFrameBecomesBlack()
     QImage frame;
     QVERIFY(helper.addFrame(frame, 100, true, 90));
     QCOMPARE(frame.size(), QSize(16, 16));
+    QVERIFY(helper.end());
+    const Animation animation = decodeAnimation(path);
+    QCOMPARE(animation.frames.size(), 1);
+    QCOMPARE(animation.frames.first().image.pixel(8, 8), qRgb(0, 0, 0));
+}
+
+// Index 1 of a one-colour table, as a broken file may hold: opaque black, as the other writers
+// show it, not the transparency of Qt's conversion to ARGB32.
+void TestKRWebpSavingHelper::indicesPastTheColourTableAreOpaqueBlack()
+{
+    const QString path = m_dir->filePath("past-table.webp");
+    KRWebpSavingHelper helper;
+    QVERIFY(helper.begin(16, 16, path));
+    QImage frame(16, 16, QImage::Format_Indexed8);
+    frame.setColorTable({ qRgb(255, 0, 0) });
+    frame.fill(1u);
+    QVERIFY(helper.addFrame(frame, 100, true, 90));
     QVERIFY(helper.end());
     const Animation animation = decodeAnimation(path);
     QCOMPARE(animation.frames.size(), 1);

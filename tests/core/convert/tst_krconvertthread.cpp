@@ -345,6 +345,8 @@ private slots:
     void refusedCanvasIsNeverLaidOut();
     void heifAmongStills_data();
     void heifAmongStills();
+    void indicesPastTheColourTableConvertToBlack_data();
+    void indicesPastTheColourTableConvertToBlack();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
@@ -853,6 +855,31 @@ void TestKRConvertThread::heifAmongStills()
 }
 
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.
+void TestKRConvertThread::indicesPastTheColourTableConvertToBlack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("jpeg") << int(KRConvertSettings::Jpeg);
+    QTest::newRow("png") << int(KRConvertSettings::Png);
+    QTest::newRow("bmp") << int(KRConvertSettings::Bmp);
+    QTest::newRow("webp") << int(KRConvertSettings::Webp);
+}
+
+// A broken bitmap whose pixels are index 1 of a one-colour table: every output shows them opaque
+// black, never what lies past the table's end in memory.
+void TestKRConvertThread::indicesPastTheColourTableConvertToBlack()
+{
+    QFETCH(int, format);
+    const QSize size(32, 32);
+    krtest::writeFile(input("past-table.bmp"),
+                      ImageBytes::bitmap(size, 8, 0, { qRgb(255, 0, 0) }, QByteArray(32 * 32, 1)));
+    m_settings.format = format;
+    runBatch({ input("past-table.bmp") });
+    const QImage written(output("past-table." + m_settings.fileSuffix()));
+    const QColor centre = written.convertToFormat(QImage::Format_ARGB32).pixelColor(16, 16);
+    QCOMPARE(centre.alpha(), 255);
+    QVERIFY2(similar(centre, Qt::black), qPrintable(centre.name()));
+}
+
 void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
 {
     QVERIFY(filled(200, 100, Qt::white).save(input("logo@2x.png")));

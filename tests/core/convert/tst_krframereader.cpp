@@ -5,49 +5,29 @@
 #include "krimageutils.h"
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
+#include "krtestmemory.h"
 
 #include <QImageReader>
 #include <QImageWriter>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
-// Blocks of the decoded image's size, filled with the pattern and freed: jemalloc hands a freed
-// block of a size out again before fresh memory.
-void leaveFreedBlocks(const QString &path, char pattern)
-{
-    const QImageReader reader(path);
-    const QSize size = reader.size().expandedTo({ 1, 1 });
-    const int depth = QImage(1, 1, reader.imageFormat()).depth();
-    const size_t bytes = size_t((size.width() * depth + 31) / 32 * 4) * size_t(size.height());
-    std::array<void *, 64> blocks {};
-    for (void *&block : blocks)
-        block = std::memset(std::malloc(bytes), pattern, bytes);
-    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
-        std::free(*block);
-}
-
-// The batch's and the export's first read of the file while new blocks of memory start out
-// holding the pattern (or, where glibc allocates, its complement, beyond glibc's per-thread cache
-// of small blocks): pixels a decoder leaves alone then show it, not the zeros of memory fresh
-// from the system.
+// The batch's and the export's first read of the file while new blocks of memory of the decoded
+// image's size start out holding the pattern: pixels a decoder leaves alone then show it.
 QImage readWhileMemoryHolds(const QString &path, char pattern)
 {
-#ifdef __GLIBC__
-    mallopt(M_PERTURB, uchar(pattern));
-    const auto unperturbed = qScopeGuard([] { mallopt(M_PERTURB, 0); });
-#endif
-    leaveFreedBlocks(path, pattern);
+    const QImageReader sizeReader(path);
+    // A top-down bitmap declares a negative height.
+    const QSize declared = sizeReader.size();
+    const QSize size = QSize(declared.width(), std::abs(declared.height())).expandedTo({ 1, 1 });
+    const int depth = QImage(1, 1, sizeReader.imageFormat()).depth();
+    const size_t bytes = size_t((size.width() * depth + 31) / 32 * 4) * size_t(size.height());
+    const krtest::MemoryHoldingPattern holding(bytes, pattern);
     KRFrameReader reader(path);
     KRFrameReader::Memory memory;
     return reader.readFirstFrame(memory);
@@ -69,14 +49,32 @@ QImage runsOnIndexZero()
     return image;
 }
 
+// The rows of the image from first to last kept, the others cleared.
+QImage rowsOnly(const QImage &full, int first, int last, QRgb cleared)
+{
+    QImage image = full.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width() && (y < first || y > last); ++x)
+            image.setPixel(x, y, cleared);
+    return image;
+}
+
 // The bottom rows of the image as stored, the others cleared.
 QImage bottomRowsOnly(const QImage &full, int rows, QRgb cleared)
 {
-    QImage image = full.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < full.height() - rows; ++y)
-        for (int x = 0; x < full.width(); ++x)
-            image.setPixel(x, y, cleared);
-    return image;
+    return rowsOnly(full, full.height() - rows, full.height() - 1, cleared);
+}
+
+// A top-down bitmap stores its top row first: a cut file keeps its top rows.
+QImage topRowsOnly(const QImage &full, int rows, QRgb cleared)
+{
+    return rowsOnly(full, 0, rows - 1, cleared);
+}
+
+// The same bitmap as a DIB: without its 14-byte file header.
+QByteArray dibOf(const QByteArray &bitmap)
+{
+    return bitmap.mid(14);
 }
 
 QImage filledImage(QImage::Format format, QRgb colour)
@@ -268,46 +266,89 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
 
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QImage>("expected");
     const QByteArray runs8("\x04\x01\x00\x02\x10\x01\x03\x02\x00\x00\x02\x01\x00\x01", 14);
     const QByteArray runs4("\x04\x11\x00\x02\x10\x01\x03\x22\x00\x00\x02\x11\x00\x01", 14);
     const QSize size(64, 32);
+    const QSize topDown(64, -32);
     constexpr int rle8 = 1;
     constexpr int rle4 = 2;
     const QRgb indexZero = runPalette.first();
     QTest::newRow("8-bit runs skipping pixels")
-        << ImageBytes::bitmap(size, 8, rle8, runPalette, runs8) << runsOnIndexZero();
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 8, rle8, runPalette, runs8)
+        << runsOnIndexZero();
     QTest::newRow("4-bit runs skipping pixels")
-        << ImageBytes::bitmap(size, 4, rle4, runPalette, runs4) << runsOnIndexZero();
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 4, rle4, runPalette, runs4)
+        << runsOnIndexZero();
     QImage indexOne(size, QImage::Format_Indexed8);
     indexOne.setColorTable(runPalette);
     indexOne.fill(1u);
+    const QByteArray indexOneRows(10 * 64, '\x01');
     QTest::newRow("8-bit rows cut short")
-        << ImageBytes::bitmap(size, 8, 0, runPalette, QByteArray(10 * 64, '\x01'))
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 8, 0, runPalette, indexOneRows)
         << bottomRowsOnly(indexOne, 10, indexZero);
     QByteArray red;
     for (int pixel = 0; pixel < 10 * 64; ++pixel)
         red.append("\x00\x00\xff", 3);
+    const QImage allRed = filledImage(QImage::Format_RGB32, qRgb(255, 0, 0));
     QTest::newRow("24-bit rows cut short, opaque")
-        << ImageBytes::bitmap(size, 24, 0, {}, red)
-        << bottomRowsOnly(filledImage(QImage::Format_RGB32, qRgb(255, 0, 0)), 10, qRgb(0, 0, 0));
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 24, 0, {}, red)
+        << bottomRowsOnly(allRed, 10, qRgb(0, 0, 0));
     QByteArray halfRed;
     for (int pixel = 0; pixel < 10 * 64; ++pixel)
         halfRed.append("\x00\x00\xff\x80", 4);
     QTest::newRow("32-bit rows cut short, with alpha")
-        << ImageBytes::alphaBitmap(size, halfRed)
+        << "unwritten.bmp" << ImageBytes::alphaBitmap(size, halfRed)
         << bottomRowsOnly(filledImage(QImage::Format_ARGB32, qRgba(255, 0, 0, 128)), 10, 0);
+    // Qt's reader tells a top-down bitmap's height as stored, negative, and decodes it into an
+    // image of its own; a DIB is the same bitmap without its file header.
+    QImage oneBitIndexOne(size, QImage::Format_Mono);
+    oneBitIndexOne.setColorTable(runPalette.mid(0, 2));
+    oneBitIndexOne.fill(1u);
+    const QVector<QPair<QString, QByteArray>> topDownCut {
+        { "24-bit", ImageBytes::bitmap(topDown, 24, 0, {}, red) },
+        { "8-bit", ImageBytes::bitmap(topDown, 8, 0, runPalette, indexOneRows) },
+        { "1-bit",
+          ImageBytes::bitmap(topDown, 1, 0, runPalette.mid(0, 2), QByteArray(80, '\xff')) },
+    };
+    const QVector<QImage> topDownExpected {
+        topRowsOnly(allRed, 10, qRgb(0, 0, 0)),
+        topRowsOnly(indexOne, 10, indexZero),
+        topRowsOnly(oneBitIndexOne, 10, indexZero),
+    };
+    for (int i = 0; i < topDownCut.size(); ++i) {
+        const auto &[depth, bitmap] = topDownCut.at(i);
+        QTest::addRow("%s top-down rows cut short", qPrintable(depth))
+            << "topdown.bmp" << bitmap << topDownExpected.at(i);
+        QTest::addRow("%s top-down rows cut short, as a DIB", qPrintable(depth))
+            << "topdown.dib" << dibOf(bitmap) << topDownExpected.at(i);
+    }
+    // Index 200 on odd columns, past the three colours of the table: opaque black, as Qt's own
+    // conversions to RGB32 show it, whatever reads or writes the image.
+    QByteArray pastTheTable;
+    QImage expectedPastTheTable = indexOne.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            pastTheTable.append(x % 2 ? '\xc8' : '\x01');
+            if (x % 2)
+                expectedPastTheTable.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    QTest::newRow("8-bit indices past the colour table")
+        << "pasttable.bmp" << ImageBytes::bitmap(size, 8, 0, runPalette, pastTheTable)
+        << expectedPastTheTable;
 }
 
 // Qt's BMP reader leaves the pixels that run-length codes skip, or that a cut file lacks, as the
 // memory it decodes into held them; they must read the same every time.
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, file);
     QFETCH(QImage, expected);
     QTemporaryDir dir;
-    const QString path = krtest::writeFile(dir.filePath("unwritten.bmp"), file);
+    const QString path = krtest::writeFile(dir.filePath(name), file);
     QCOMPARE(readWhileMemoryHolds(path, '\x5a').convertToFormat(QImage::Format_ARGB32),
              expected.convertToFormat(QImage::Format_ARGB32));
 }
