@@ -144,16 +144,6 @@ bool isBitmap(const QImageReader &reader)
     return format == "bmp" || format == "dib";
 }
 
-// The reader's size; Qt's BMP reader tells a top-down bitmap's height as its header stores it,
-// negative.
-QSize uprightSize(const QImageReader &reader)
-{
-    const QSize size = reader.size();
-    if (!isBitmap(reader) || size.height() >= 0)
-        return size;
-    return { size.width(), int(std::min(-qint64(size.height()), qint64(INT_MAX))) };
-}
-
 // Qt's BMP reader decodes into the image it is given when its size and format fit, and leaves
 // the pixels that run-length data skips, or that a cut file lacks, as that image held them:
 // cleared, they are index 0, transparent or black instead of whatever the memory held before.
@@ -221,6 +211,14 @@ bool exceedsPixelLimit(const QSize &size)
 {
     return size.width() > maxImageSide || size.height() > maxImageSide
         || qint64(size.width()) * size.height() > maxImagePixels;
+}
+
+QSize uprightSize(const QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (!isBitmap(reader) || size.height() >= 0)
+        return size;
+    return { size.width(), int(std::min(-qint64(size.height()), qint64(INT_MAX))) };
 }
 
 QSize declaredSize(QImageReader &reader)

@@ -24,6 +24,10 @@ bool exceedsPixelLimit(const QSize &size);
 // canvas of an animation as soon as it is asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
 
+// The reader's size, as asked of it (unknown when it does not tell); a top-down BMP's height,
+// which Qt's reader tells negative as the file stores it, made positive.
+QSize uprightSize(const QImageReader &reader);
+
 // What a file's header declares before Qt's reader decodes it, for the readers that lay out
 // more than they tell (GIF, WebP) or tell nothing before decoding (MNG, ICNS).
 struct HeaderImage

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "krimageutils.h"
+
 #include <cstdlib>
 #include <memory>
 
@@ -27,7 +29,10 @@ public:
 
     // The stored size and the turn or mirror that makes it upright (its EXIF orientation). No
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
-    QSize storedSize() const { return m_refused ? QSize() : m_reader.size(); }
+    QSize storedSize() const
+    {
+        return m_refused ? QSize() : KRImageUtils::uprightSize(m_reader);
+    }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();

@@ -941,6 +941,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     // Qt's reader then lays out the extent of the first frame, told nowhere before decoding.
     QTest::newRow("a GIF of a 0 x 0 screen, whose size is unknown")
         << "no-screen.gif" << 0 << KRConvertJob::unknownSize;
+    // Qt's reader tells its height as the file stores it, negative.
+    QTest::newRow("a top-down BMP, by its real height") << "top-down.bmp" << 0 << qint64(40 * 30);
 }
 
 // What a worker reserves for a file before decoding it.
@@ -983,6 +985,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
                          << QPair<QByteArray, QByteArray>("ic10", largePng)));
     krtest::writeFile(input("no-screen.gif"),
                       ImageBytes::gif(1, -1).replace(6, 4, QByteArray(4, '\0')));
+    krtest::writeFile(input("top-down.bmp"),
+                      ImageBytes::bitmap(QSize(40, -30), 24, 0, {}, QByteArray(40 * 3 * 30, 'x')));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
