@@ -13,9 +13,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-# Beside the main clone, or two levels up from a work tree.
 corpus=${CORPUS_DIR:-$root/../shared/corpus}
-[ -d "$corpus" ] || corpus=$root/../../shared/corpus
 krbatch=$build/bench/krbatch
 formats=${FORMATS:-0 1 2 3 4}
 threads=${THREADS:-4}
