@@ -67,12 +67,13 @@ bool warnsOversized(const QImageReader &reader, const QSize &size)
 
 // libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
 // held to what a 32-bit image at the pixel limit takes.
-bool warnsOversizedTiffBlocks(QImageReader &reader)
+bool warnsOversizedTiffBlocks(QImageReader &reader, KRTiffBlocks *blocks)
 {
     if (reader.format() != "tiff" || !reader.device())
         return false;
-    const qint64 block
-        = KRTiffDecoding::largestBlock(*reader.device(), reader.currentImageNumber());
+    const int image = reader.currentImageNumber();
+    const qint64 block = blocks ? blocks->largestBlock(image)
+                                : KRTiffDecoding::largestBlock(*reader.device(), image);
     if (block <= maxImagePixels * 4)
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << block
@@ -175,12 +176,12 @@ QSize headerCanvas(const QString &path)
     return mngFrame.isValid() ? mngFrame : webpCanvas(head);
 }
 
-bool declaresOversizedImage(QImageReader &reader)
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
     // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do.
     const QSize declared = declaredSize(reader);
     return warnsOversized(reader, declared.isValid() ? declared : headerCanvas(reader.fileName()))
-        || warnsOversizedTiffBlocks(reader);
+        || warnsOversizedTiffBlocks(reader, tiffBlocks);
 }
 
 void createImagePlugins()
@@ -221,9 +222,9 @@ QImage inPixels(QImage image)
     return image;
 }
 
-QImage readWithinLimit(QImageReader &reader)
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
-    if (declaresOversizedImage(reader))
+    if (declaresOversizedImage(reader, tiffBlocks))
         return QImage();
     const QImage image = inPixels(readDefined(reader));
     return warnsOversized(reader, image.size()) ? QImage() : image;

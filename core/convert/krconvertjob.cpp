@@ -28,6 +28,11 @@ std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
         [&] { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
 }
 
+qint64 pixelsOf(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
 bool turnsQuarter(const KRConvertSettings &settings)
 {
     const double angle = settings.rotateAngle();
@@ -71,8 +76,14 @@ qint64 KRConvertJob::open()
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    return std::max(qint64(declared.width()) * declared.height(),
-                    qint64(converted.width()) * converted.height());
+    return std::max({ pixelsOf(declared), pixelsOf(converted), tiffBlockPixels() });
+}
+
+// libtiff sets a TIFF's strips or tiles aside whole, however few pixels they make: in the
+// budget's unit, 4 bytes a pixel, rounded up.
+qint64 KRConvertJob::tiffBlockPixels() const
+{
+    return m_reader ? (m_reader->largestTiffBlock() + 3) / 4 : 0;
 }
 
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,

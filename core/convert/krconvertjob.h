@@ -36,9 +36,10 @@ public:
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, or the converted size when that is larger; unknownSize when
-    // the file does not tell; 0 when it is refused before decoding (no reader can read it, or
-    // it declares a size over the pixel limit). May open the file for run.
+    // decoded: its declared size, the converted size, or what the largest strip or tile of a
+    // TIFF file takes, whichever is the largest; unknownSize when the file does not tell; 0 when
+    // it is refused before decoding (no reader can read it, or it declares a size over the pixel
+    // limit). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
@@ -52,6 +53,7 @@ public:
     void discard();
 
 private:
+    qint64 tiffBlockPixels() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "krtiffdecoding.h"
+
 #include <QImage>
 #include <QImageReader>
 
@@ -29,6 +31,9 @@ public:
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
     QSize storedSize() const { return m_refused ? QSize() : m_reader.size(); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
+    // The most memory, in bytes, that libtiff sets aside at once to decode any image of a TIFF
+    // file, however small its pictures; 0 for any other file.
+    qint64 largestTiffBlock();
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();
 
@@ -48,6 +53,8 @@ public:
 
 private:
     QImageReader m_reader;
+    // The layouts of a TIFF's images, read once for all of them.
+    KRTiffBlocks m_tiffBlocks;
     bool m_refused;
     bool m_readable;
     int m_count;

@@ -50,6 +50,7 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
+    void tiffOfHugeStripsIsRefused_data();
     void tiffOfHugeStripsIsRefused();
     void hostileFilesGiveOneAnswer_data();
     void hostileFilesGiveOneAnswer();
@@ -240,12 +241,20 @@ void TestKRImageReadThread::exifOrientationIsApplied()
     QCOMPARE(read(record, false).image.size(), QSize(48, 64));
 }
 
-// A 65535 x 900 page in strips of 65535 samples a pixel: libtiff would set aside 172 GB for one
-// strip before failing.
+void TestKRImageReadThread::tiffOfHugeStripsIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // libtiff would set aside 172 GB for one strip before failing.
+    QTest::newRow("a 65535 x 900 page in strips of 65535 samples a pixel")
+        << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } });
+    QTest::newRow("strips of a byte more than the pixel limit takes")
+        << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() });
+}
+
 void TestKRImageReadThread::tiffOfHugeStripsIsRefused()
 {
-    KRImageFile record(
-        fixture("strips.tif", ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })));
+    QFETCH(QByteArray, bytes);
+    KRImageFile record(fixture("strips.tif", bytes));
     const ReadResult result = read(record, false);
     QCOMPARE(result.signalNames, QStringList { "static" });
     QVERIFY(result.image.isNull());

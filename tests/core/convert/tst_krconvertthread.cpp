@@ -879,6 +879,11 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30);
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
+    // libtiff decodes a strip or tile whole; a pixel of the budget is 4 bytes.
+    QTest::newRow("a TIFF by its strip, larger than its pixels") << "strip.tif" << 0 << qint64(12);
+    QTest::newRow("a TIFF by the largest strip of any page") << "pages.tif" << 0 << qint64(256);
+    QTest::newRow("a TIFF of small pictures in strips of 2^30 bytes")
+        << "samples.tif" << 0 << (qint64(1) << 28);
     QTest::newRow("a PNG whose header is cut") << "broken.png" << 0 << KRConvertJob::unknownSize;
     QTest::newRow("an ICNS icon, by its largest image") << "icon.icns" << 0 << qint64(64 * 64);
     QTest::newRow("an ICNS icon in JPEG 2000, whose reader tells no size")
@@ -904,6 +909,11 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("screen.gif"),
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    krtest::writeFile(input("strip.tif"), ImageBytes::tiffDirectories({ { { 3, 3 }, 5 } }));
+    krtest::writeFile(input("pages.tif"),
+                      ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 4, 4 }, 64 } }));
+    krtest::writeFile(input("samples.tif"),
+                      ImageBytes::tiffDirectories({ ImageBytes::stripsAtTheLimit() }));
     QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
     krtest::writeFile(input("jpeg2000.icns"),
                       ImageBytes::icns({ { "ic09", QByteArray("\xff\x4f\xff\x51", 4) } }));
