@@ -38,8 +38,17 @@ bool KRWebpSavingHelper::begin(int width, int height, const QString &path)
     return begin(width, height, std::make_unique<QFile>(path));
 }
 
+bool KRWebpSavingHelper::holdsCanvas(const QSize &canvas)
+{
+    return canvas.width() >= 1 && canvas.height() >= 1 && canvas.width() <= WEBP_MAX_DIMENSION
+        && canvas.height() <= WEBP_MAX_DIMENSION;
+}
+
+// The encoder takes any canvas of under 2^32 pixels; only its frames are held to the sides.
 bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> file)
 {
+    if (!holdsCanvas({ width, height }))
+        return false;
     if (!file->isOpen() && !file->open(QIODevice::WriteOnly))
         return false;
     if (WebPAnimEncoderOptionsInit(&m_options))

@@ -17,7 +17,11 @@ public:
     KRWebpSavingHelper();
     ~KRWebpSavingHelper() override;
 
-    // False if the file cannot be opened or the encoder cannot be made.
+    // Whether libwebp holds a canvas of that size: 1 to 16383 pixels a side.
+    static bool holdsCanvas(const QSize &canvas);
+
+    // False if the canvas is larger than libwebp holds, the file cannot be opened or the encoder
+    // cannot be made. A refused canvas leaves the file as it was.
     bool begin(int width, int height, const QString &path);
     // The same into file, opened here unless it is open already; the helper keeps it until end.
     bool begin(int width, int height, std::unique_ptr<QFile> file);

@@ -9,6 +9,7 @@
 #include "kroutputfiles.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,6 +32,17 @@ std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
 qint64 pixelsOf(const QSize &size)
 {
     return qint64(size.width()) * size.height();
+}
+
+bool writesAnimation(const KRConvertSettings &settings)
+{
+    return settings.format == KRConvertSettings::Gif || settings.format == KRConvertSettings::Webp;
+}
+
+bool startsAsIcns(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "icns";
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -62,11 +74,12 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 qint64 KRConvertJob::open()
 {
     QSize declared = KRImageUtils::headerCanvas(m_path);
-    if (!declared.isValid()) {
+    const bool fromHeader = declared.isValid();
+    if (!fromHeader) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
-        declared = m_reader->storedSize();
+        declared = m_reader->uprightSize();
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
@@ -76,7 +89,25 @@ qint64 KRConvertJob::open()
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
+    if (outputsTakeTheSizeOfFrameOne(fromHeader)
+        && !KRSavingHeler::holds(m_settings.format, converted)) {
+        qWarning().noquote() << "Cannot write as" << m_settings.fileSuffix() + ':' << m_path
+                             << converted;
+        m_outcome = Outcome::Unwritten;
+        m_reader.reset();
+        return 0;
+    }
     return std::max({ pixelsOf(declared), pixelsOf(converted), tiffBlockPixels() });
+}
+
+// The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
+// whose readers give each at the size of the header; the frames of other files are sized each
+// on its own. The header of an ICNS file gives its largest image, which need not come first.
+bool KRConvertJob::outputsTakeTheSizeOfFrameOne(bool fromHeader) const
+{
+    if (fromHeader)
+        return !startsAsIcns(m_path);
+    return writesAnimation(m_settings) || m_reader->imageCount() <= 1;
 }
 
 // libtiff sets a TIFF's strips or tiles aside whole, however few pixels they make: in the
@@ -89,6 +120,9 @@ qint64 KRConvertJob::tiffBlockPixels() const
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
+    // Refused by open(), before decoding, for an output it cannot be written to.
+    if (m_outcome == Outcome::Unwritten)
+        return;
     if (!m_reader)
         m_reader = std::make_unique<KRFrameReader>(m_path);
     m_outcome = convert(*m_reader, readFirst(*m_reader, memory), engine, stop);
@@ -111,7 +145,7 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
     if (!reader.canRead())
         return {};
     const QImageIOHandler::Transformations orientation = reader.orientation();
-    const QSize full = reader.storedSize().transposed();
+    const QSize full = reader.uprightSize();
     if (!(orientation & QImageIOHandler::TransformationRotate90) || full.isEmpty()
         || reader.imageCount() > 1)
         return reader.readFirstFrame(memory);
@@ -138,18 +172,13 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
     if (stop)
         return Outcome::Stopped;
     bool written = false;
-    switch (m_settings.format) {
-    case KRConvertSettings::Gif:
-    case KRConvertSettings::Webp:
+    if (writesAnimation(m_settings)) {
         written = writeAnimation(reader, std::move(first), std::max(count, 1), engine, stop);
-        break;
-    default:
-        if (count >= 2) {
-            written = writeFrames(reader, std::move(first), count, engine, stop);
-        } else {
-            writeStill(engine.convert(std::move(first)));
-            written = m_outputs.first().whole;
-        }
+    } else if (count >= 2) {
+        written = writeFrames(reader, std::move(first), count, engine, stop);
+    } else {
+        writeStill(engine.convert(std::move(first)));
+        written = m_outputs.first().whole;
     }
     if (stop)
         return Outcome::Stopped;

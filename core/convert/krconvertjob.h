@@ -39,7 +39,8 @@ public:
     // decoded: its declared size, the converted size, or what the largest strip or tile of a
     // TIFF file takes, whichever is the largest; unknownSize when the file does not tell; 0 when
     // it is refused before decoding (no reader can read it, or it declares a size over the pixel
-    // limit). May open the file for run.
+    // limit: unreadable; or its converted size is more than the output format holds, or than the
+    // pixel limit: unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
@@ -53,6 +54,7 @@ public:
     void discard();
 
 private:
+    bool outputsTakeTheSizeOfFrameOne(bool fromHeader) const;
     qint64 tiffBlockPixels() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.

@@ -32,6 +32,13 @@ qint64 KRFrameReader::largestTiffBlock()
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
 }
 
+QSize KRFrameReader::uprightSize() const
+{
+    const QSize stored = storedSize();
+    const bool turned = stored.isValid() && orientation() & QImageIOHandler::TransformationRotate90;
+    return turned ? stored.transposed() : stored;
+}
+
 bool KRFrameReader::readStoredOrientation()
 {
     if (m_reader.format() != "jpeg")
