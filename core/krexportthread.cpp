@@ -105,7 +105,7 @@ bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
         return false;
     KRFrameReader reader(m_imageFile->absoluteFilePath());
     const int count = reader.imageCount();
-    if (!outputHolds(reader.uprightSize(), path))
+    if (!outputHolds(reader.orientedSize(), path))
         return false;
     const QImage first = converted(reader.readFrame(1));
     if (first.isNull())

@@ -79,7 +79,7 @@ qint64 KRConvertJob::open()
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
-        declared = m_reader->uprightSize();
+        declared = m_reader->orientedSize();
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
@@ -145,7 +145,7 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
     if (!reader.canRead())
         return {};
     const QImageIOHandler::Transformations orientation = reader.orientation();
-    const QSize full = reader.uprightSize();
+    const QSize full = reader.orientedSize();
     if (!(orientation & QImageIOHandler::TransformationRotate90) || full.isEmpty()
         || reader.imageCount() > 1)
         return reader.readFirstFrame(memory);

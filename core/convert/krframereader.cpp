@@ -32,7 +32,7 @@ qint64 KRFrameReader::largestTiffBlock()
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
 }
 
-QSize KRFrameReader::uprightSize() const
+QSize KRFrameReader::orientedSize() const
 {
     const QSize stored = storedSize();
     const bool turned = stored.isValid() && orientation() & QImageIOHandler::TransformationRotate90;

@@ -31,8 +31,8 @@ public:
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
     QSize storedSize() const { return m_refused ? QSize() : m_reader.size(); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
-    // The size of frame 1 as read: the stored size, turned upright.
-    QSize uprightSize() const;
+    // The size of frame 1 as read: the stored size, turned by its orientation.
+    QSize orientedSize() const;
     // The most memory, in bytes, that libtiff sets aside at once to decode any image of a TIFF
     // file, however small its pictures; 0 for any other file.
     qint64 largestTiffBlock();

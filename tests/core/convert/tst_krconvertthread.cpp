@@ -358,6 +358,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void jobMeasuresAPhotoUpright_data();
+    void jobMeasuresAPhotoUpright();
     void iconAndMngFilesConvert_data();
     void iconAndMngFilesConvert();
     void decodesStayWithinThePixelBudget_data();
@@ -996,6 +998,39 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.enlargeSmall = true;
     m_settings.format = format;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::jobMeasuresAPhotoUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("pixels");
+    const int jpeg = KRConvertSettings::Jpeg;
+    const int webp = KRConvertSettings::Webp;
+    QTest::newRow("40 x 30 as stored, to 100 wide") << 1 << 100 << jpeg << qint64(100 * 75);
+    QTest::newRow("40 x 30 on its side, to 100 wide") << 6 << 100 << jpeg << qint64(100 * 133);
+    QTest::newRow("40 x 30 as stored, to 13000 wide, WebP")
+        << 1 << 13000 << webp << qint64(13000) * 9750;
+    QTest::newRow("40 x 30 on its side, to 13000 wide: higher than WebP holds")
+        << 6 << 13000 << webp << qint64(0);
+}
+
+// The engine gets the photograph upright (EXIF orientation applied), and sizes it from there.
+void TestKRConvertThread::jobMeasuresAPhotoUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, width);
+    QFETCH(int, format);
+    QFETCH(qint64, pixels);
+    const QString path = krtest::writeFile(
+        input("photo.jpg"), ImageBytes::jpegWithOrientation(filled(40, 30, Qt::red), orientation));
+    m_settings.resizeEnabled = true;
+    m_settings.resizeMode = KRConvertSettings::ByWidth;
+    m_settings.resizeWidth = width;
+    m_settings.enlargeSmall = true;
+    m_settings.format = format;
+    QCOMPARE(KRConvertJob(path, m_settings).open(), pixels);
 }
 
 void TestKRConvertThread::iconAndMngFilesConvert_data()
