@@ -4,6 +4,7 @@
 #include "krexportthread.h"
 #include "krfileutils.h"
 #include "krimagefile.h"
+#include "kroutputfiles.h"
 #include "krsettings.h"
 #include "ui_krexportdialog.h"
 
@@ -176,15 +177,13 @@ void KRExportDialog::on_convertButton_clicked()
         accept();
 }
 
-// The defaults name the source itself, so an export left as it is would replace it. A folder in
-// the way is not asked about: nothing can replace it, and the export reports the failure.
+// The defaults name the source itself, so an export left as it is would replace it. A folder or
+// a pipe in the way, or a link to one, is not asked about: the export leaves it alone and reports
+// the failure. A link to nothing is asked about: the export replaces it.
 bool KRExportDialog::replacingAllowed()
 {
     const QStringList paths = KRExportThread::outputPaths(settings, imageFile->absoluteFilePath());
-    const auto existing = std::find_if(paths.cbegin(), paths.cend(), [](const QString &path) {
-        const QFileInfo file(path);
-        return file.exists() && !file.isDir();
-    });
+    const auto existing = std::find_if(paths.cbegin(), paths.cend(), &KROutputFiles::replacesEntry);
     if (existing == paths.cend())
         return true;
     const QString question = tr("IDS_FILE_EXISTS_REPLACE").arg(QFileInfo(*existing).fileName());

@@ -8,6 +8,7 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
+#include "krimageutils.h"
 #include "krquitsignals.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QTextStream>
 
 #include <cstdio>
@@ -73,10 +75,13 @@ Setter colourField(QColor KRConvertSettings::*field)
     };
 }
 
+// Read as the watermark page reads its picture: in pixels, within the pixel budget, every pixel
+// defined.
 Setter imageField(QImage KRConvertSettings::*field)
 {
     return [field](KRConvertSettings &settings, const QString &value) {
-        settings.*field = QImage(value);
+        QImageReader reader(value);
+        settings.*field = KRImageUtils::readWithinLimit(reader);
         return !(settings.*field).isNull();
     };
 }

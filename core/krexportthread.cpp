@@ -51,9 +51,10 @@ QStringList KRExportThread::outputPaths(const KRExportSettings &settings, const 
     return outputPaths(settings, counted ? KRFrameReader(sourcePath).imageCount() : 1);
 }
 
+// Every file is written whole first and delivered only once the input is read: exporting under
+// the input's own name, or over a file a full disk could cut, changes nothing until it can.
 void KRExportThread::run()
 {
-    // Exporting under the input's own name must not truncate the file while it is read.
     KROutputFiles files(m_imageFile->absoluteFilePath());
     QString path;
     bool written = false;
@@ -111,15 +112,18 @@ bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
     if (first.isNull())
         return false;
     KRAnimationWriter writer(format, m_settings.duration, m_settings.webpQuality);
-    std::unique_ptr<QFile> file = files.fileFor(path);
-    bool written = file && writer.begin(first.size(), std::move(file)) && addFrame(writer, first);
-    emit saving(1);
-    for (int frame = 2; written && frame <= count; ++frame) {
-        written = addFrame(writer, converted(reader.readFrame(frame)));
-        if (written)
-            emit saving(frame);
-    }
-    return writer.end() && written;
+    bool added = false;
+    const bool whole = files.write(path, [&](std::unique_ptr<QFile> file) {
+        added = writer.begin(first.size(), std::move(file)) && addFrame(writer, first);
+        emit saving(1);
+        for (int frame = 2; added && frame <= count; ++frame) {
+            added = addFrame(writer, converted(reader.readFrame(frame)));
+            if (added)
+                emit saving(frame);
+        }
+        return writer.end();
+    });
+    return whole && added;
 }
 
 bool KRExportThread::addFrame(KRAnimationWriter &writer, const QImage &image) const
@@ -131,14 +135,13 @@ bool KRExportThread::addFrame(KRAnimationWriter &writer, const QImage &image) co
 bool KRExportThread::writeStill(const QImage &image, const QString &path,
                                 KROutputFiles &files) const
 {
-    const std::unique_ptr<QFile> file = files.fileFor(path);
-    if (!file)
-        return false;
-    if (m_settings.format == KRConvertSettings::Gif)
-        return KRGifSavingHelper::saveImage(image, *file, 0);
-    const int quality = m_settings.format == KRConvertSettings::Webp ? m_settings.webpQuality
-                                                                     : m_settings.jpegQuality;
-    return KRImageSavingHelper(QString(), quality).save(image, *file);
+    return files.write(path, [&](std::unique_ptr<QFile> file) {
+        if (m_settings.format == KRConvertSettings::Gif)
+            return KRGifSavingHelper::saveImage(image, *file, 0);
+        const int quality = m_settings.format == KRConvertSettings::Webp ? m_settings.webpQuality
+                                                                         : m_settings.jpegQuality;
+        return KRImageSavingHelper(QString(), quality).save(image, *file);
+    });
 }
 
 // What the export makes of an image of that size, converted when asked, known before it is

@@ -1,5 +1,7 @@
 #include "krfileutils.h"
 
+#include "kroutputfiles.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -210,7 +212,7 @@ QString uniqueFilePath(const QString &fileName, const QString &folder)
     const QString base = dot < 0 ? fileName : fileName.left(dot);
     const QString ext = dot < 0 ? QString() : fileName.mid(dot);
     QString path = folder + '/' + base + ext;
-    for (int counter = 1; QFileInfo::exists(path); ++counter) {
+    for (int counter = 1; !KROutputFiles::isFree(path); ++counter) {
         // One pass of arg(): a folder or name holding "%1" must not be substituted again.
         path = QStringLiteral("%1/%2_%3%4").arg(folder, base, QString::number(counter), ext);
     }

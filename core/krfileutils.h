@@ -36,7 +36,8 @@ int getSaveImageFileName(QWidget *parent, QString &path, const QString &startFol
                          const QString &filter);
 int getSaveGifFileName(QWidget *parent, QString &path, const QString &startFolder);
 
-// A path in the folder named after the file that does not exist yet: name, then name_1 ...
+// A path in the folder named after the file where nothing stands yet, not even a dangling link:
+// name, then name_1 ...
 QString uniqueFilePath(const QString &fileName, const QString &folder);
 
 } // namespace KRFileUtils

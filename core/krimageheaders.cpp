@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <optional>
 
 namespace KRImageHeaders {
@@ -18,6 +19,12 @@ namespace {
 
 const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 const QByteArray mngSignature("\x8aMNG\r\n\x1a\n", 8);
+const QByteArray gifSignatures[] = { "GIF87a", "GIF89a" };
+
+constexpr int gifHeaderBytes = 13;
+// Qt's GIF reader refuses to lay out a screen of this many pixels or more.
+constexpr quint64 gifScreenLimit = quint64(16384) * 16384;
+constexpr int largestLzwCodeSize = 12;
 
 constexpr int icnsHeaderBytes = 8;
 // Enough for a PNG's header chunk and for either JPEG 2000 signature.
@@ -25,10 +32,20 @@ constexpr int icnsPayloadHeadBytes = 24;
 // Real icon files hold a few dozen entries.
 constexpr int maxIcnsEntries = 1024;
 const QByteArray icnsContents("TOC ");
+// Entries that Qt's reader opens to read the icons inside.
+const QByteArray icnsContainers[] = { "tile", "over", "open", "drop", "odrp" };
+
+// The width, height and sample layout of an embedded image's header chunk.
+constexpr int imageHeaderFieldBytes = 10;
 
 quint32 bigEndian32(const QByteArray &bytes, int at)
 {
     return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+int littleEndian16(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
 // A side beyond int stays beyond the pixel budget.
@@ -44,6 +61,185 @@ QSize firstChunkSize(const QByteArray &head, const QByteArray &signature, const 
     if (head.size() < 24 || !head.startsWith(signature) || head.mid(12, 4) != chunk)
         return QSize();
     return { sideField(head, 16), sideField(head, 20) };
+}
+
+// The sizes of a file's images folded into the one of most pixels, unless one is over the pixel
+// budget or unknown.
+class LargestImage
+{
+public:
+    void add(const QSize &size)
+    {
+        if (!m_oversized.isValid() && KRImageUtils::exceedsPixelLimit(size))
+            m_oversized = size;
+        m_unknown = m_unknown || !size.isValid();
+        if (size.isValid() && pixels(size) > pixels(m_largest))
+            m_largest = size;
+    }
+    QSize result() const
+    {
+        if (m_oversized.isValid())
+            return m_oversized;
+        return m_unknown ? QSize() : m_largest;
+    }
+
+private:
+    static qint64 pixels(const QSize &size) { return qint64(size.width()) * size.height(); }
+
+    QSize m_largest { 0, 0 };
+    QSize m_oversized;
+    bool m_unknown = false;
+};
+
+// Reads a GIF stream as Qt's reader decodes it, up to where that reader knows an image comes.
+class GifStream
+{
+public:
+    explicit GifStream(QIODevice &device)
+        : m_device(device)
+    { }
+
+    bool reachesImage()
+    {
+        const QByteArray header = m_device.read(gifHeaderBytes);
+        if (header.size() < gifHeaderBytes)
+            return false;
+        m_screen = { littleEndian16(header, 6), littleEndian16(header, 8) };
+        skipColourTable(header.at(10));
+        for (int introducer = next(); m_readable; introducer = next()) {
+            if (introducer == ',' && imageHasData())
+                return true;
+            if (introducer == '!')
+                skipExtension();
+            else if (introducer != ',')
+                return false;
+        }
+        return false;
+    }
+
+private:
+    int next()
+    {
+        char byte = 0;
+        m_readable = m_readable && m_device.getChar(&byte);
+        return uchar(byte);
+    }
+
+    void skip(int bytes) { m_readable = m_readable && m_device.skip(bytes) == bytes; }
+
+    void skipColourTable(char flags)
+    {
+        if (flags & 0x80)
+            skip(3 * (2 << (flags & 0x7)));
+    }
+
+    void skipBlocks()
+    {
+        for (int size = next(); m_readable && size > 0; size = next())
+            skip(size);
+    }
+
+    // Qt's reader takes the first block of a control or application extension whole, even one
+    // of no bytes, which elsewhere ends the extension.
+    void skipExtension()
+    {
+        const int label = next();
+        if (label == 0xf9 || label == 0xff)
+            skip(next());
+        skipBlocks();
+    }
+
+    // The first image lays out the screen; where the screen has no side, the image's extent.
+    bool screenFits(const QByteArray &descriptor)
+    {
+        if (m_laidOut)
+            return true;
+        m_laidOut = true;
+        const quint64 width = m_screen.width() > 0
+            ? m_screen.width()
+            : littleEndian16(descriptor, 0) + littleEndian16(descriptor, 4);
+        const quint64 height = m_screen.height() > 0
+            ? m_screen.height()
+            : littleEndian16(descriptor, 2) + littleEndian16(descriptor, 6);
+        return width * height < gifScreenLimit;
+    }
+
+    // An image without data is passed over; one with data makes Qt's reader take the file.
+    bool imageHasData()
+    {
+        const QByteArray descriptor = m_device.read(9);
+        m_readable = m_readable && descriptor.size() == 9 && screenFits(descriptor);
+        if (!m_readable)
+            return false;
+        skipColourTable(descriptor.at(8));
+        const int lzwCodeSize = next();
+        m_readable = m_readable && lzwCodeSize <= largestLzwCodeSize;
+        const int firstBlock = next();
+        if (firstBlock == 0)
+            return false;
+        next();
+        return m_readable;
+    }
+
+    QIODevice &m_device;
+    QSize m_screen;
+    bool m_laidOut = false;
+    bool m_readable = true;
+};
+
+// One chunk of an MNG: its type and the first bytes of its data.
+struct MngChunk
+{
+    QByteArray type;
+    QByteArray fields;
+};
+
+// The next chunk, the device moved past it; none at the end of the file.
+std::optional<MngChunk> nextChunk(QIODevice &device)
+{
+    const QByteArray header = device.read(8);
+    if (header.size() < 8)
+        return std::nullopt;
+    const qint64 length = bigEndian32(header, 0);
+    MngChunk chunk { header.mid(4), device.read(std::min<qint64>(length, imageHeaderFieldBytes)) };
+    device.skip(length - chunk.fields.size() + 4); // the rest of the data, the checksum
+    return chunk;
+}
+
+// libmng hands Qt's reader the first header it meets as the frame: MHDR, or, where none came
+// first, the header of the first image.
+bool declaresFrame(const MngChunk &chunk)
+{
+    static const QList<QByteArray> headers = { "MHDR", "IHDR", "JHDR" };
+    return headers.contains(chunk.type) && chunk.fields.size() >= 8;
+}
+
+// Bytes a pixel of libmng's image buffers, by colour type and sample depth: 8-bit samples for
+// fewer bits, 16-bit for more, palette indices in one byte. A JNG colour type is the PNG one
+// plus 8.
+int libmngSampleBytes(int colourType, int sampleDepth)
+{
+    static const QHash<int, int> samplesByPngColourType { { 0, 1 }, { 2, 3 }, { 4, 2 }, { 6, 4 } };
+    if (colourType == 3)
+        return 1;
+    const int pngColourType = colourType >= 8 ? colourType - 8 : colourType;
+    return samplesByPngColourType.value(pngColourType) * (sampleDepth > 8 ? 2 : 1);
+}
+
+// What libmng holds for an image embedded in an MNG: the image and its copy for playback. 0 for
+// a chunk that declares none.
+qint64 libmngImageBytes(const MngChunk &chunk)
+{
+    const bool png = chunk.type == "IHDR" || chunk.type == "BASI";
+    if ((!png && chunk.type != "JHDR") || chunk.fields.size() < imageHeaderFieldBytes)
+        return 0;
+    const int depth = uchar(chunk.fields.at(png ? 8 : 9));
+    const int colourType = uchar(chunk.fields.at(png ? 9 : 8));
+    // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
+    const qint64 pixels = qint64(sideField(chunk.fields, 0)) * sideField(chunk.fields, 4);
+    if (pixels > (qint64(1) << 58))
+        return std::numeric_limits<qint64>::max();
+    return 2 * pixels * libmngSampleBytes(colourType, depth);
 }
 
 bool isJpeg2000(const QByteArray &payloadHead)
@@ -77,21 +273,25 @@ const QHash<QByteArray, QSize> &iconTypeSizes()
 struct IcnsEntry
 {
     QByteArray type;
+    qint64 at;
     quint32 length;
     // The whole payload of a table of contents.
     QByteArray payloadHead;
 };
 
-// The entries in file order, up to the end of the file: Qt's reader reads on past the length
-// the file header declares. None when an entry's length leaves the file.
-std::optional<QList<IcnsEntry>> icnsEntries(QIODevice &device)
+bool isContainer(const QByteArray &type)
 {
-    if (!device.seek(0) || device.read(4) != "icns")
-        return std::nullopt;
-    const qint64 end = device.size();
+    return std::find(std::begin(icnsContainers), std::end(icnsContainers), type)
+        != std::end(icnsContainers);
+}
+
+// The entries from at up to end, in order; none when one leaves that range or is shorter than
+// its header, or when the file holds more entries than left allows (which goes down by each).
+std::optional<QList<IcnsEntry>> icnsEntries(QIODevice &device, qint64 at, qint64 end, int &left)
+{
     QList<IcnsEntry> entries;
-    for (qint64 at = icnsHeaderBytes; at < end; at += entries.last().length) {
-        if (entries.size() == maxIcnsEntries || !device.seek(at))
+    for (; at < end; at += entries.last().length) {
+        if (left-- == 0 || !device.seek(at))
             return std::nullopt;
         const QByteArray header = device.read(icnsHeaderBytes);
         if (header.size() < icnsHeaderBytes)
@@ -102,7 +302,7 @@ std::optional<QList<IcnsEntry>> icnsEntries(QIODevice &device)
         if (payload < 0 || length > end - at
             || (type == icnsContents && payload > maxIcnsEntries * icnsHeaderBytes))
             return std::nullopt;
-        entries.append({ type, length,
+        entries.append({ type, at, length,
                          device.read(type == icnsContents
                                          ? payload
                                          : std::min<qint64>(payload, icnsPayloadHeadBytes)) });
@@ -127,29 +327,89 @@ bool contentsListTheRest(const QList<IcnsEntry> &entries, int contents)
     return true;
 }
 
-// The size of most pixels, unless one is over the pixel budget or unknown.
-QSize largestOf(const QList<QSize> &sizes)
+// The file's entries and those of its containers, read as Qt's reader reads them: the entries
+// follow the file header up to the end of the file, past the length that header declares.
+std::optional<QList<IcnsEntry>> icnsImageEntries(QIODevice &device)
 {
-    const auto pixels = [](const QSize &size) {
-        return qint64(size.width()) * size.height();
-    };
-    QSize largest(0, 0);
-    bool unknown = false;
-    for (const QSize &size : sizes) {
-        if (KRImageUtils::exceedsPixelLimit(size))
-            return size;
-        unknown = unknown || !size.isValid();
-        if (size.isValid() && pixels(size) > pixels(largest))
-            largest = size;
+    if (!device.seek(0) || device.read(4) != "icns")
+        return std::nullopt;
+    int left = maxIcnsEntries;
+    const std::optional<QList<IcnsEntry>> entries
+        = icnsEntries(device, icnsHeaderBytes, device.size(), left);
+    if (!entries)
+        return std::nullopt;
+    QList<IcnsEntry> images;
+    for (int index = 0; index < entries->size(); ++index) {
+        const IcnsEntry &entry = entries->at(index);
+        if (entry.type == icnsContents && !contentsListTheRest(*entries, index))
+            return std::nullopt;
+        if (!isContainer(entry.type)) {
+            images.append(entry);
+            continue;
+        }
+        const std::optional<QList<IcnsEntry>> variants
+            = icnsEntries(device, entry.at + icnsHeaderBytes, entry.at + entry.length, left);
+        if (!variants)
+            return std::nullopt;
+        images += *variants;
     }
-    return unknown ? QSize() : largest;
+    return images;
+}
+
+// Every PNG in the file, wherever it starts: the largest, or the first over the pixel budget.
+QSize largestPngAnywhere(QIODevice &device)
+{
+    constexpr int headBytes = 24;
+    constexpr qint64 blockBytes = 1 << 16;
+    LargestImage largest;
+    QByteArray window;
+    for (bool more = device.seek(0); more;) {
+        const QByteArray block = device.read(blockBytes);
+        more = !block.isEmpty();
+        window += block;
+        for (int at = window.indexOf(pngSignature); at >= 0 && at + headBytes <= window.size();
+             at = window.indexOf(pngSignature, at + 1))
+            largest.add(firstChunkSize(window.mid(at, headBytes), pngSignature, "IHDR"));
+        // A head cut by the end of the block is read whole with the next one.
+        window = window.right(headBytes - 1);
+    }
+    return largest.result();
 }
 
 } // namespace
 
-QSize mngFrame(const QByteArray &head)
+QSize gifScreen(const QByteArray &head)
 {
-    return firstChunkSize(head, mngSignature, "MHDR");
+    if (head.size() < 10)
+        return QSize();
+    const QSize screen(littleEndian16(head, 6), littleEndian16(head, 8));
+    return screen.isEmpty() ? QSize() : screen;
+}
+
+bool gifReaderTakes(QIODevice &device)
+{
+    if (!device.seek(0))
+        return false;
+    const QByteArray signature = device.peek(6);
+    if (std::find(std::begin(gifSignatures), std::end(gifSignatures), signature)
+        != std::end(gifSignatures))
+        return true;
+    return GifStream(device).reachesImage();
+}
+
+MngLayout mngLayout(QIODevice &device)
+{
+    MngLayout layout;
+    if (!device.seek(0) || device.read(mngSignature.size()) != mngSignature)
+        return layout;
+    // libmng reads no further than the end chunk.
+    for (std::optional<MngChunk> chunk = nextChunk(device); chunk && chunk->type != "MEND";
+         chunk = nextChunk(device)) {
+        if (!layout.frame.isValid() && declaresFrame(*chunk))
+            layout.frame = { sideField(chunk->fields, 0), sideField(chunk->fields, 4) };
+        layout.imageBytes = std::max(layout.imageBytes, libmngImageBytes(*chunk));
+    }
+    return layout;
 }
 
 QSize icnsEntryImage(const QByteArray &type, const QByteArray &payloadHead)
@@ -163,17 +423,17 @@ QSize icnsEntryImage(const QByteArray &type, const QByteArray &payloadHead)
 
 QSize icnsLargestImage(QIODevice &device)
 {
-    const std::optional<QList<IcnsEntry>> entries = icnsEntries(device);
-    if (!entries)
-        return QSize();
-    QList<QSize> sizes;
-    for (int index = 0; index < entries->size(); ++index) {
-        const IcnsEntry &entry = entries->at(index);
-        const bool strayContents
-            = entry.type == icnsContents && !contentsListTheRest(*entries, index);
-        sizes.append(strayContents ? QSize() : icnsEntryImage(entry.type, entry.payloadHead));
+    const std::optional<QList<IcnsEntry>> entries = icnsImageEntries(device);
+    if (entries) {
+        LargestImage largest;
+        for (const IcnsEntry &entry : *entries)
+            largest.add(icnsEntryImage(entry.type, entry.payloadHead));
+        if (largest.result().isValid())
+            return largest.result();
     }
-    return largestOf(sizes);
+    // Whichever entry Qt's reader decodes then, a PNG in it starts somewhere in the file.
+    const QSize anyPng = largestPngAnywhere(device);
+    return KRImageUtils::exceedsPixelLimit(anyPng) ? anyPng : QSize();
 }
 
 } // namespace KRImageHeaders

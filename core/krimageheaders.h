@@ -5,23 +5,43 @@
 class QByteArray;
 class QIODevice;
 
-// Image sizes that a file's headers declare where Qt's reader tells none before decoding: its
-// MNG and ICNS readers lay out whatever the file asks for, and only then can it be refused.
+// Image sizes that a file's headers declare where Qt's reader tells none before decoding, or
+// lays out more than it tells: its GIF reader lays out the logical screen, its MNG and ICNS
+// readers whatever the file asks for. The devices are read from their start.
 namespace KRImageHeaders {
 
-// The frame an MNG's header chunk (MHDR) declares, from the file's first bytes; Qt's reader
-// decodes onto a canvas of that size. Unknown for any other file.
-QSize mngFrame(const QByteArray &head);
+// The logical screen a GIF's header declares, from the file's first bytes. Unknown when the
+// header is cut or a side is 0: Qt's reader then lays out the extent of the first frame.
+QSize gifScreen(const QByteArray &head);
+
+// Whether Qt's GIF reader takes the file when it is offered first (as a file named .gif is):
+// by the GIF signature, or, lacking it, when the stream after any six bytes of header reaches
+// the data of an image on a screen that reader agrees to lay out.
+bool gifReaderTakes(QIODevice &device);
+
+// What decoding an MNG holds: Qt's reader a 32-bit frame of the size the header chunk (MHDR)
+// declares, or where none comes first the first embedded image's, and libmng, for every image
+// embedded in the file (IHDR, JHDR, BASI), the image and its copy for playback, in samples of
+// 1 to 8 bytes a pixel. Unknown frame for any other file.
+struct MngLayout
+{
+    QSize frame;
+    // What libmng holds for the largest embedded image.
+    qint64 imageBytes = 0;
+};
+MngLayout mngLayout(QIODevice &device);
 
 // What one entry of an ICNS file may decode to, from its type and its first bytes: the size a
 // PNG's header declares, else the fixed size of an icon type; empty for an entry that holds no
 // image; unknown for a JPEG 2000 payload or a type not listed here.
 QSize icnsEntryImage(const QByteArray &type, const QByteArray &payloadHead);
 
-// The largest image of the ICNS file on the device, read from its start: Qt's reader may decode
-// any entry of it. An entry over the pixel budget whatever else the file holds; otherwise unknown
-// when one entry is, or when the entries do not fill the file as their lengths and its table of
-// contents say.
+// The largest image of the ICNS file on the device: Qt's reader may decode any entry of it,
+// those inside the containers it opens included. An entry over the pixel budget whatever else
+// the file holds; otherwise unknown when one entry is. Where the entries cannot be followed as
+// that reader follows them (more than 1024, lengths that leave the file or their container, or
+// a table of contents that lists others), any PNG the file holds may be decoded: the largest one
+// when it is over the budget, else unknown.
 QSize icnsLargestImage(QIODevice &device);
 
 } // namespace KRImageHeaders

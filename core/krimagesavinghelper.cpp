@@ -1,5 +1,6 @@
 #include "krimagesavinghelper.h"
 
+#include "krdefinedimage.h"
 #include "krwebpsavinghelper.h"
 
 #include <QBuffer>
@@ -65,7 +66,9 @@ bool KRImageSavingHelper::save(const QImage &image, QFile &file) const
         writer.setQuality(m_quality);
     if (writer.supportsOption(QImageIOHandler::Description))
         writer.setText(QStringLiteral("Author"), m_author);
-    if (!writer.write(image))
+    // Qt's writers copy the padding of 1- and 8-bit rows into the file and look indices up in
+    // the colour table unchecked.
+    if (!writer.write(KRDefinedImage::defined(image)))
         return false;
     if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
         return false;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QSize>
 
 class KRTiffBlocks;
 class QImage;
 class QImageReader;
 class QRect;
-class QSize;
 class QString;
 
 // Fitting a width and height into a box, keeping the aspect ratio; the program's pixel budget;
@@ -26,18 +25,40 @@ bool exceedsPixelLimit(const QSize &size);
 // canvas of an animation as soon as it is asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
 
-// The canvas the header of the GIF or WebP file at path declares (a file named .gif, or
-// starting as a GIF or a WebP): Qt's readers lay it out whole, the GIF reader the moment it is
-// asked anything of the file, whatever size the frames give, the WebP reader once it counts the
-// frames of an animation. Also the frame of an MNG and the largest image of an ICNS file, which
-// Qt's readers tell only once decoded. Unknown for any other file.
-QSize headerCanvas(const QString &path);
+// The size the reader's image is stored at, before any orientation turns it, as asked of the
+// reader (unknown when it does not tell); a top-down BMP's height, which Qt's reader tells
+// negative as the file stores it, made positive.
+QSize storedSize(const QImageReader &reader);
+
+// What a file's header declares before Qt's reader decodes it, for the readers that lay out
+// more than they tell (GIF, WebP) or tell nothing before decoding (MNG, ICNS).
+struct HeaderImage
+{
+    // False when another reader decodes the file: that reader tells the size itself.
+    bool measured = false;
+    // The image the reader lays out; unknown when the header does not tell.
+    QSize size;
+    // The most 32-bit pixels decoding holds at once: the image's, or more where the decoder
+    // keeps images of its own (libmng, for those an MNG embeds).
+    qint64 pixels = 0;
+};
+
+// True when the image, or what decoding holds, is over the pixel budget; false for what the
+// header does not tell.
+bool exceedsPixelLimit(const HeaderImage &header);
+
+// The header of the file at path, for the reader that Qt's QImageReader picks for it: the
+// suffix's reader when that one can read the content, else the content's. The GIF reader lays
+// out its screen whole, whatever size the frames give, the moment it looks at a file named .gif
+// that lacks the GIF signature; the WebP reader once it counts the frames of an animation:
+// neither is asked anything here.
+HeaderImage headerImage(const QString &path);
 
 // True, with a warning, when the reader's next image declares a size over the pixel budget (for a
-// reader that declares none, its file's header: any image of an ICNS file), or when it is a TIFF
-// image whose decoding would set aside more memory than that budget. A reader that goes through
-// the images of a file passes the TIFF layouts it keeps; without them, the file's directories are
-// read up to the image.
+// reader that declares none, its file's header read for that reader: the frame and embedded
+// images of an MNG, any image of an ICNS file), or when it is a TIFF image whose decoding would
+// set aside more memory than that budget. A reader that goes through the images of a file passes
+// the TIFF layouts it keeps; without them, the file's directories are read up to the image.
 bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called

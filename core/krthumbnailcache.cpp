@@ -9,8 +9,8 @@
 
 namespace {
 
-// FAT keeps even seconds only: a file modified at least that long before the read began gets a
-// later time from any later save.
+// FAT keeps even seconds only: a file modified and changed at least that long before the read
+// began gets a later time from any later save.
 const qint64 settlingSeconds = 2;
 
 KRThumbnailCache::FileTime fileTime(const timespec &time)
@@ -44,9 +44,17 @@ KRThumbnailCache::Source KRThumbnailCache::Source::now(const QString &path, qrea
     source.size = file.st_size;
     source.modified = fileTime(file.st_mtim);
     source.statusChanged = fileTime(file.st_ctim);
-    source.settled
-        = source.modified <= FileTime(readBegan.first - settlingSeconds, readBegan.second);
+    source.settled = source.settledBy(readBegan);
     return source;
+}
+
+// A save can put the modification time back, and where the status-change time moves in whole
+// seconds or clock ticks, a save within the second of the last change keeps that one too: only
+// both times, each old enough, tell that any later save shows.
+bool KRThumbnailCache::Source::settledBy(const FileTime &readBegan) const
+{
+    const FileTime latest(readBegan.first - settlingSeconds, readBegan.second);
+    return modified <= latest && statusChanged <= latest;
 }
 
 bool KRThumbnailCache::Source::operator==(const Source &other) const

@@ -35,12 +35,14 @@ public:
         FileTime modified;
         FileTime statusChanged;
         qreal pixelRatio = 1;
-        // Modified long enough before the read began that a later save moves the time on, also
-        // where the file system keeps whole or even seconds only.
+        // Modified and changed long enough before the read began that a later save moves a time
+        // on, also where the file system keeps whole or even seconds only.
         bool settled = false;
 
         // Taken on any thread: the pixel ratio is the one the GUI thread read.
         static Source now(const QString &path, qreal pixelRatio);
+        // Whether any save after the read began must give the file other times than these.
+        bool settledBy(const FileTime &readBegan) const;
         bool operator==(const Source &other) const;
     };
 

@@ -1,5 +1,7 @@
 #include "krwebpsavinghelper.h"
 
+#include "krdefinedimage.h"
+
 #include <QFile>
 
 #include <webp/encode.h>
@@ -74,8 +76,12 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
 {
     if (!m_encoder)
         return false;
-    if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    // Qt's conversion makes an index past the colour table transparent; the other writers show
+    // it opaque black.
+    if (image.format() != QImage::Format_ARGB32) {
+        const QImage complete = KRDefinedImage::withCompleteColorTable(image);
+        image = complete.convertToFormat(QImage::Format_ARGB32);
+    }
     WebPConfig config;
     const bool configured = WebPConfigInit(&config);
     config.lossless = lossless || m_losslessOnly ? 1 : 0;

@@ -61,6 +61,12 @@ int main(int argc, char **argv)
         dngs["bitmap-" + suffix]
             = DngWriter::dngFile({ raw, orientation, DngWriter::Preview::Bitmap, { 32, 24 } });
     }
+    // A maker directory (Phase One's layout) in the header, which LibRaw parses beside the tags.
+    DngWriter::Spec withMakerDirectory {
+        picture({ 48, 32 }, Qt::blue), 1, DngWriter::Preview::None, {}
+    };
+    withMakerDirectory.metadataLength = 64;
+    dngs["maker-directory-1.dng"] = DngWriter::dngFile(withMakerDirectory);
 
     writeSeed(root + "/heif", "one.heic", heicOne);
     writeSeed(root + "/heif", "three.heic", heicThree);
@@ -86,7 +92,8 @@ int main(int argc, char **argv)
     writeSeed(root + "/animation", "anim.gif", prefixed(1, gif));
     writeSeed(root + "/animation", "anim.webp", prefixed(2, webp));
 
-    // The reading target's first byte picks the suffix: 0 bmp, 1 tif, 2 icns, 3 mng, 7 jpg.
+    // The reading target's first byte picks the suffix: 0 bmp, 1 tif, 2 icns, 3 mng, 5 gif,
+    // 7 jpg.
     const QString read = root + "/imageread";
     const QByteArray runs("\x04\x01\x00\x02\x02\x02\x00\x01", 8); // a run, a skip, the end
     writeSeed(
@@ -101,6 +108,22 @@ int main(int argc, char **argv)
                        ImageBytes::icns({ { "ic07", ImageBytes::encoded(still, "PNG") },
                                           { "ic08", ImageBytes::pngHeader({ 256, 256 }) } })));
     writeSeed(read, "frame.mng", prefixed(3, ImageBytes::mng({ 16, 12 }, still)));
+    // Images that libmng lays out besides the frame, of each kind of header.
+    const QByteArray embedded = ImageBytes::pngHeader({ 24, 16 }, 16, 6).mid(8)
+        + ImageBytes::jngHeaderChunk({ 20, 12 }, 14, 12)
+        + ImageBytes::pngHeader({ 8, 8 }, 8, 3).mid(8).replace(4, 4, "BASI");
+    writeSeed(read, "embedded.mng", prefixed(3, ImageBytes::mngOfChunks({ 16, 12 }, embedded)));
+    // Taken by Qt's MNG reader once its GIF reader, offered the file first, turns it down.
+    writeSeed(read, "mng-named.gif", prefixed(5, ImageBytes::mng({ 16, 12 }, still)));
+    // Taken by Qt's GIF reader without the GIF signature.
+    writeSeed(read, "unsigned.gif", prefixed(5, ImageBytes::gif(2, 0).replace(0, 6, "notgif")));
+    const QVector<QPair<QByteArray, QByteArray>> icons
+        = { { "is32", QByteArray(768, '\x80') }, { "ic07", ImageBytes::encoded(still, "PNG") } };
+    writeSeed(read, "container.icns",
+              prefixed(2, ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries(icons) } })));
+    writeSeed(
+        read, "contents.icns",
+        prefixed(2, ImageBytes::icns(decltype(icons) { ImageBytes::icnsContents(icons) } + icons)));
     writeSeed(read, "orientation6.jpg", prefixed(7, ImageBytes::jpegWithOrientation(still, 6)));
     return 0;
 }

@@ -15,7 +15,8 @@ cmake --build "$build" -j "$jobs"
 
 # A broken TIFF of the corpus makes libtiff ask for 171 GB, which it handles when refused.
 export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+# PRINT_SUPPRESSIONS=1 lists, after each test's output, the suppressions its leaks matched.
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=${PRINT_SUPPRESSIONS:-0}
 # The build already stops at the first undefined behaviour; the options keep it so for any
 # check left recoverable and name the place.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -73,9 +73,9 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 // no size before decoding.
 qint64 KRConvertJob::open()
 {
-    QSize declared = KRImageUtils::headerCanvas(m_path);
-    const bool fromHeader = declared.isValid();
-    if (!fromHeader) {
+    const KRImageUtils::HeaderImage header = KRImageUtils::headerImage(m_path);
+    QSize declared = header.size;
+    if (!header.measured) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
@@ -83,13 +83,13 @@ qint64 KRConvertJob::open()
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
-    if (KRImageUtils::exceedsPixelLimit(declared))
+    if (KRImageUtils::exceedsPixelLimit(declared) || KRImageUtils::exceedsPixelLimit(header))
         return 0;
     if (declared.isEmpty())
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    if (outputsTakeTheSizeOfFrameOne(fromHeader)
+    if (outputsTakeTheSizeOfFrameOne(header.measured)
         && !KRSavingHeler::holds(m_settings.format, converted)) {
         qWarning().noquote() << "Cannot write as" << m_settings.fileSuffix() + ':' << m_path
                              << converted;
@@ -97,7 +97,7 @@ qint64 KRConvertJob::open()
         m_reader.reset();
         return 0;
     }
-    return std::max({ pixelsOf(declared), pixelsOf(converted), tiffBlockPixels() });
+    return std::max({ pixelsOf(declared), pixelsOf(converted), header.pixels, tiffBlockPixels() });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
@@ -134,7 +134,7 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
 void KRConvertJob::discard()
 {
     for (const Output &output : std::as_const(m_outputs))
-        QFile::remove(output.temporary);
+        QFile::remove(output.temporary.path);
     m_outputs.clear();
 }
 
@@ -188,7 +188,7 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
 std::unique_ptr<QFile> KRConvertJob::addOutput()
 {
     std::unique_ptr<QFile> file = createTemporary(m_settings);
-    m_outputs.append({ file ? file->fileName() : QString(), false });
+    m_outputs.append({ file ? KROutputFiles::writtenAs(*file) : KROutputFiles::Written(), false });
     return file;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "krframereader.h"
+#include "kroutputfiles.h"
 
 #include <QList>
 #include <QString>
@@ -24,28 +25,28 @@ public:
     // One per output file of the input: each frame of a multi-image still, else the one file.
     struct Output
     {
-        QString temporary;
+        KROutputFiles::Written temporary;
         bool whole = false;
     };
 
     KRConvertJob(const QString &path, const KRConvertSettings &settings);
 
-    // What open() answers for a file whose size is not known before it is decoded (Qt's ICNS
-    // and MNG readers never tell it, and an icon in JPEG 2000 tells it in no header read here):
-    // the whole budget, so that the file runs alone.
+    // What open() answers for a file whose size is not known before it is decoded (an icon in
+    // JPEG 2000 tells it in no header read here, a GIF whose screen has a side of 0 only in its
+    // first frame): the whole budget, so that the file runs alone.
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, the converted size, or what the largest strip or tile of a
-    // TIFF file takes, whichever is the largest; unknownSize when the file does not tell; 0 when
-    // it is refused before decoding (no reader can read it, or it declares a size over the pixel
+    // decoded: its declared size, the converted size, what its decoder holds (libmng keeps an
+    // MNG's embedded images besides its frame) or what the largest strip or tile of a TIFF file
+    // takes, whichever is the largest; unknownSize when the file does not tell; 0 when it is
+    // refused before decoding (no reader can read it, or it declares a size over the pixel
     // limit: unreadable; or its converted size is more than the output format holds, or than the
     // pixel limit: unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
-    const QString &path() const { return m_path; }
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
     bool perFrame() const { return m_perFrame; }

@@ -20,10 +20,12 @@ namespace {
 // Files converted ahead of the one being named, per worker: a slow file keeps no worker idle.
 constexpr int lookahead = 2;
 
+// A name taken by anything, a dangling link included, is passed over: nothing is ever written
+// through a link to where it leads.
 QString firstFreePath(const QString &path, const std::function<QString(int)> &numbered)
 {
     QString candidate = path;
-    for (int counter = 1; QFileInfo::exists(candidate); ++counter)
+    for (int counter = 1; !KROutputFiles::isFree(candidate); ++counter)
         candidate = numbered(counter);
     return candidate;
 }
@@ -233,9 +235,8 @@ bool KRConvertThread::commit(KRConvertJob &job, const Output &output) const
             ? frameFilePath(output.base, output.ext, output.ownName, output.number, k + 1,
                             *m_settings)
             : outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
-        if (!files.at(k).whole
-            || !KROutputFiles::deliver(files.at(k).temporary, path, job.path())) {
-            QFile::remove(files.at(k).temporary);
+        if (!files.at(k).whole || !KROutputFiles::deliver(files.at(k).temporary, path)) {
+            QFile::remove(files.at(k).temporary.path);
             placed = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "krframereader.h"
 
+#include "krdefinedimage.h"
 #include "krimageutils.h"
 
 #ifdef Q_OS_LINUX
@@ -96,5 +97,6 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
     QImage image(memory.bytes.get(), size.width(), size.height(), size.width() * 4,
                  QImage::Format_RGB32);
     m_reader.jumpToImage(0);
-    return m_reader.read(&image) ? image : QImage();
+    // A grey JPEG comes back in an image of Qt's own, its rows padded as the memory held them.
+    return m_reader.read(&image) ? KRDefinedImage::defined(std::move(image)) : QImage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "krimageutils.h"
 #include "krtiffdecoding.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@ public:
 
     // The stored size and the turn or mirror that makes it upright (its EXIF orientation). No
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
-    QSize storedSize() const { return m_refused ? QSize() : m_reader.size(); }
+    QSize storedSize() const { return m_refused ? QSize() : KRImageUtils::storedSize(m_reader); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
     // The size of frame 1 as read: the stored size, turned by its orientation.
     QSize orientedSize() const;

@@ -92,6 +92,14 @@ QSize outputSize(const LibRaw &raw)
     return QSize(width, height);
 }
 
+// LibRaw 0.20 allocates a maker's metadata block whole when it unpacks, at the length the file
+// declares and without its memory limit (one damaged length asked for 3.2 GB in a 3 kB file). The
+// block is read from the file: a longer one cannot be.
+bool metadataLongerThanFile(LibRaw &raw, qint64 fileSize)
+{
+    return qint64(raw.get_internal_data_pointer()->unpacker_data.meta_length) > fileSize;
+}
+
 // LibRaw's stream over the file in memory, with a budget of reads and seeks. Some damaged files
 // send LibRaw's parsers round a loop of billions of reads (a maker directory claiming billions
 // of entries): past the budget the stream ends the parse the way LibRaw's own streams report a
@@ -194,7 +202,8 @@ bool RawHandlerState::load(QIODevice *device)
     raw = std::make_unique<LibRaw>();
     raw->set_dataerror_handler(noteDataError, this);
     setProcessingParameters();
-    if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS) {
+    if (raw->open_datastream(stream.get()) != LIBRAW_SUCCESS
+        || metadataLongerThanFile(*raw, data.size())) {
         device->seek(position);
         forget();
         return false;
@@ -230,12 +239,24 @@ void RawHandlerState::forget()
 namespace {
 
 // Even losslessly compressed, raw data takes about a bit a pixel, and deflate packs no tighter
-// than about 1:1000. A decoder that read less stopped early without a word (a stripped file)
-// and left most of the picture as whatever the memory held.
+// than about 1:1000.
+qint64 leastRawDataBytes(const LibRaw &raw)
+{
+    return qint64(raw.imgdata.sizes.raw_width) * raw.imgdata.sizes.raw_height / 1024;
+}
+
+// LibRaw allocates the whole sensor before it reads a byte of it, up to 2 GB: a file too small
+// for the sensor it declares is refused first.
+bool fileTooSmallForRawData(const RawHandlerState &state)
+{
+    return state.data.size() < leastRawDataBytes(*state.raw);
+}
+
+// A decoder that read less stopped early without a word (a stripped file) and left most of the
+// picture as whatever the memory held.
 bool tooLittleRawData(const RawHandlerState &state)
 {
-    const libraw_image_sizes_t &sizes = state.raw->imgdata.sizes;
-    return state.stream->bytesRead() < qint64(sizes.raw_width) * sizes.raw_height / 1024;
+    return state.stream->bytesRead() < leastRawDataBytes(*state.raw);
 }
 
 // LibRaw's VNG interpolation, which four-colour RGB uses, walks its table with a pointer kept in
@@ -286,8 +307,8 @@ ProcessedPtr decodedRawData(RawHandlerState &state)
     LibRaw &raw = *state.raw;
     state.dataError = false;
     state.stream->resetBytesRead();
-    if (raw.unpack() != LIBRAW_SUCCESS || state.dataError || tooLittleRawData(state)
-        || processInTurn(raw) != LIBRAW_SUCCESS)
+    if (fileTooSmallForRawData(state) || raw.unpack() != LIBRAW_SUCCESS || state.dataError
+        || tooLittleRawData(state) || processInTurn(raw) != LIBRAW_SUCCESS)
         return ProcessedPtr(nullptr, LibRaw::dcraw_clear_mem);
     return ProcessedPtr(raw.dcraw_make_mem_image(), LibRaw::dcraw_clear_mem);
 }

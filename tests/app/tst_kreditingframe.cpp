@@ -10,6 +10,7 @@
 #include "krimagefile.h"
 #include "krsettings.h"
 #include "krtestfiles.h"
+#include "krtestheldplacing.h"
 #include "krtestimages.h"
 #include "krtestmodal.h"
 #include "videoslider.h"
@@ -32,10 +33,6 @@
 
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include "krtestpipe.h"
-#endif
 
 using krtest::filled;
 using krtest::similar;
@@ -485,6 +482,10 @@ void TestKREditingFrame::heifImagesPlayAsAnimation()
     open({ "three.heic" }, 0);
     QVERIFY(!child<QWidget>("pageFrame")->isHidden());
     QCOMPARE(text("durationLabel"), QString("3"));
+    // It plays at 100 ms a frame: a busy machine may show the next frame before any check.
+    QVERIFY(playing());
+    click("pauseButton");
+    seekTo(0);
     QVERIFY(similar(centreColour(*m_page->image()), Qt::red));
     click("nextFrameButton");
     QVERIFY(similar(centreColour(*m_page->image()), Qt::green));
@@ -719,27 +720,22 @@ void TestKREditingFrame::exportRunsToItsEnd_data()
     QTest::newRow("window close") << false;
 }
 
-// The output is a pipe that nobody reads yet: the worker cannot finish before the progress
-// dialog has been dismissed, and it is let go only once the dialog has come back.
+// The output waits just before it is placed until the test lets it go: the worker cannot finish
+// before the progress dialog has been dismissed, and it is let go only once the dialog has come
+// back.
 void TestKREditingFrame::exportRunsToItsEnd()
 {
-#ifdef Q_OS_UNIX
     QFETCH(bool, escape);
-    const QByteArray output = QFile::encodeName(m_out->filePath("still.png"));
-    QVERIFY(::mkfifo(output.constData(), 0600) == 0);
+    const QString output = krtest::writeFile(m_out->filePath("still.png"), "replaced");
     open({ "still.png" }, 0);
 
+    krtest::HeldPlacing held;
     bool dismissed = false;
-    int pipe = -1;
-    QByteArray written;
+    bool cameBack = false;
     QTimer user;
     connect(&user, &QTimer::timeout, [&] {
-        if (pipe >= 0) {
-            krtest::readPipe(pipe, written);
-            return;
-        }
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!progress || !progress->isVisible())
+        if (cameBack || !progress || !progress->isVisible())
             return;
         if (!dismissed) {
             dismissed = true;
@@ -749,25 +745,19 @@ void TestKREditingFrame::exportRunsToItsEnd()
                 progress->close();
             return;
         }
-        pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
+        cameBack = true;
+        held.letGo();
     });
     user.start(5);
-    // The pipe stands where the file goes: the export asks before it replaces it.
+    // A file stands where the output goes: the export asks before it replaces it.
     const auto replace = krtest::answerNextBox(QMessageBox::Yes);
     exportThroughDialog(0, 1);
     user.stop();
+    held.letGo();
     QVERIFY(replace->shown);
-    const bool cameBack = pipe >= 0;
-    if (!cameBack)
-        pipe = ::open(output.constData(), O_RDONLY | O_NONBLOCK);
-    QTRY_VERIFY_WITH_TIMEOUT(krtest::readPipe(pipe, written) == 0 && !written.isEmpty(), 20000);
-    ::close(pipe);
+    QTRY_COMPARE_WITH_TIMEOUT(QImage(output).size(), QSize(640, 480), 20000);
     QVERIFY(dismissed);
     QVERIFY(cameBack);
-    QVERIFY(QImage::fromData(written, "PNG").size() == QSize(640, 480));
-#else
-    QSKIP("needs a named pipe");
-#endif
 }
 
 void TestKREditingFrame::exportStartsInTheFileFolder()
@@ -884,7 +874,8 @@ void TestKREditingFrame::backEmptiesThePageAndDropsLateThumbnails()
 // every visit: its icons share the tile list's pixmaps.
 void TestKREditingFrame::stripSharesTheTileListThumbnails()
 {
-    // Modified long before they are read: a file saved just now may be saved again unseen.
+    // Modified and changed long before they are read: a file saved just now may be saved again
+    // unseen.
     const qint64 anHourAgo = (QDateTime::currentMSecsSinceEpoch() - 3600 * 1000) * 1000000;
     QStringList paths;
     for (const QString name : { "still.png", "second.png", "ten.gif" }) {
@@ -892,6 +883,8 @@ void TestKREditingFrame::stripSharesTheTileListThumbnails()
         krtest::setModificationTime(m_out->filePath(name), anHourAgo);
         paths << m_out->filePath(name);
     }
+    for (const QString &path : paths)
+        krtest::waitForStatusChangeAge(path, 2);
     KRImageBrowserFrame tileList;
     tileList.addFiles(paths);
     const auto *tiles = tileList.findChild<QListWidget *>("tileListView");

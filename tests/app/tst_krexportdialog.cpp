@@ -455,7 +455,7 @@ void TestKRExportDialog::asksBeforeReplacing_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("formatItem");
     QTest::addColumn<QString>("name");
-    // Made in the folder first; a trailing slash makes a folder.
+    // Made in the folder first; a trailing slash makes a folder, "name -> target" a link.
     QTest::addColumn<QString>("existing");
     QTest::addColumn<int>("answer");
     // The file the question names; empty when nothing is asked.
@@ -477,6 +477,12 @@ void TestKRExportDialog::asksBeforeReplacing_data()
                                               << "holiday.png" << no << "holiday.png" << false;
     QTest::newRow("a folder of the name") << still << 0 << 1 << "holiday"
                                           << "holiday.png/" << no << QString() << true;
+    QTest::newRow("a dangling link of the name")
+        << still << 0 << 1 << "holiday"
+        << "holiday.png -> gone.png" << no << "holiday.png" << false;
+    QTest::newRow("a link to a folder of the name")
+        << still << 0 << 1 << "holiday"
+        << "holiday.png -> ." << no << QString() << true;
     QTest::newRow("all frames of a still") << still << 1 << 0 << "still"
                                            << "still_1.jpg" << no << "still_1.jpg" << false;
     QTest::newRow("all frames, one frame file exists")
@@ -507,14 +513,18 @@ void TestKRExportDialog::asksBeforeReplacing()
     QTranslator english;
     QVERIFY(english.load(":/qm/language_en.qm"));
     QCoreApplication::installTranslator(&english);
-    const QString made = m_dir.filePath(existing);
+    const QString made = m_dir.filePath(existing.section(" -> ", 0, 0));
     auto cleanUp = qScopeGuard([&english, &made, existing] {
         QCoreApplication::removeTranslator(&english);
-        if (!existing.isEmpty())
-            QDir(made).exists() ? QDir(made).removeRecursively() : QFile::remove(made);
+        if (existing.isEmpty())
+            return;
+        const QFileInfo entry(made);
+        entry.isDir() && !entry.isSymLink() ? QDir(made).removeRecursively() : QFile::remove(made);
     });
     if (existing.endsWith('/'))
         QVERIFY(QDir().mkpath(made));
+    else if (existing.contains(" -> "))
+        krtest::makeEntries(m_dir.path(), { existing });
     else if (!existing.isEmpty())
         krtest::writeFile(made, "kept");
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);

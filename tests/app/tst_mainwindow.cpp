@@ -14,6 +14,7 @@
 #include "krlogcapture.h"
 #include "krsettings.h"
 #include "krtestfiles.h"
+#include "krtestheldplacing.h"
 #include "krtestimages.h"
 #include "linkcatalog.h"
 #include "localhttpserver.h"
@@ -38,10 +39,6 @@
 #include <QToolBar>
 
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include "krtestpipe.h"
-#endif
 
 using krtest::child;
 
@@ -585,12 +582,10 @@ void TestMainWindow::closeWhenIdleStopsABatchConfirmedJustNow()
 // window stays until the export has written its whole file.
 void TestMainWindow::closeWhenIdleLetsTheExportFinish()
 {
-#ifdef Q_OS_UNIX
     const QString out = m_dir.filePath("export-out");
     QVERIFY(QDir().mkpath(out));
     KRSettings::instance()->setLastSaveDir(out);
-    const QString pipePath = out + "/shown.png";
-    QVERIFY(krtest::makePipe(pipePath));
+    const QString exported = krtest::writeFile(out + "/shown.png", "replaced");
     showTileListWith({ "shown.png" });
     QListWidget *tiles = tileView(*m_window);
     const QPoint tile = tiles->visualItemRect(tiles->item(0)).center();
@@ -602,27 +597,22 @@ void TestMainWindow::closeWhenIdleLetsTheExportFinish()
         child<QComboBox>(*dialog, "formatComboBox")->setCurrentIndex(1);
         child<QPushButton>(*dialog, "convertButton")->click();
     });
-    // The pipe stands where the file goes: the export asks before it replaces it.
+    // A file stands where the output goes: the export asks before it replaces it.
     const auto replace = krtest::answerNextBox(QMessageBox::Yes);
+    // The export waits just before its file is placed until it is let go.
+    krtest::HeldPlacing held;
     bool shownWhileExporting = false;
-    QByteArray written;
     krtest::answerNext<QProgressDialog>([&](QProgressDialog *) {
         m_window->closeWhenIdle();
         QTest::qWait(200);
         shownWhileExporting = m_window->isVisible();
-        const int pipe = ::open(QFile::encodeName(pipePath).constData(), O_RDONLY | O_NONBLOCK);
-        QTRY_VERIFY_WITH_TIMEOUT(krtest::readPipe(pipe, written) == 0 && !written.isEmpty(),
-                                 timeout);
-        ::close(pipe);
+        held.letGo();
     });
     child<QPushButton>(*m_window, "exportButton")->click();
     QVERIFY(replace->shown);
     QVERIFY(shownWhileExporting);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), timeout);
-    QCOMPARE(QImage::fromData(written, "PNG").size(), QSize(48, 32));
-#else
-    QSKIP("needs a named pipe");
-#endif
+    QCOMPARE(QImage(exported).size(), QSize(48, 32));
 }
 
 void TestMainWindow::aboutBox()

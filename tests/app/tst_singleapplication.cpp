@@ -1,6 +1,7 @@
 // The guard runs in real processes: the helper program is started as primary and secondary
 // instances, and a raw local socket plays a hostile or foreign peer.
 #include "krtestmain.h"
+#include "krtestroot.h"
 
 #include "singleapplication.h"
 #include "singleapplicationprivate.h"
@@ -641,9 +642,9 @@ void TestSingleApplication::channelAdmitsOnlyTheUser()
 
 void TestSingleApplication::otherUserRunsItsOwnPrimary()
 {
-    const passwd *nobody = getpwnam("nobody");
-    if (geteuid() != 0 || !nobody)
-        QSKIP("needs root to start an instance as the user nobody");
+    KR_REQUIRE_ROOT("needs root to start an instance as the user nobody");
+    if (!getpwnam("nobody"))
+        KR_ROOT_ROW_CANNOT_RUN("no user nobody to start an instance as");
     const QString key = uniqueKey();
     const auto primary = startPrimary(key);
     QVERIFY(primary);

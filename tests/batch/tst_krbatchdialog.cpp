@@ -1,6 +1,7 @@
 #include "krtestchild.h"
 #include "krtestmain.h"
 #include "krtestmodal.h"
+#include "krtestroot.h"
 
 #include "krbatchdialog.h"
 #include "krconvertsettings.h"
@@ -395,7 +396,7 @@ void TestKRBatchDialog::convertRefusesAReadOnlyFolder()
         = qScopeGuard([&] { QFile::setPermissions(folder, readable | QFile::WriteOwner); });
     const AccessAsOtherUser otherUser;
     if (QFileInfo(folder).isWritable())
-        QSKIP("This user may write to any folder");
+        KR_ROOT_ROW_CANNOT_RUN("this user may write to any folder: root could not act as nobody");
     KRConvertSettings::instance()->outputDir = folder;
     KRBatchDialog dialog;
     dialog.show();

@@ -9,9 +9,11 @@
 #include "krimagefile.h"
 #include "krimagesavinghelper.h"
 #include "krlogcapture.h"
+#include "kroutputfiles.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestoutputtargets.h"
 #include "krtestworker.h"
 
 #include <QImageReader>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using krtest::filled;
 using krtest::similar;
@@ -135,6 +139,9 @@ private slots:
     void failedExportUnderTheInputsOwnNameKeepsIt();
     void convertSettingsOnlyWhenAsked_data();
     void convertSettingsOnlyWhenAsked();
+    void outputReachingAFileKeepsIt_data();
+    void outputReachingAFileKeepsIt();
+    void nameSwappedBeforePlacingFailsTheExport();
 
 private:
     QString input(const QString &name) const { return m_inputs.filePath(name); }
@@ -591,6 +598,65 @@ void TestKRExportThread::convertSettingsOnlyWhenAsked()
     settings.applySettings = apply;
     QVERIFY(runExport(input("still.png"), settings).success);
     QCOMPARE(QImageReader(output(written)).size(), size);
+}
+
+void TestKRExportThread::outputReachingAFileKeepsIt_data()
+{
+    krtest::addOutputTargetColumns();
+    krtest::addOutputTargetRows(false);
+}
+
+// What the export writes reaches a file the way the batch's output does: the file a name leads
+// to keeps its inode, owner, group, mode, access control list and other names, and never keeps
+// half an image. The shown frame is exported under the input's name; a multi-frame input, every
+// frame.
+void TestKRExportThread::outputReachingAFileKeepsIt()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, outputFolder);
+    const krtest::OutputTargets targets(m_outputs->path());
+    KR_SKIP_UNAVAILABLE_TARGET(targets);
+    exportOutputFolder = targets.path(outputFolder);
+    krtest::resizeToTargetWidth(*KRConvertSettings::instance());
+    const QString input = targets.path(inputs.first());
+    const bool frames = input.endsWith(".tif");
+    KRExportSettings settings
+        = request(frames ? KRExportSettings::AllFrames : KRExportSettings::CurrentFrame,
+                  KRConvertSettings::Png, QFileInfo(input).completeBaseName());
+    settings.applySettings = true;
+    const QImage shown(input);
+    ExportRecord record;
+    {
+        const auto actor = targets.actor();
+        if (actor && !actor->error().isEmpty())
+            KR_ROOT_ROW_CANNOT_RUN(actor->error());
+        record = runExport(input, settings, shown);
+    }
+    QCOMPARE(record.success, !targets.failed());
+    targets.verify();
+}
+
+// A second name of another file put under the export's hidden file before it is placed: that
+// file is neither changed nor put in the output's place, and the export fails.
+void TestKRExportThread::nameSwappedBeforePlacingFailsTheExport()
+{
+    const QString third = krtest::writeFile(input("third"), "another file");
+    QCOMPARE(chmod(QFile::encodeName(third).constData(), 0600), 0);
+    const krtest::FileIdentity thirdBefore = krtest::identityOf(third);
+    const QString replaced = krtest::writeFile(output("out.png"), "replaced");
+    KROutputFiles::setBeforePlacing([&](const QString &finished) {
+        QFile::remove(finished);
+        QVERIFY(link(QFile::encodeName(third).constData(), QFile::encodeName(finished).constData())
+                == 0);
+    });
+    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
+    QVERIFY(!runExport(input("still.png"),
+                       request(KRExportSettings::CurrentFrame, KRConvertSettings::Png))
+                 .success);
+    QCOMPARE(krtest::readFile(third), QByteArray("another file"));
+    QCOMPARE(krtest::identityOf(third).text(), thirdBefore.text());
+    QCOMPARE(krtest::readFile(replaced), QByteArray("replaced"));
+    QCOMPARE(outputFiles(), QStringList { "out.png" });
 }
 
 KR_TEST_MAIN(TestKRExportThread)

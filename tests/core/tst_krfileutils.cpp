@@ -362,6 +362,9 @@ void TestKRFileUtils::uniqueFilePath_data()
                                      << "a.b.png" << QStringList { "a.b.png" } << "a.b_1.png";
     QTest::newRow("no dot") << "e"
                             << "README" << QStringList { "README" } << "README_1";
+    QTest::newRow("taken by a dangling link")
+        << "f"
+        << "photo.jpg" << QStringList { "photo.jpg -> gone.jpg" } << "photo_1.jpg";
     QTest::newRow("placeholders in the names") << "%2 and %1"
                                                << "%4.%3" << QStringList { "%4.%3" } << "%4_1.%3";
 }
@@ -374,8 +377,7 @@ void TestKRFileUtils::uniqueFilePath()
     QFETCH(QString, expected);
     const QString folder = m_dir.filePath(folderName);
     QVERIFY(QDir().mkpath(folder));
-    for (const QString &name : existing)
-        krtest::writeFile(folder + '/' + name, "x");
+    krtest::makeEntries(folder, existing);
     QCOMPARE(KRFileUtils::uniqueFilePath(fileName, folder), folder + '/' + expected);
 }
 

@@ -47,6 +47,11 @@ QRect drawnRect(const QImage &thumbnail)
 QByteArray pictureFile(const QString &format, const QSize &size, const QColor &colour)
 {
     const QImage picture = filled(size, colour);
+    // Qt's reader tells a top-down bitmap's height as stored, negative.
+    if (format == "top-down.bmp") {
+        const QByteArray bottomUp = ImageBytes::encoded(picture, "BMP");
+        return ImageBytes::bitmap({ size.width(), -size.height() }, 24, 0, {}, bottomUp.mid(54));
+    }
     if (format == "heic")
         return HeifWriter::heicFile({ picture });
     if (format == "gain-map.heic")
@@ -92,6 +97,7 @@ private:
     QString fixture(const QString &name, const QByteArray &bytes);
     // Runs the jobs on a pool of five, as the pages do, and collects their results by job.
     QHash<KRIconReadThread *, Thumbnail> runJobs(const QList<KRIconReadThread *> &jobs);
+    Thumbnail firstThumbnail(const QString &path, qint64 modified, bool changedBefore);
 
     QTemporaryDir m_dir;
     std::unique_ptr<KRLogCapture> m_log;
@@ -162,6 +168,8 @@ void TestKRIconReadThread::geometry_data()
     // The picture itself, not its gain map (green, half its size).
     QTest::newRow("HEIF 100 x 50 with a gain map")
         << "gain-map.heic" << QSize(100, 50) << QRect(70, 85, 100, 50);
+    QTest::newRow("top-down BMP 400 x 300")
+        << "top-down.bmp" << QSize(400, 300) << QRect(10, 28, 220, 165);
 }
 
 void TestKRIconReadThread::geometry()
@@ -221,6 +229,18 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     QTest::newRow("TIFF strips a byte beyond the pixel budget")
         << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() })
         << ImageBytes::stripsOverTheLimit().size << 1;
+    // Qt's MNG and ICNS readers tell no size: their headers do, read as those readers read them.
+    const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
+    QTest::newRow("an MNG named .gif embedding a large image")
+        << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QSize(-1, -1)
+        << 1;
+    QTest::newRow("an MNG embedding an image larger than its frame")
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QSize(-1, -1)
+        << 1;
+    QTest::newRow("an ICNS holding a large PNG in a container")
+        << "container.icns"
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } })
+        << QSize(-1, -1) << 1;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()
@@ -320,14 +340,33 @@ void TestKRIconReadThread::hostileFilesStillGiveAThumbnail()
     qDeleteAll(jobs);
 }
 
+// The file's times are set, then it is read. The status-change time is the system's own: one at
+// least two seconds old is waited for; a file changed just now is read again when a stall let
+// that time reach two seconds before the read ended, since the read could then not tell.
+Thumbnail TestKRIconReadThread::firstThumbnail(const QString &path, qint64 modified,
+                                               bool changedBefore)
+{
+    for (;;) {
+        krtest::setModificationTime(path, modified);
+        if (changedBefore)
+            krtest::waitForStatusChangeAge(path, 2);
+        KRIconReadThread job(path, 0);
+        const Thumbnail thumbnail = runJobs({ &job }).value(&job);
+        if (changedBefore || krtest::statusChangeAge(path) < 2 * qint64(1000000000))
+            return thumbnail;
+    }
+}
+
 void TestKRIconReadThread::unchangedFileIsNotReadAgain_data()
 {
     const qint64 millisecond = 1000000;
     const qint64 second = 1000 * millisecond;
     const QSize sameSize(64, 48);
     QTest::addColumn<QString>("format");
-    // Modified an hour before the first read, or just then.
-    QTest::addColumn<bool>("settled");
+    // Modified an hour before the first read, or an hour ahead of it.
+    QTest::addColumn<bool>("modifiedBefore");
+    // Status changed at least two seconds before the first read, or just then.
+    QTest::addColumn<bool>("changedBefore");
     QTest::addColumn<bool>("iconKept");
     // The size of the blue picture saved over the red one between the reads; none: not saved.
     QTest::addColumn<QSize>("savedSize");
@@ -335,29 +374,38 @@ void TestKRIconReadThread::unchangedFileIsNotReadAgain_data()
     QTest::addColumn<qint64>("later");
     QTest::addColumn<bool>("renamed");
     QTest::addColumn<bool>("readAgain");
-    QTest::newRow("unchanged") << "bmp" << true << true << QSize() << 0ll << false << false;
-    QTest::newRow("HEIF unchanged") << "heic" << true << true << QSize() << 0ll << false << false;
+    QTest::newRow("unchanged") << "bmp" << true << true << true << QSize() << 0ll << false << false;
+    QTest::newRow("HEIF unchanged")
+        << "heic" << true << true << true << QSize() << 0ll << false << false;
     QTest::newRow("no icon shows it any more")
-        << "bmp" << true << false << QSize() << 0ll << false << true;
+        << "bmp" << true << true << false << QSize() << 0ll << false << true;
     // A save within the same second would keep its time where the file system has no finer one.
-    QTest::newRow("modified just now") << "bmp" << false << true << QSize() << 0ll << false << true;
-    QTest::newRow("saved later") << "bmp" << true << true << sameSize << second << false << true;
+    QTest::newRow("modified just now")
+        << "bmp" << false << true << true << QSize() << 0ll << false << true;
+    // Its time put back just now, as a copy or an archive does: a save within the same second
+    // would keep the status-change time too where the file system has no finer one.
+    QTest::newRow("changed just now")
+        << "bmp" << true << false << true << QSize() << 0ll << false << true;
+    QTest::newRow("saved later") << "bmp" << true << true << true << sameSize << second << false
+                                 << true;
     QTest::newRow("saved with an earlier time")
-        << "bmp" << true << true << sameSize << -second << false << true;
-    QTest::newRow("saved longer") << "bmp" << true << true << QSize(64, 49) << 0ll << false << true;
+        << "bmp" << true << true << true << sameSize << -second << false << true;
+    QTest::newRow("saved longer") << "bmp" << true << true << true << QSize(64, 49) << 0ll << false
+                                  << true;
     QTest::newRow("saved with its time put back")
-        << "bmp" << true << true << sameSize << 0ll << false << true;
+        << "bmp" << true << true << true << sameSize << 0ll << false << true;
     QTest::newRow("saved 400 microseconds later")
-        << "bmp" << true << true << sameSize << millisecond * 2 / 5 << false << true;
+        << "bmp" << true << true << true << sameSize << millisecond * 2 / 5 << false << true;
     QTest::newRow("replaced by a file of the same size and time")
-        << "bmp" << true << true << sameSize << 0ll << true << true;
+        << "bmp" << true << true << true << sameSize << 0ll << true << true;
 }
 
 // A BMP picture of the same width and height has the same size in bytes, whatever its colour.
 void TestKRIconReadThread::unchangedFileIsNotReadAgain()
 {
     QFETCH(QString, format);
-    QFETCH(bool, settled);
+    QFETCH(bool, modifiedBefore);
+    QFETCH(bool, changedBefore);
     QFETCH(bool, iconKept);
     QFETCH(QSize, savedSize);
     QFETCH(qint64, later);
@@ -369,14 +417,12 @@ void TestKRIconReadThread::unchangedFileIsNotReadAgain()
     // of the clock, so that no stall of this test can make it settled before the read.
     const qint64 hour = 3600 * qint64(1000000000);
     const qint64 modified
-        = QDateTime::currentMSecsSinceEpoch() * 1000000 + (settled ? -hour : hour) + 100000;
-    krtest::setModificationTime(path, modified);
-    const auto first = std::make_unique<KRIconReadThread>(path, 0);
-    auto shown = runJobs({ first.get() });
-    const qint64 firstPixmapKey = shown.value(first.get()).pixmapKey;
-    QCOMPARE(drawnRect(shown.value(first.get()).image), QRect(88, 86, 64, 48));
+        = QDateTime::currentMSecsSinceEpoch() * 1000000 + (modifiedBefore ? -hour : hour) + 100000;
+    Thumbnail shown = firstThumbnail(path, modified, changedBefore);
+    const qint64 firstPixmapKey = shown.pixmapKey;
+    QCOMPARE(drawnRect(shown.image), QRect(88, 86, 64, 48));
     if (!iconKept) {
-        shown.clear();
+        shown = {};
         // Holds the full-size pixmaps that the results were taken from.
         QPixmapCache::clear();
     }

@@ -1,9 +1,12 @@
 #include "krtestmain.h"
 
+#include "endianbytes.h"
 #include "imagebytes.h"
 #include "krimageheaders.h"
 
 #include <QBuffer>
+
+#include <limits>
 
 using Entries = QVector<QPair<QByteArray, QByteArray>>;
 
@@ -21,20 +24,26 @@ QByteArray png(int width, int height)
     return ImageBytes::encoded(small(width, height), "PNG");
 }
 
-QByteArray bigEndian32(quint32 value)
+// A GIF stream without its signature: six bytes Qt's reader does not look at, the screen with
+// the flags given, then the blocks.
+QByteArray gifStream(QSize screen, const QByteArray &blocks, char flags = '\0')
 {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
+    QByteArray bytes("notgif");
+    EndianBytes::appendLittle<quint16>(bytes, quint16(screen.width()));
+    EndianBytes::appendLittle<quint16>(bytes, quint16(screen.height()));
+    bytes.append(flags);
+    bytes.append("\0\0", 2);
+    return bytes + blocks;
 }
 
-// A table of contents listing the entries as they are.
-QPair<QByteArray, QByteArray> contentsOf(const Entries &entries)
+// An image descriptor at the place given, then what follows it (colour table, code size, data).
+QByteArray gifImage(const QRect &place, const QByteArray &rest, char flags = '\0')
 {
-    QByteArray listing;
-    for (const auto &[type, payload] : entries)
-        listing += type + bigEndian32(quint32(8 + payload.size()));
-    return { "TOC ", listing };
+    QByteArray bytes(",");
+    for (const int value : { place.x(), place.y(), place.width(), place.height() })
+        EndianBytes::appendLittle<quint16>(bytes, quint16(value));
+    bytes.append(flags);
+    return bytes + rest;
 }
 
 } // namespace
@@ -44,37 +53,171 @@ class TestKRImageHeaders : public QObject
     Q_OBJECT
 
 private slots:
-    void mngFrame_data();
-    void mngFrame();
+    void gifScreen_data();
+    void gifScreen();
+    void gifReaderTakes_data();
+    void gifReaderTakes();
+    void mngLayout_data();
+    void mngLayout();
     void icnsEntryImage_data();
     void icnsEntryImage();
     void icnsLargestImage_data();
     void icnsLargestImage();
 };
 
-void TestKRImageHeaders::mngFrame_data()
+void TestKRImageHeaders::gifScreen_data()
 {
     QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("a screen") << gifStream(QSize(128, 64), {}) << QSize(128, 64);
+    QTest::newRow("the largest screen")
+        << gifStream(QSize(65535, 65535), {}) << QSize(65535, 65535);
+    // Qt's reader then lays out the first frame's extent.
+    QTest::newRow("no width") << gifStream(QSize(0, 64), {}) << QSize();
+    QTest::newRow("no height") << gifStream(QSize(128, 0), {}) << QSize();
+    QTest::newRow("0 x 0") << gifStream(QSize(0, 0), {}) << QSize();
+    QTest::newRow("cut in its screen") << gifStream(QSize(128, 64), {}).left(9) << QSize();
+}
+
+void TestKRImageHeaders::gifScreen()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QSize, screen);
+    QCOMPARE(KRImageHeaders::gifScreen(head), screen);
+}
+
+void TestKRImageHeaders::gifReaderTakes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("taken");
+    const QByteArray image = gifImage(QRect(0, 0, 8, 8), "\x02\x01\x44");
+    const QByteArray noData = gifImage(QRect(0, 0, 8, 8), QByteArray("\x02\x00", 2));
+    const QSize screen(16, 16);
+    QTest::newRow("GIF89a, nothing more") << QByteArray("GIF89a") << true;
+    QTest::newRow("GIF87a, nothing more") << QByteArray("GIF87a") << true;
+    QTest::newRow("no signature, an image") << gifStream(screen, image) << true;
+    QTest::newRow("no signature, a global colour table and an image")
+        << gifStream(screen, QByteArray(3 * 4, '\x7f') + image, '\x81') << true;
+    QTest::newRow("no signature, a local colour table and an image") << gifStream(
+        screen, gifImage(QRect(0, 0, 8, 8), QByteArray(6, '\x7f') + "\x02\x01\x44", '\x80'))
+                                                                     << true;
+    QTest::newRow("no signature, a colour table cut short")
+        << gifStream(screen, QByteArray(3 * 3, '\x7f'), '\x81') << false;
+    QTest::newRow("no signature, extensions before the image")
+        << gifStream(screen, QByteArray("!\xf9\x04\x01\x0a\x00\x00\x00!\xfe\x02hi\x00", 14) + image)
+        << true;
+    // Qt's reader takes the first block of this extension whole, even one of no bytes.
+    QTest::newRow("no signature, a control extension whose first block is empty")
+        << gifStream(screen, QByteArray("!\xf9\x00\x03\x2c\x2c\x2c\x00", 8) + image) << true;
+    QTest::newRow("no signature, an image without data, then an image")
+        << gifStream(screen, noData + image) << true;
+    QTest::newRow("no signature, an image without data")
+        << gifStream(screen, noData + ";") << false;
+    QTest::newRow("no signature, the data cut before its first byte")
+        << gifStream(screen, image.chopped(1)) << false;
+    QTest::newRow("no signature, an LZW code size over 12")
+        << gifStream(screen, gifImage(QRect(0, 0, 8, 8), "\x0d\x01\x44")) << false;
+    QTest::newRow("no signature, the trailer first") << gifStream(screen, ";" + image) << false;
+    QTest::newRow("no signature, another block first")
+        << gifStream(screen, "\x05" + image) << false;
+    QTest::newRow("no signature, cut in its screen") << gifStream(screen, {}).left(12) << false;
+    // Below 16384 x 16384 pixels Qt's reader lays out the screen; past it, nothing.
+    QTest::newRow("no signature, the largest screen laid out")
+        << gifStream(QSize(16384, 16383), image) << true;
+    QTest::newRow("no signature, a screen too large to lay out")
+        << gifStream(QSize(16384, 16384), image) << false;
+    QTest::newRow("no signature, no screen, a frame laid out")
+        << gifStream(QSize(0, 0), gifImage(QRect(8, 8, 16, 16), "\x02\x01\x44")) << true;
+    QTest::newRow("no signature, no screen, a frame too far to lay out")
+        << gifStream(QSize(0, 0), gifImage(QRect(65535, 65535, 8, 8), "\x02\x01\x44")) << false;
+    QTest::newRow("an MNG") << ImageBytes::mng(QSize(20, 10), small(20, 10)) << false;
+    QTest::newRow("a PNG") << png(20, 10) << false;
+    QTest::newRow("an ICNS file") << ImageBytes::icns({ { "ic07", png(20, 10) } }) << false;
+    QTest::newRow("a WebP") << ImageBytes::webpHeader(true, 0) << false;
+}
+
+// As Qt's GIF reader decides when a file named .gif is offered to it first.
+void TestKRImageHeaders::gifReaderTakes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, taken);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(KRImageHeaders::gifReaderTakes(device), taken);
+}
+
+void TestKRImageHeaders::mngLayout_data()
+{
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QSize>("frame");
+    QTest::addColumn<qint64>("imageBytes");
+    // libmng keeps each embedded image and its copy for playback, in samples of 1 to 8 bytes.
     const QByteArray sound = ImageBytes::mng(QSize(20, 10), small(20, 10));
+    const qint64 soundBytes = 2 * 20 * 10 * 3;
     QByteArray beyondInt = sound;
     beyondInt.replace(16, 4, QByteArray(4, '\xff'));
     QByteArray otherChunk = sound;
     otherChunk.replace(12, 4, "TERM");
-    QTest::newRow("a frame") << sound << QSize(20, 10);
+    const QSize frame(16, 16);
+    const auto embedding = [&](const QByteArray &chunks) {
+        return ImageBytes::mngOfChunks(frame, chunks);
+    };
+    const auto imageHeader = [](QSize size, int depth, int colourType) {
+        return ImageBytes::pngHeader(size, depth, colourType).mid(8);
+    };
+    const QByteArray rgba = imageHeader(QSize(100, 50), 8, 6);
+    QTest::newRow("a frame") << sound << QSize(20, 10) << soundBytes;
     QTest::newRow("wider than the pixel budget")
-        << ImageBytes::mng(QSize(70000, 2), small(2, 2)) << QSize(70000, 2);
-    QTest::newRow("a side beyond int") << beyondInt << QSize(INT_MAX, 10);
-    QTest::newRow("cut in its header") << sound.left(23) << QSize();
-    QTest::newRow("another chunk first") << otherChunk << QSize();
-    QTest::newRow("a PNG") << png(20, 10) << QSize();
+        << ImageBytes::mng(QSize(70000, 2), small(2, 2)) << QSize(70000, 2) << qint64(2 * 4 * 3);
+    QTest::newRow("a side beyond int") << beyondInt << QSize(INT_MAX, 10) << soundBytes;
+    QTest::newRow("cut in its header") << sound.left(23) << QSize() << qint64(0);
+    // libmng hands the first image's header to Qt's reader as the frame when no MHDR came first.
+    QTest::newRow("another chunk first") << otherChunk << QSize(20, 10) << soundBytes;
+    QTest::newRow("a PNG") << png(20, 10) << QSize() << qint64(0);
+    QTest::newRow("an image larger than the frame") << embedding(rgba) << frame << qint64(40000);
+    QTest::newRow("16-bit grey") << embedding(imageHeader(QSize(100, 50), 16, 0)) << frame
+                                 << qint64(20000);
+    QTest::newRow("2-bit indexed")
+        << embedding(imageHeader(QSize(100, 50), 2, 3)) << frame << qint64(10000);
+    QTest::newRow("16-bit grey and alpha")
+        << embedding(imageHeader(QSize(100, 50), 16, 4)) << frame << qint64(40000);
+    QTest::newRow("16-bit RGB") << embedding(imageHeader(QSize(100, 50), 16, 2)) << frame
+                                << qint64(60000);
+    QTest::newRow("16-bit RGBA") << embedding(imageHeader(QSize(100, 50), 16, 6)) << frame
+                                 << qint64(80000);
+    QTest::newRow("a JNG in colour of 12-bit samples")
+        << embedding(ImageBytes::jngHeaderChunk(QSize(100, 50), 10, 12)) << frame << qint64(60000);
+    QTest::newRow("a JNG in grey and alpha")
+        << embedding(ImageBytes::jngHeaderChunk(QSize(100, 50), 12, 8)) << frame << qint64(20000);
+    QTest::newRow("a basic image")
+        << embedding(QByteArray(rgba).replace(4, 4, "BASI")) << frame << qint64(40000);
+    QTest::newRow("the largest of several images")
+        << embedding(imageHeader(QSize(10, 10), 8, 6) + rgba + imageHeader(QSize(20, 20), 8, 6))
+        << frame << qint64(40000);
+    // libmng reads no further.
+    QTest::newRow("an image after the end chunk")
+        << embedding(imageHeader(QSize(10, 10), 8, 6) + ImageBytes::pngChunk("MEND", {}) + rgba)
+        << frame << qint64(800);
+    QTest::newRow("an image cut in its header")
+        << embedding({}).chopped(12) + rgba.left(16) << frame << qint64(0);
+    QTest::newRow("an image side beyond int")
+        << embedding(QByteArray(rgba).replace(8, 4, QByteArray(4, '\xff'))) << frame
+        << qint64(2) * INT_MAX * 50 * 4;
+    QTest::newRow("image sides of more pixels than any count")
+        << embedding(QByteArray(rgba).replace(8, 8, QByteArray(8, '\xff'))) << frame
+        << std::numeric_limits<qint64>::max();
 }
 
-void TestKRImageHeaders::mngFrame()
+void TestKRImageHeaders::mngLayout()
 {
-    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, file);
     QFETCH(QSize, frame);
-    QCOMPARE(KRImageHeaders::mngFrame(head), frame);
+    QFETCH(qint64, imageBytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
+    QCOMPARE(layout.frame, frame);
+    QCOMPARE(layout.imageBytes, imageBytes);
 }
 
 void TestKRImageHeaders::icnsEntryImage_data()
@@ -119,7 +262,7 @@ void TestKRImageHeaders::icnsLargestImage_data()
     const Entries huge { { "ic08", png(20, 20) },
                          { "ic10", ImageBytes::pngHeader({ 17000, 17000 }) } };
     // Qt's reader decodes the PNG in "info" as the "ic08" that the contents name.
-    const Entries falseContents { contentsOf({ { "ic08", png(33, 33) } }),
+    const Entries falseContents { ImageBytes::icnsContents({ { "ic08", png(33, 33) } }),
                                   { "info", png(33, 33) } };
     QTest::newRow("icons of a fixed size and a PNG") << ImageBytes::icns(mixed) << QSize(50, 30);
     QTest::newRow("a PNG over the pixel budget") << ImageBytes::icns(huge) << QSize(17000, 17000);
@@ -133,10 +276,11 @@ void TestKRImageHeaders::icnsLargestImage_data()
     QTest::newRow("no image") << ImageBytes::icns({ { "icnV", QByteArray(4, '\0') } })
                               << QSize(0, 0);
     QTest::newRow("a table of contents")
-        << ImageBytes::icns(Entries { contentsOf(mixed) } + mixed) << QSize(50, 30);
+        << ImageBytes::icns(Entries { ImageBytes::icnsContents(mixed) } + mixed) << QSize(50, 30);
     QTest::newRow("contents naming another type") << ImageBytes::icns(falseContents) << QSize();
     QTest::newRow("contents listing less")
-        << ImageBytes::icns(Entries { contentsOf(mixed.mid(0, 3)) } + mixed) << QSize();
+        << ImageBytes::icns(Entries { ImageBytes::icnsContents(mixed.mid(0, 3)) } + mixed)
+        << QSize();
     // Qt's reader reads on past the length in the file header.
     QTest::newRow("an entry past the declared length")
         << ImageBytes::icns({ { "ic08", png(20, 20) } }) + ImageBytes::icns(mixed).mid(8)
@@ -145,6 +289,48 @@ void TestKRImageHeaders::icnsLargestImage_data()
         << ImageBytes::icns({ { "ic08", png(20, 20) } }) + QByteArray("ic09\0\0\0\0", 8) << QSize();
     QTest::newRow("an entry past the end") << ImageBytes::icns(mixed).chopped(10) << QSize();
     QTest::newRow("not an ICNS file") << png(20, 20) << QSize();
+    // Qt's reader looks inside these containers.
+    for (const char *container : { "odrp", "tile", "over", "open", "drop" })
+        QTest::newRow(qPrintable(QStringLiteral("a PNG over the budget in %1").arg(container)))
+            << ImageBytes::icns(
+                   { { "ic07", png(20, 20) }, { container, ImageBytes::icnsEntries(huge) } })
+            << QSize(17000, 17000);
+    QTest::newRow("a PNG in a container")
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", png(40, 30) } }) } })
+        << QSize(40, 30);
+    QTest::newRow("an entry leaving its container")
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries(mixed).chopped(10) } }) << QSize();
+    // Past these shapes the entries cannot be followed as Qt's reader follows them: only a PNG
+    // over the budget anywhere in the file tells a size.
+    const Entries hugeLast { { "ic07", png(20, 20) }, huge.last() };
+    auto wrongLengths = ImageBytes::icnsContents(mixed);
+    wrongLengths.second[7] = char(wrongLengths.second.at(7) + 4);
+    QTest::newRow("contents whose lengths disagree with the entries")
+        << ImageBytes::icns(Entries { wrongLengths } + mixed) << QSize();
+    QTest::newRow("contents whose lengths disagree, then a PNG over the budget")
+        << ImageBytes::icns(
+               Entries { ImageBytes::icnsContents({ { "ic07", png(9, 9) }, huge.last() }) }
+               + hugeLast)
+        << QSize(17000, 17000);
+    QTest::newRow("contents over their cap")
+        << ImageBytes::icns({ { "TOC ", QByteArray(1025 * 8, '\0') }, huge.last() })
+        << QSize(17000, 17000);
+    QTest::newRow("an entry shorter than its header, then a PNG over the budget")
+        << ImageBytes::icns(hugeLast).insert(8, QByteArray("ic09\0\0\0\x04", 8))
+        << QSize(17000, 17000);
+    QTest::newRow("one byte short") << ImageBytes::icns(mixed).chopped(1) << QSize();
+    QTest::newRow("one byte short, after a PNG over the budget")
+        << ImageBytes::icns(hugeLast + mixed).chopped(1) << QSize(17000, 17000);
+    const Entries icons(1024, { "is32", QByteArray(4, '\x80') });
+    QTest::newRow("1024 entries") << ImageBytes::icns(icons) << QSize(16, 16);
+    QTest::newRow("more than 1024 entries")
+        << ImageBytes::icns(icons + Entries { { "ic07", png(20, 20) } }) << QSize();
+    QTest::newRow("more than 1024 entries, then a PNG over the budget")
+        << ImageBytes::icns(icons + hugeLast) << QSize(17000, 17000);
+    QTest::newRow("more than 1024 entries in containers, then a PNG over the budget")
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries(icons.mid(0, 600)) },
+                              { "tile", ImageBytes::icnsEntries(icons.mid(0, 600) + huge) } })
+        << QSize(17000, 17000);
 }
 
 // Whichever image of the file Qt's reader decodes, it is no larger.

@@ -50,8 +50,8 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
-    void tiffOfHugeStripsIsRefused_data();
-    void tiffOfHugeStripsIsRefused();
+    void hugeImagesAreRefused_data();
+    void hugeImagesAreRefused();
     void hostileFilesGiveOneAnswer_data();
     void hostileFilesGiveOneAnswer();
 
@@ -241,20 +241,31 @@ void TestKRImageReadThread::exifOrientationIsApplied()
     QCOMPARE(read(record, false).image.size(), QSize(48, 64));
 }
 
-void TestKRImageReadThread::tiffOfHugeStripsIsRefused_data()
+void TestKRImageReadThread::hugeImagesAreRefused_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    // libtiff would set aside 172 GB for one strip before failing.
-    QTest::newRow("a 65535 x 900 page in strips of 65535 samples a pixel")
-        << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } });
-    QTest::newRow("strips of a byte more than the pixel limit takes")
-        << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() });
+    // A 65535 x 900 page in strips of 65535 samples a pixel: libtiff would set aside 172 GB for
+    // one strip before failing.
+    QTest::newRow("TIFF of huge strips")
+        << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } });
+    QTest::newRow("TIFF in strips of a byte more than the pixel limit takes")
+        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() });
+    const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
+    QTest::newRow("an MNG named .gif embedding a large image")
+        << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8));
+    QTest::newRow("an MNG embedding an image larger than its frame")
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8));
+    QTest::newRow("an ICNS holding a large PNG in a container")
+        << "container.icns"
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } });
 }
 
-void TestKRImageReadThread::tiffOfHugeStripsIsRefused()
+void TestKRImageReadThread::hugeImagesAreRefused()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    KRImageFile record(fixture("strips.tif", bytes));
+    KRImageFile record(fixture(name, bytes));
     const ReadResult result = read(record, false);
     QCOMPARE(result.signalNames, QStringList { "static" });
     QVERIFY(result.image.isNull());

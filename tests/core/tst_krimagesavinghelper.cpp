@@ -2,10 +2,45 @@
 
 #include "filesizelimit.h"
 #include "krimagesavinghelper.h"
+#include "krtestfiles.h"
+#include "krtestmemory.h"
 
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+namespace {
+
+// More than 16 colours: Qt's BMP writer keeps them 8-bit.
+QVector<QRgb> greys(int count)
+{
+    QVector<QRgb> table;
+    for (int i = 0; i < count; ++i)
+        table.append(qRgb(i * 10, i * 10, i * 10));
+    return table;
+}
+
+// A 61 x 16 picture made while new memory holds the pattern: the bytes that pad its rows to a
+// multiple of four, and the unused bits of a 1-bit row, are left as that memory held them.
+QImage madeWhileMemoryHolds(QImage::Format format, char pattern)
+{
+    const QSize size(61, 16);
+    const qsizetype bytes = QImage(size, format).sizeInBytes();
+    const krtest::MemoryHoldingPattern holding(size_t(bytes), pattern);
+    QImage image(size, format);
+    if (format == QImage::Format_Indexed8)
+        image.setColorTable(greys(20));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (image.colorCount())
+                image.setPixel(x, y, uint((x + y) % image.colorCount()));
+            else
+                image.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+        }
+    return image;
+}
+
+} // namespace
 
 class TestKRImageSavingHelper : public QObject
 {
@@ -25,6 +60,10 @@ private slots:
     void refusedImageKeepsExistingFile();
     void failedWriteRemovesPartialFile_data();
     void failedWriteRemovesPartialFile();
+    void paddingNeverReachesTheFile_data();
+    void paddingNeverReachesTheFile();
+    void indicesPastTheColourTableAreBlack_data();
+    void indicesPastTheColourTableAreBlack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -178,6 +217,61 @@ void TestKRImageSavingHelper::failedWriteRemovesPartialFile()
         QVERIFY(!KRImageSavingHelper().save(noise, path));
     }
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestKRImageSavingHelper::paddingNeverReachesTheFile_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QString>("fileName");
+    // Qt's BMP writer copies 1- and 8-bit rows whole, padding included, and turns a grey image into
+    // a palette image with its padding; its PNG writer copies 1-bit rows to their last byte.
+    QTest::newRow("8-bit to BMP") << QImage::Format_Indexed8 << "a.bmp";
+    QTest::newRow("grey to BMP") << QImage::Format_Grayscale8 << "a.bmp";
+    QTest::newRow("1-bit to BMP") << QImage::Format_Mono << "a.bmp";
+    QTest::newRow("1-bit to PNG") << QImage::Format_Mono << "a.png";
+    QTest::newRow("1-bit, least significant bit first, to BMP")
+        << QImage::Format_MonoLSB << "a.bmp";
+    QTest::newRow("1-bit, least significant bit first, to PNG")
+        << QImage::Format_MonoLSB << "a.png";
+}
+
+// The bytes of a file depend on the picture alone, not on what its memory held before.
+void TestKRImageSavingHelper::paddingNeverReachesTheFile()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QString, fileName);
+    QByteArray written[2];
+    const char patterns[] = { '\x5a', '\xa5' };
+    for (int i = 0; i < 2; ++i) {
+        const QString path = m_dir->filePath(QString::number(i) + fileName);
+        QVERIFY(KRImageSavingHelper().save(madeWhileMemoryHolds(format, patterns[i]), path));
+        written[i] = krtest::readFile(path);
+    }
+    QCOMPARE(written[0], written[1]);
+}
+
+void TestKRImageSavingHelper::indicesPastTheColourTableAreBlack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("jpg") << "a.jpg";
+    QTest::newRow("png") << "a.png";
+    QTest::newRow("bmp") << "a.bmp";
+}
+
+// Index 1 of a one-colour table, as a broken file may hold: opaque black, never what lies past
+// the table's end in memory.
+void TestKRImageSavingHelper::indicesPastTheColourTableAreBlack()
+{
+    QFETCH(QString, fileName);
+    QImage image(32, 32, QImage::Format_Indexed8);
+    image.setColorTable({ qRgb(255, 0, 0) });
+    image.fill(1u);
+    const QString path = m_dir->filePath(fileName);
+    QVERIFY(KRImageSavingHelper().save(image, path));
+    const QColor written = QImage(path).convertToFormat(QImage::Format_ARGB32).pixelColor(16, 16);
+    QCOMPARE(written.alpha(), 255);
+    QVERIFY2(written.red() < 8 && written.green() < 8 && written.blue() < 8,
+             qPrintable(written.name()));
 }
 
 KR_TEST_MAIN(TestKRImageSavingHelper)

@@ -74,6 +74,7 @@ private slots:
     void nullFrameBecomesBlack();
     void canvasWithinLibwebpsSides_data();
     void canvasWithinLibwebpsSides();
+    void indicesPastTheColourTableAreOpaqueBlack();
     void unwritablePathFails();
     void failedWriteRemovesPartialFile();
 
@@ -178,6 +179,23 @@ void TestKRWebpSavingHelper::canvasWithinLibwebpsSides()
     QCOMPARE(helper.addFrame(frame, 100, false, 90), accepted);
     QCOMPARE(helper.end(), accepted);
     QCOMPARE(QFileInfo::exists(path), accepted);
+}
+
+// Index 1 of a one-colour table, as a broken file may hold: opaque black, as the other writers
+// show it, not the transparency of Qt's conversion to ARGB32.
+void TestKRWebpSavingHelper::indicesPastTheColourTableAreOpaqueBlack()
+{
+    const QString path = m_dir->filePath("past-table.webp");
+    KRWebpSavingHelper helper;
+    QVERIFY(helper.begin(16, 16, path));
+    QImage frame(16, 16, QImage::Format_Indexed8);
+    frame.setColorTable({ qRgb(255, 0, 0) });
+    frame.fill(1u);
+    QVERIFY(helper.addFrame(frame, 100, true, 90));
+    QVERIFY(helper.end());
+    const Animation animation = decodeAnimation(path);
+    QCOMPARE(animation.frames.size(), 1);
+    QCOMPARE(animation.frames.first().image.pixel(8, 8), qRgb(0, 0, 0));
 }
 
 void TestKRWebpSavingHelper::unwritablePathFails()

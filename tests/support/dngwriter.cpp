@@ -222,10 +222,10 @@ void addDngTags(Ifd &ifd, int orientation)
 
 Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
 {
-    const QImage &picture = spec.picture;
     Ifd ifd;
     ifd.longValue(NewSubFileType, 0);
-    addStrip(ifd, picture.size(), stripBytes);
+    addStrip(ifd, spec.declaredSize.isValid() ? spec.declaredSize : spec.picture.size(),
+             stripBytes);
     ifd.shorts(BitsPerSample, { 16 });
     ifd.shorts(Compression, { quint16(spec.rawDataStripped || spec.losslessJpeg ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });
@@ -253,12 +253,56 @@ Ifd previewIfd(const DngWriter::Spec &spec, quint32 stripBytes)
     return ifd;
 }
 
-QByteArray header()
+const quint32 headerSize = 8;
+
+QByteArray header(quint32 firstIfdOffset)
 {
     QByteArray bytes("II");
     EndianBytes::appendLittle<quint16>(bytes, 42);
-    EndianBytes::appendLittle<quint32>(bytes, 8);
+    EndianBytes::appendLittle<quint32>(bytes, firstIfdOffset);
     return bytes;
+}
+
+// Phase One's maker block, right after the header: its own byte order, its magic and where its
+// directory lies, counted from the block's start. LibRaw looks for it among a file's first bytes.
+const quint32 makerBlockSize = 12;
+
+QByteArray makerBlock(quint32 directoryOffset)
+{
+    QByteArray bytes("IIIICwaR");
+    EndianBytes::appendLittle<quint32>(bytes, directoryOffset - headerSize);
+    return bytes;
+}
+
+// One entry: the metadata block (tag 0x110), its length and its offset from the maker block.
+QByteArray makerDirectory(quint32 metadataLength)
+{
+    QByteArray bytes;
+    for (quint32 value : { 1u, 0u, 0x110u, quint32(Byte), metadataLength, 0u })
+        EndianBytes::appendLittle<quint32>(bytes, value);
+    return bytes;
+}
+
+// The directories and strips of a file whose first directory starts at the given offset.
+QByteArray directoriesAndStrips(const DngWriter::Spec &spec, quint32 offset)
+{
+    const QByteArray raw = rawStrip(spec);
+    if (spec.preview == DngWriter::Preview::None) {
+        Ifd ifd0 = rawIfd(spec, quint32(raw.size()));
+        addDngTags(ifd0, spec.orientation);
+        ifd0.longValue(StripOffsets, offset + ifd0.byteSize());
+        return ifd0.serialize(offset) + raw;
+    }
+    const QByteArray preview = previewStrip(spec);
+    Ifd ifd0 = previewIfd(spec, quint32(preview.size()));
+    addDngTags(ifd0, spec.orientation);
+    Ifd subIfd = rawIfd(spec, quint32(raw.size()));
+    const quint32 subIfdOffset = offset + ifd0.byteSize();
+    const quint32 previewOffset = subIfdOffset + subIfd.byteSize();
+    ifd0.longValue(SubIFDs, subIfdOffset);
+    ifd0.longValue(StripOffsets, previewOffset);
+    subIfd.longValue(StripOffsets, previewOffset + quint32(preview.size()));
+    return ifd0.serialize(offset) + subIfd.serialize(subIfdOffset) + preview + raw;
 }
 
 } // namespace
@@ -267,23 +311,12 @@ namespace DngWriter {
 
 QByteArray dngFile(const Spec &spec)
 {
-    const QByteArray raw = rawStrip(spec);
-    if (spec.preview == Preview::None) {
-        Ifd ifd0 = rawIfd(spec, quint32(raw.size()));
-        addDngTags(ifd0, spec.orientation);
-        ifd0.longValue(StripOffsets, 8 + ifd0.byteSize());
-        return header() + ifd0.serialize(8) + raw;
-    }
-    const QByteArray preview = previewStrip(spec);
-    Ifd ifd0 = previewIfd(spec, quint32(preview.size()));
-    addDngTags(ifd0, spec.orientation);
-    Ifd subIfd = rawIfd(spec, quint32(raw.size()));
-    const quint32 subIfdOffset = 8 + ifd0.byteSize();
-    const quint32 previewOffset = subIfdOffset + subIfd.byteSize();
-    ifd0.longValue(SubIFDs, subIfdOffset);
-    ifd0.longValue(StripOffsets, previewOffset);
-    subIfd.longValue(StripOffsets, previewOffset + quint32(preview.size()));
-    return header() + ifd0.serialize(8) + subIfd.serialize(subIfdOffset) + preview + raw;
+    if (spec.metadataLength == 0)
+        return header(headerSize) + directoriesAndStrips(spec, headerSize);
+    const quint32 firstIfdOffset = headerSize + makerBlockSize;
+    const QByteArray body = directoriesAndStrips(spec, firstIfdOffset);
+    return header(firstIfdOffset) + makerBlock(firstIfdOffset + quint32(body.size())) + body
+        + makerDirectory(spec.metadataLength);
 }
 
 } // namespace DngWriter

@@ -30,6 +30,12 @@ struct Spec
     // The raw strip stored as 12-bit lossless JPEG (compression 7) instead of plain words.
     bool losslessJpeg = false;
     JpegDamage jpegDamage = JpegDamage::None;
+    // The raw strip's size as its tags declare it, when not the picture's: a sensor larger than
+    // the data the file holds.
+    QSize declaredSize {};
+    // Non-zero: a maker directory in the header, in Phase One's layout, which LibRaw reads beside
+    // the DNG tags, declares a metadata block of this many bytes.
+    quint32 metadataLength = 0;
 };
 
 QByteArray dngFile(const Spec &spec);

@@ -17,13 +17,13 @@ quint32 crc32(const QByteArray &bytes)
     return ~crc;
 }
 
-QByteArray pngChunk(const QByteArray &type, const QByteArray &payload)
+// Width and height as the header chunks of PNG, MNG and JNG keep them.
+QByteArray bigEndianSides(QSize size)
 {
-    QByteArray chunk;
-    EndianBytes::appendBig<quint32>(chunk, quint32(payload.size()));
-    chunk += type + payload;
-    EndianBytes::appendBig<quint32>(chunk, crc32(type + payload));
-    return chunk;
+    QByteArray bytes;
+    EndianBytes::appendBig<quint32>(bytes, quint32(size.width()));
+    EndianBytes::appendBig<quint32>(bytes, quint32(size.height()));
+    return bytes;
 }
 
 // LZW data of a single pixel with the given palette index (minimum code size 2): clear code,
@@ -244,6 +244,15 @@ QByteArray jpegWithOrientation(const QImage &image, int orientation)
     return jpeg.insert(2, segment + exif);
 }
 
+QByteArray pngChunk(const QByteArray &type, const QByteArray &payload)
+{
+    QByteArray chunk;
+    EndianBytes::appendBig<quint32>(chunk, quint32(payload.size()));
+    chunk += type + payload;
+    EndianBytes::appendBig<quint32>(chunk, crc32(type + payload));
+    return chunk;
+}
+
 QByteArray pngWithAnimationControl(const QImage &image, int paddingBytes)
 {
     const int afterHeader = 8 + 25; // signature, IHDR chunk
@@ -321,28 +330,40 @@ QByteArray alphaBitmap(QSize size, const QByteArray &pixelData)
     return bitmapFile(info, QByteArray(), pixelData);
 }
 
-QByteArray pngHeader(QSize size)
+QByteArray pngHeader(QSize size, int bitDepth, int colourType)
 {
-    QByteArray header;
-    EndianBytes::appendBig<quint32>(header, quint32(size.width()));
-    EndianBytes::appendBig<quint32>(header, quint32(size.height()));
-    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    QByteArray header = bigEndianSides(size);
+    header.append(char(bitDepth));
+    header.append(char(colourType));
+    header.append(QByteArray(3, '\0')); // deflate, adaptive filters, no interlace
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+QByteArray jngHeaderChunk(QSize size, int colourType, int sampleDepth)
+{
+    QByteArray header = bigEndianSides(size);
+    header.append(char(colourType));
+    header.append(char(sampleDepth));
+    header.append("\x08\x00", 2); // baseline JPEG, not progressive
+    header.append(QByteArray(4, '\0')); // no alpha
+    return pngChunk("JHDR", header);
 }
 
 QByteArray mng(QSize frame, const QImage &image)
 {
-    QByteArray header;
-    EndianBytes::appendBig<quint32>(header, quint32(frame.width()));
-    EndianBytes::appendBig<quint32>(header, quint32(frame.height()));
+    return mngOfChunks(frame, encoded(image, "PNG").mid(8));
+}
+
+QByteArray mngOfChunks(QSize frame, const QByteArray &chunks)
+{
+    QByteArray header = bigEndianSides(frame);
     EndianBytes::appendBig<quint32>(header, 1000); // ticks per second
     header.append(QByteArray(16, '\0')); // layers, frames, play time, profile: unstated
-    const QByteArray pngChunks = encoded(image, "PNG").mid(8);
-    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + pngChunk("MHDR", header) + pngChunks
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + pngChunk("MHDR", header) + chunks
         + pngChunk("MEND", QByteArray());
 }
 
-QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)
+QByteArray icnsEntries(const QVector<QPair<QByteArray, QByteArray>> &entries)
 {
     QByteArray body;
     for (const auto &[type, payload] : entries) {
@@ -350,6 +371,22 @@ QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)
         EndianBytes::appendBig<quint32>(body, quint32(8 + payload.size()));
         body += payload;
     }
+    return body;
+}
+
+QPair<QByteArray, QByteArray> icnsContents(const QVector<QPair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray listing;
+    for (const auto &[type, payload] : entries) {
+        listing += type;
+        EndianBytes::appendBig<quint32>(listing, quint32(8 + payload.size()));
+    }
+    return { "TOC ", listing };
+}
+
+QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)
+{
+    const QByteArray body = icnsEntries(entries);
     QByteArray bytes("icns");
     EndianBytes::appendBig<quint32>(bytes, quint32(8 + body.size()));
     return bytes + body;

@@ -70,13 +70,29 @@ QByteArray bitmap(QSize size, int bitCount, int compression, const QVector<QRgb>
 // A bottom-up 32-bit BMP whose version 4 header keeps alpha: Qt reads it as ARGB32.
 QByteArray alphaBitmap(QSize size, const QByteArray &pixelData);
 
-// A PNG's signature and header chunk alone, declaring that size.
-QByteArray pngHeader(QSize size);
+// A PNG chunk: length, type, payload and checksum. MNG and JNG chunks are built alike.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &payload);
+
+// A PNG's signature and header chunk alone, declaring that size, 8-bit RGBA unless told.
+QByteArray pngHeader(QSize size, int bitDepth = 8, int colourType = 6);
+
+// A JNG header chunk (JHDR) declaring that size, with a colour type of 8 (grey), 10 (colour),
+// 12 or 14 (either with alpha) and a sample depth of 8, 12 or 20 (both).
+QByteArray jngHeaderChunk(QSize size, int colourType, int sampleDepth);
 
 // An MNG whose header declares the frame, holding the image as its one PNG datastream.
 QByteArray mng(QSize frame, const QImage &image);
 
+// An MNG whose header declares the frame, followed by the chunks as given, then its end.
+QByteArray mngOfChunks(QSize frame, const QByteArray &chunks);
+
 // An ICNS file of the entries, each a type and its payload, in order.
 QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries);
+
+// The entries alone, as a container entry of an ICNS file holds them.
+QByteArray icnsEntries(const QVector<QPair<QByteArray, QByteArray>> &entries);
+
+// A table of contents entry ("TOC ") listing the entries as they are.
+QPair<QByteArray, QByteArray> icnsContents(const QVector<QPair<QByteArray, QByteArray>> &entries);
 
 } // namespace ImageBytes

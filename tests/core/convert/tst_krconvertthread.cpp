@@ -10,9 +10,11 @@
 #include "krframereader.h"
 #include "krgifsavinghelper.h"
 #include "krlogcapture.h"
+#include "kroutputfiles.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestoutputtargets.h"
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 
@@ -38,12 +40,6 @@ QImage filled(int width, int height, QColor colour)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -355,6 +351,8 @@ private slots:
     void refusedCanvasIsNeverLaidOut();
     void heifAmongStills_data();
     void heifAmongStills();
+    void indicesPastTheColourTableConvertToBlack_data();
+    void indicesPastTheColourTableConvertToBlack();
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
@@ -373,6 +371,9 @@ private slots:
     void temporaryFilesNeverFollowALink();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
+    void outputReachingAFileKeepsIt_data();
+    void outputReachingAFileKeepsIt();
+    void nameSwappedBeforePlacingFailsTheFile();
     void linkToAnEarlierOutputIsReadAfterIt_data();
     void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
@@ -464,6 +465,11 @@ void TestKRConvertThread::outputFilePath_data()
         << true << "%1"
         << "%3"
         << "a%2" << false << 7 << "out" << QStringList() << "out/%1a%2%3_7.jpg";
+    QTest::newRow("counter past a dangling link")
+        << false << ""
+        << ""
+        << "IMG_1" << true << 1 << "out" << QStringList { "IMG_1.jpg -> gone.jpg" }
+        << "out/IMG_1_1.jpg";
     QTest::newRow("percent signs in the folder")
         << false << ""
         << ""
@@ -483,8 +489,7 @@ void TestKRConvertThread::outputFilePath()
     QFETCH(QString, expected);
     const QString folderPath = m_dir->filePath(folder);
     QVERIFY(QDir().mkpath(folderPath));
-    for (const QString &name : existing)
-        touch(folderPath + '/' + name);
+    krtest::makeEntries(folderPath, existing);
     m_settings.renameEnabled = rename;
     m_settings.prefix = prefix;
     m_settings.suffix = suffix;
@@ -495,9 +500,9 @@ void TestKRConvertThread::outputFilePath()
 
 void TestKRConvertThread::frameFilePathCountsOnPastExistingFiles()
 {
-    touch(output("trip_1_1.jpg"));
+    krtest::makeEntries(m_settings.outputDir, { "trip_1_1.jpg", "trip_1_1_1.jpg -> gone.jpg" });
     QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 1, m_settings),
-             output("trip_1_1_1.jpg"));
+             output("trip_1_1_2.jpg"));
     QCOMPARE(KRConvertThread::frameFilePath("trip", "jpg", false, 1, 2, m_settings),
              output("trip_1_2.jpg"));
     m_settings.overwrite = true;
@@ -509,8 +514,7 @@ void TestKRConvertThread::uniqueFilePathAndComposeFrameName()
 {
     const QString folder = m_dir->filePath("out");
     QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b.png"));
-    touch(output("a.b.png"));
-    touch(output("a.b_1.png"));
+    krtest::makeEntries(folder, { "a.b.png", "a.b_1.png -> gone.png" });
     QCOMPARE(KRConvertThread::uniqueFilePath(folder, "a.b.png"), output("a.b_2.png"));
     QCOMPARE(KRConvertThread::composeFrameName("b%2", "p%1", "s", "jpg", 3),
              QStringLiteral("p%1b%2s_3.jpg"));
@@ -888,6 +892,31 @@ void TestKRConvertThread::heifAmongStills()
 }
 
 // Qt reads "logo@2x.png" at a device pixel ratio of 2; the border is still measured in pixels.
+void TestKRConvertThread::indicesPastTheColourTableConvertToBlack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("jpeg") << int(KRConvertSettings::Jpeg);
+    QTest::newRow("png") << int(KRConvertSettings::Png);
+    QTest::newRow("bmp") << int(KRConvertSettings::Bmp);
+    QTest::newRow("webp") << int(KRConvertSettings::Webp);
+}
+
+// A broken bitmap whose pixels are index 1 of a one-colour table: every output shows them opaque
+// black, never what lies past the table's end in memory.
+void TestKRConvertThread::indicesPastTheColourTableConvertToBlack()
+{
+    QFETCH(int, format);
+    const QSize size(32, 32);
+    krtest::writeFile(input("past-table.bmp"),
+                      ImageBytes::bitmap(size, 8, 0, { qRgb(255, 0, 0) }, QByteArray(32 * 32, 1)));
+    m_settings.format = format;
+    runBatch({ input("past-table.bmp") });
+    const QImage written(output("past-table." + m_settings.fileSuffix()));
+    const QColor centre = written.convertToFormat(QImage::Format_ARGB32).pixelColor(16, 16);
+    QCOMPARE(centre.alpha(), 255);
+    QVERIFY2(similar(centre, Qt::black), qPrintable(centre.name()));
+}
+
 void TestKRConvertThread::fileNamedAt2xKeepsItsBorderAllRound()
 {
     QVERIFY(filled(200, 100, Qt::white).save(input("logo@2x.png")));
@@ -932,7 +961,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "icon.icns" << 0 << qint64(64 * 64) << jpeg;
     QTest::newRow("an ICNS icon in JPEG 2000, whose reader tells no size")
         << "jpeg2000.icns" << 0 << KRConvertJob::unknownSize << jpeg;
-    QTest::newRow("an MNG, by its frame") << "small.mng" << 0 << qint64(20 * 10) << jpeg;
+    // libmng keeps the image twice (the image and its copy for playback), in 3-byte RGB samples.
+    QTest::newRow("an MNG, by its frame and its image")
+        << "small.mng" << 0 << qint64(20 * 10 + 2 * 20 * 10 * 3 / 4) << jpeg;
     QTest::newRow("not an image") << "junk.png" << 0 << qint64(0) << jpeg;
     QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0) << jpeg;
     QTest::newRow("an MNG wider than the pixel limit, refused before decoding")
@@ -959,6 +990,29 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "16x16.krsized" << 0 << qint64(16 * 16) << int(KRConvertSettings::Gif);
     QTest::newRow("15 x 64 to GIF")
         << "15x64.krsized" << 0 << qint64(0) << int(KRConvertSettings::Gif);
+    // Qt's reader takes the content's handler when the suffix's cannot read the file.
+    QTest::newRow("a large MNG named .gif, refused before decoding")
+        << "large-mng.gif" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an ICNS named .gif holding a large PNG, refused before decoding")
+        << "large-icns.gif" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a photo named .gif, by its own reader")
+        << "photo.gif" << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a GIF named .png, by its screen")
+        << "screen.png" << 0 << qint64(30 * 20) << jpeg;
+    QTest::newRow("an MNG embedding a larger image in 8-bit RGBA, by both")
+        << "embedded.mng" << 0 << qint64(16 * 16 + 2 * 100 * 50) << jpeg;
+    QTest::newRow("an MNG embedding an image larger than the pixel limit, refused before decoding")
+        << "embedded-large.mng" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an ICNS holding a large PNG in a container, refused before decoding")
+        << "container.icns" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an ICNS holding a large PNG past 1024 entries, refused before decoding")
+        << "many.icns" << 0 << qint64(0) << jpeg;
+    // Qt's reader then lays out the extent of the first frame, told nowhere before decoding.
+    QTest::newRow("a GIF of a 0 x 0 screen, whose size is unknown")
+        << "no-screen.gif" << 0 << KRConvertJob::unknownSize << jpeg;
+    // Qt's reader tells its height as the file stores it, negative.
+    QTest::newRow("a top-down BMP, by its real height")
+        << "top-down.bmp" << 0 << qint64(40 * 30) << jpeg;
 }
 
 // What a worker reserves for a file before decoding it.
@@ -986,6 +1040,29 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("large.mng"), ImageBytes::mng(QSize(17000, 17000), frame));
     krtest::writeFile(input("large.icns"),
                       ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } }));
+    const QByteArray largePng = ImageBytes::pngHeader(QSize(17000, 17000));
+    krtest::writeFile(input("large-mng.gif"), ImageBytes::mng(QSize(17000, 17000), frame));
+    krtest::writeFile(input("large-icns.gif"), ImageBytes::icns({ { "ic10", largePng } }));
+    QVERIFY(QFile::copy(input("photo.jpg"), input("photo.gif")));
+    // A screen of 30 x 20 around a frame of 1 x 1.
+    krtest::writeFile(input("screen.png"),
+                      ImageBytes::gif(1, -1).replace(6, 4, QByteArray("\x1e\0\x14\0", 4)));
+    krtest::writeFile(
+        input("embedded.mng"),
+        ImageBytes::mngOfChunks(QSize(16, 16), ImageBytes::pngHeader(QSize(100, 50)).mid(8)));
+    krtest::writeFile(input("embedded-large.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), largePng.mid(8)));
+    krtest::writeFile(
+        input("container.icns"),
+        ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", largePng } }) } }));
+    krtest::writeFile(
+        input("many.icns"),
+        ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
+                         << QPair<QByteArray, QByteArray>("ic10", largePng)));
+    krtest::writeFile(input("no-screen.gif"),
+                      ImageBytes::gif(1, -1).replace(6, 4, QByteArray(4, '\0')));
+    krtest::writeFile(input("top-down.bmp"),
+                      ImageBytes::bitmap(QSize(40, -30), 24, 0, {}, QByteArray(40 * 3 * 30, 'x')));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
@@ -1339,6 +1416,66 @@ void TestKRConvertThread::overwriteWritesThroughALink()
     QVERIFY(runBatch({ input("a.png") }, threads).failed.isEmpty());
     QVERIFY(QFileInfo(output("a.png")).isSymLink());
     QCOMPARE(QImage(linked).size(), QSize(60, 50));
+}
+
+void TestKRConvertThread::outputReachingAFileKeepsIt_data()
+{
+    krtest::addOutputTargetColumns();
+    krtest::addOutputTargetRows(true);
+}
+
+// An output name that leads to a file writes that very file, as writing there would: its inode,
+// owner, group, mode, access control list and other names stay, it never keeps half an image,
+// and a later input that is that file reads what the output left there. Nothing is written
+// through a link to a missing file, a folder or a pipe.
+void TestKRConvertThread::outputReachingAFileKeepsIt()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, outputFolder);
+    QFETCH(bool, overwrite);
+    const krtest::OutputTargets targets(m_dir->path());
+    KR_SKIP_UNAVAILABLE_TARGET(targets);
+    m_settings.outputDir = targets.path(outputFolder);
+    m_settings.overwrite = overwrite;
+    m_settings.format = KRConvertSettings::Png;
+    krtest::resizeToTargetWidth(m_settings);
+    QStringList files;
+    for (const QString &input : inputs)
+        files << targets.path(input);
+    BatchRecord record;
+    {
+        const auto actor = targets.actor();
+        if (actor && !actor->error().isEmpty())
+            KR_ROOT_ROW_CANNOT_RUN(actor->error());
+        record = runBatch(files);
+    }
+    QCOMPARE(record.failed.size(), targets.failed() ? 1 : 0);
+    targets.verify();
+}
+
+// Someone who may write into the output folder puts a second name of another file under a
+// finished file's hidden name before it is placed: that file is neither changed nor put in the
+// output's place, and the input counts as failed.
+void TestKRConvertThread::nameSwappedBeforePlacingFailsTheFile()
+{
+    const QString third = krtest::writeFile(m_dir->filePath("third"), "another file");
+    QCOMPARE(chmod(QFile::encodeName(third).constData(), 0600), 0);
+    const krtest::FileIdentity thirdBefore = krtest::identityOf(third);
+    QVERIFY(filled(40, 30, Qt::blue).save(output("a.png")));
+    const QByteArray replaced = krtest::readFile(output("a.png"));
+    QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    m_settings.format = KRConvertSettings::Png;
+    m_settings.overwrite = true;
+    KROutputFiles::setBeforePlacing([&](const QString &finished) {
+        QFile::remove(finished);
+        QVERIFY(link(QFile::encodeName(third).constData(), QFile::encodeName(finished).constData())
+                == 0);
+    });
+    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
+    QCOMPARE(runBatch({ input("a.png") }, 1).failed, QStringList { input("a.png") });
+    QCOMPARE(krtest::readFile(third), QByteArray("another file"));
+    QCOMPARE(krtest::identityOf(third).text(), thirdBefore.text());
+    QCOMPARE(krtest::readFile(output("a.png")), replaced);
 }
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()

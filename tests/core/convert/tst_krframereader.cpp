@@ -6,51 +6,31 @@
 #include "krlogcapture.h"
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
+#include "krtestmemory.h"
 
 #include <QImageReader>
 #include <QImageWriter>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using ImageBytes::TiffLayout;
 
 namespace {
 
-// Blocks of the decoded image's size, filled with the pattern and freed: jemalloc hands a freed
-// block of a size out again before fresh memory.
-void leaveFreedBlocks(const QString &path, char pattern)
-{
-    const QImageReader reader(path);
-    const QSize size = reader.size().expandedTo({ 1, 1 });
-    const int depth = QImage(1, 1, reader.imageFormat()).depth();
-    const size_t bytes = size_t((size.width() * depth + 31) / 32 * 4) * size_t(size.height());
-    std::array<void *, 64> blocks {};
-    for (void *&block : blocks)
-        block = std::memset(std::malloc(bytes), pattern, bytes);
-    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
-        std::free(*block);
-}
-
-// The batch's and the export's first read of the file while new blocks of memory start out
-// holding the pattern (or, where glibc allocates, its complement, beyond glibc's per-thread cache
-// of small blocks): pixels a decoder leaves alone then show it, not the zeros of memory fresh
-// from the system.
+// The batch's and the export's first read of the file while new blocks of memory of the decoded
+// image's size start out holding the pattern: pixels a decoder leaves alone then show it.
 QImage readWhileMemoryHolds(const QString &path, char pattern)
 {
-#ifdef __GLIBC__
-    mallopt(M_PERTURB, uchar(pattern));
-    const auto unperturbed = qScopeGuard([] { mallopt(M_PERTURB, 0); });
-#endif
-    leaveFreedBlocks(path, pattern);
+    const QImageReader sizeReader(path);
+    // A top-down bitmap declares a negative height.
+    const QSize declared = sizeReader.size();
+    const QSize size = QSize(declared.width(), std::abs(declared.height())).expandedTo({ 1, 1 });
+    const int depth = QImage(1, 1, sizeReader.imageFormat()).depth();
+    const size_t bytes = size_t((size.width() * depth + 31) / 32 * 4) * size_t(size.height());
+    const krtest::MemoryHoldingPattern holding(bytes, pattern);
     KRFrameReader reader(path);
     KRFrameReader::Memory memory;
     return reader.readFirstFrame(memory);
@@ -72,14 +52,32 @@ QImage runsOnIndexZero()
     return image;
 }
 
+// The rows of the image from first to last kept, the others cleared.
+QImage rowsOnly(const QImage &full, int first, int last, QRgb cleared)
+{
+    QImage image = full.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width() && (y < first || y > last); ++x)
+            image.setPixel(x, y, cleared);
+    return image;
+}
+
 // The bottom rows of the image as stored, the others cleared.
 QImage bottomRowsOnly(const QImage &full, int rows, QRgb cleared)
 {
-    QImage image = full.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < full.height() - rows; ++y)
-        for (int x = 0; x < full.width(); ++x)
-            image.setPixel(x, y, cleared);
-    return image;
+    return rowsOnly(full, full.height() - rows, full.height() - 1, cleared);
+}
+
+// A top-down bitmap stores its top row first: a cut file keeps its top rows.
+QImage topRowsOnly(const QImage &full, int rows, QRgb cleared)
+{
+    return rowsOnly(full, 0, rows - 1, cleared);
+}
+
+// The same bitmap as a DIB: without its 14-byte file header.
+QByteArray dibOf(const QByteArray &bitmap)
+{
+    return bitmap.mid(14);
 }
 
 QImage filledImage(QImage::Format format, QRgb colour)
@@ -99,8 +97,8 @@ private slots:
     void everyWritableFormatReads_data();
     void everyWritableFormatReads();
     void refusedCanvasIsNeverLaidOut();
-    void headerCanvas_data();
-    void headerCanvas();
+    void headerImage_data();
+    void headerImage();
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
     void tiffPageIsRefusedByItsOwnStrips();
@@ -149,40 +147,62 @@ void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
     QVERIFY(reader.readFrame(2).isNull());
 }
 
-void TestKRFrameReader::headerCanvas_data()
+void TestKRFrameReader::headerImage_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QSize>("size");
     // Qt's reader lays out 8192 x 29798 pixels for this file, whose frame says 8192 x 769.
     const QByteArray bigScreen = QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=");
     const QByteArray gif("GIF89a\x80\x00\x40\x00\x00\x00\x00", 13);
     const QByteArray webp
         = krtest::readFile(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"));
-    QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << QSize(8192, 29798);
-    QTest::newRow("named .GIF") << "a.GIF" << bigScreen << QSize(8192, 29798);
-    QTest::newRow("a GIF by its signature") << "a.png" << gif << QSize(128, 64);
-    QTest::newRow("a WebP") << "a.webp" << webp << QSize(6815760, 119);
+    QTest::newRow("named .gif, no signature") << "a.gif" << bigScreen << true << QSize(8192, 29798);
+    QTest::newRow("named .GIF") << "a.GIF" << bigScreen << true << QSize(8192, 29798);
+    QTest::newRow("a GIF by its signature") << "a.png" << gif << true << QSize(128, 64);
+    QTest::newRow("a WebP") << "a.webp" << webp << true << QSize(6815760, 119);
     QTest::newRow("an MNG's frame")
-        << "a.mng" << ImageBytes::mng(QSize(70000, 2), QImage(2, 2, QImage::Format_RGB32))
+        << "a.mng" << ImageBytes::mng(QSize(70000, 2), QImage(2, 2, QImage::Format_RGB32)) << true
         << QSize(70000, 2);
     QTest::newRow("an ICNS file's largest image")
         << "a.icns"
         << ImageBytes::icns({ { "is32", QByteArray(768, '\x80') },
                               { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } })
-        << QSize(17000, 17000);
-    QTest::newRow("another file") << "a.png" << bigScreen << QSize();
-    QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << QSize();
+        << true << QSize(17000, 17000);
+    QTest::newRow("another file") << "a.png" << bigScreen << false << QSize();
+    QTest::newRow("short") << "a.gif" << QByteArray("GIF89a\x80") << true << QSize();
+    // Qt's reader takes the content's handler when the suffix's cannot read the file.
+    const QByteArray largeMng
+        = ImageBytes::mng(QSize(17000, 17000), QImage(2, 2, QImage::Format_RGB32));
+    const QByteArray largeIcns
+        = ImageBytes::icns({ { "ic10", ImageBytes::pngHeader(QSize(17000, 17000)) } });
+    QTest::newRow("an MNG named .gif") << "a.gif" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("an MNG named .GIF") << "a.GIF" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("an ICNS file named .gif") << "a.gif" << largeIcns << true << QSize(17000, 17000);
+    QTest::newRow("an MNG named .webp") << "a.webp" << largeMng << true << QSize(17000, 17000);
+    QTest::newRow("a GIF named .mng") << "a.mng" << gif << true << QSize(128, 64);
+    QTest::newRow("a GIF without suffix") << "a" << gif << true << QSize(128, 64);
+    QTest::newRow("a PNG named .gif, read as a PNG")
+        << "a.gif" << ImageBytes::pngHeader(QSize(17000, 17000)) << false << QSize();
+    // The GIF reader lays out the first frame's extent where the screen has no side.
+    QTest::newRow("a GIF of a 0 x 0 screen")
+        << "a.gif" << QByteArray("GIF89a\0\0\0\0\0\0\0", 13) << true << QSize();
 }
 
-// The canvas a GIF's or WebP's header declares, read without asking Qt's reader anything.
-void TestKRFrameReader::headerCanvas()
+// What the header declares for the reader Qt picks, read without asking Qt's GIF or WebP reader
+// anything that lays out their canvas.
+void TestKRFrameReader::headerImage()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(QSize, canvas);
+    QFETCH(bool, measured);
+    QFETCH(QSize, size);
     QTemporaryDir dir;
-    QCOMPARE(KRImageUtils::headerCanvas(krtest::writeFile(dir.filePath(name), bytes)), canvas);
+    const KRImageUtils::HeaderImage header
+        = KRImageUtils::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    QCOMPARE(header.measured, measured);
+    QCOMPARE(header.size, size);
 }
 
 void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
@@ -205,6 +225,39 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << "limit.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsAtTheLimit() }) << false;
     QTest::newRow("a TIFF in strips of a byte more")
         << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() }) << true;
+    const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
+    QTest::newRow("a large MNG named .gif")
+        << "large.gif" << ImageBytes::mng(QSize(17000, 17000), frame) << true;
+    QTest::newRow("an ICNS named .gif holding a large PNG")
+        << "large.gif" << ImageBytes::icns({ { "ic10", large } }) << true;
+    QTest::newRow("an MNG embedding an image larger than its frame")
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << true;
+    QTest::newRow("an MNG embedding a JNG image larger than its frame")
+        << "embedded.mng"
+        << ImageBytes::mngOfChunks(QSize(16, 16),
+                                   ImageBytes::jngHeaderChunk(QSize(17000, 17000), 10, 8))
+        << true;
+    // Found by fuzzing: libmng hands the image's header to Qt's reader as the frame.
+    QByteArray headerless = ImageBytes::mngOfChunks(
+        QSize(16, 12), ImageBytes::pngHeader({ 16, 33554444 }, 8, 2).mid(8));
+    headerless.replace(12, 4, "!HDR");
+    QTest::newRow("an MNG whose first image lays out the frame")
+        << "headerless.gif" << headerless << true;
+    // Found by fuzzing: past any count of pixels.
+    QTest::newRow("an MNG embedding an image of sides beyond any count")
+        << "endless.mng"
+        << ImageBytes::mngOfChunks(
+               QSize(16, 12),
+               ImageBytes::pngHeader({ 16, 12 }).mid(8).replace(8, 8, QByteArray(8, '\xff')))
+        << true;
+    QTest::newRow("an ICNS holding a large PNG in a container")
+        << "container.icns"
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } }) << true;
+    QTest::newRow("an ICNS holding a large PNG past 1024 entries")
+        << "many.icns"
+        << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
+                            << QPair<QByteArray, QByteArray>("ic10", large))
+        << true;
 }
 
 // Qt's MNG and ICNS readers tell no size before they decode; every reader of the program refuses
@@ -243,46 +296,89 @@ void TestKRFrameReader::tiffPageIsRefusedByItsOwnStrips()
 
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QImage>("expected");
     const QByteArray runs8("\x04\x01\x00\x02\x10\x01\x03\x02\x00\x00\x02\x01\x00\x01", 14);
     const QByteArray runs4("\x04\x11\x00\x02\x10\x01\x03\x22\x00\x00\x02\x11\x00\x01", 14);
     const QSize size(64, 32);
+    const QSize topDown(64, -32);
     constexpr int rle8 = 1;
     constexpr int rle4 = 2;
     const QRgb indexZero = runPalette.first();
     QTest::newRow("8-bit runs skipping pixels")
-        << ImageBytes::bitmap(size, 8, rle8, runPalette, runs8) << runsOnIndexZero();
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 8, rle8, runPalette, runs8)
+        << runsOnIndexZero();
     QTest::newRow("4-bit runs skipping pixels")
-        << ImageBytes::bitmap(size, 4, rle4, runPalette, runs4) << runsOnIndexZero();
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 4, rle4, runPalette, runs4)
+        << runsOnIndexZero();
     QImage indexOne(size, QImage::Format_Indexed8);
     indexOne.setColorTable(runPalette);
     indexOne.fill(1u);
+    const QByteArray indexOneRows(10 * 64, '\x01');
     QTest::newRow("8-bit rows cut short")
-        << ImageBytes::bitmap(size, 8, 0, runPalette, QByteArray(10 * 64, '\x01'))
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 8, 0, runPalette, indexOneRows)
         << bottomRowsOnly(indexOne, 10, indexZero);
     QByteArray red;
     for (int pixel = 0; pixel < 10 * 64; ++pixel)
         red.append("\x00\x00\xff", 3);
+    const QImage allRed = filledImage(QImage::Format_RGB32, qRgb(255, 0, 0));
     QTest::newRow("24-bit rows cut short, opaque")
-        << ImageBytes::bitmap(size, 24, 0, {}, red)
-        << bottomRowsOnly(filledImage(QImage::Format_RGB32, qRgb(255, 0, 0)), 10, qRgb(0, 0, 0));
+        << "unwritten.bmp" << ImageBytes::bitmap(size, 24, 0, {}, red)
+        << bottomRowsOnly(allRed, 10, qRgb(0, 0, 0));
     QByteArray halfRed;
     for (int pixel = 0; pixel < 10 * 64; ++pixel)
         halfRed.append("\x00\x00\xff\x80", 4);
     QTest::newRow("32-bit rows cut short, with alpha")
-        << ImageBytes::alphaBitmap(size, halfRed)
+        << "unwritten.bmp" << ImageBytes::alphaBitmap(size, halfRed)
         << bottomRowsOnly(filledImage(QImage::Format_ARGB32, qRgba(255, 0, 0, 128)), 10, 0);
+    // Qt's reader tells a top-down bitmap's height as stored, negative, and decodes it into an
+    // image of its own; a DIB is the same bitmap without its file header.
+    QImage oneBitIndexOne(size, QImage::Format_Mono);
+    oneBitIndexOne.setColorTable(runPalette.mid(0, 2));
+    oneBitIndexOne.fill(1u);
+    const QVector<QPair<QString, QByteArray>> topDownCut {
+        { "24-bit", ImageBytes::bitmap(topDown, 24, 0, {}, red) },
+        { "8-bit", ImageBytes::bitmap(topDown, 8, 0, runPalette, indexOneRows) },
+        { "1-bit",
+          ImageBytes::bitmap(topDown, 1, 0, runPalette.mid(0, 2), QByteArray(80, '\xff')) },
+    };
+    const QVector<QImage> topDownExpected {
+        topRowsOnly(allRed, 10, qRgb(0, 0, 0)),
+        topRowsOnly(indexOne, 10, indexZero),
+        topRowsOnly(oneBitIndexOne, 10, indexZero),
+    };
+    for (int i = 0; i < topDownCut.size(); ++i) {
+        const auto &[depth, bitmap] = topDownCut.at(i);
+        QTest::addRow("%s top-down rows cut short", qPrintable(depth))
+            << "topdown.bmp" << bitmap << topDownExpected.at(i);
+        QTest::addRow("%s top-down rows cut short, as a DIB", qPrintable(depth))
+            << "topdown.dib" << dibOf(bitmap) << topDownExpected.at(i);
+    }
+    // Index 200 on odd columns, past the three colours of the table: opaque black, as Qt's own
+    // conversions to RGB32 show it, whatever reads or writes the image.
+    QByteArray pastTheTable;
+    QImage expectedPastTheTable = indexOne.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            pastTheTable.append(x % 2 ? '\xc8' : '\x01');
+            if (x % 2)
+                expectedPastTheTable.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    QTest::newRow("8-bit indices past the colour table")
+        << "pasttable.bmp" << ImageBytes::bitmap(size, 8, 0, runPalette, pastTheTable)
+        << expectedPastTheTable;
 }
 
 // Qt's BMP reader leaves the pixels that run-length codes skip, or that a cut file lacks, as the
 // memory it decodes into held them; they must read the same every time.
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, file);
     QFETCH(QImage, expected);
     QTemporaryDir dir;
-    const QString path = krtest::writeFile(dir.filePath("unwritten.bmp"), file);
+    const QString path = krtest::writeFile(dir.filePath(name), file);
     QCOMPARE(readWhileMemoryHolds(path, '\x5a').convertToFormat(QImage::Format_ARGB32),
              expected.convertToFormat(QImage::Format_ARGB32));
 }

@@ -3,6 +3,7 @@
 #include "filesizelimit.h"
 #include "kroutputfiles.h"
 #include "krtestfiles.h"
+#include "krtestroot.h"
 
 #include <QTemporaryDir>
 
@@ -43,6 +44,15 @@ std::optional<Ownership> foreignOwnership()
             return Ownership { geteuid(), groups[i] };
     }
     return std::nullopt;
+}
+
+// A file written as a finished output, known by its device and inode as the writers record it.
+KROutputFiles::Written finishedFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(krtest::writeFile(path, bytes));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open the fixture %s", qPrintable(path));
+    return KROutputFiles::writtenAs(file);
 }
 
 QStringList entriesOf(const QString &folder)
@@ -89,7 +99,8 @@ class TestKROutputFiles : public QObject
 private slots:
     void init();
     void cleanup();
-    void otherOutputIsWrittenInPlace();
+    void outputIsDeliveredOnlyWhenWrittenWhole_data();
+    void outputIsDeliveredOnlyWhenWrittenWhole();
     void outputOverTheInput_data();
     void outputOverTheInput();
     void inputThatCannotBeReplacedLeavesNoTemporaryFile();
@@ -98,9 +109,10 @@ private slots:
     void createNewInAMissingFolderFails();
     void replacedFileKeepsItsOwnerGroupAndMode_data();
     void replacedFileKeepsItsOwnerGroupAndMode();
-    void linkUnderTheTargetsNameIsNotFollowed();
-    void setIdBitsStayOnlyWithTheirOwnerOrGroup_data();
-    void setIdBitsStayOnlyWithTheirOwnerOrGroup();
+    void linkUnderTheTargetsName_data();
+    void linkUnderTheTargetsName();
+    void setIdFileThatCannotKeepItsOwnerIsWrittenInto_data();
+    void setIdFileThatCannotKeepItsOwnerIsWrittenInto();
     void deliveryThroughALink_data();
     void deliveryThroughALink();
 
@@ -129,14 +141,32 @@ QStringList TestKROutputFiles::folderEntries() const
     return entriesOf(m_dir->path());
 }
 
-void TestKROutputFiles::otherOutputIsWrittenInPlace()
+void TestKROutputFiles::outputIsDeliveredOnlyWhenWrittenWhole_data()
 {
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("written whole: replaces the file") << true << QByteArray("new");
+    QTest::newRow("not written whole: keeps the file") << false << QByteArray("old");
+}
+
+// Every output is written to a new hidden file beside its name first: the file there stays as it
+// was until the output is whole and delivered.
+void TestKROutputFiles::outputIsDeliveredOnlyWhenWrittenWhole()
+{
+    QFETCH(bool, whole);
+    QFETCH(QByteArray, expected);
+    const QString output = krtest::writeFile(m_dir->filePath("out.gif"), "old");
     KROutputFiles files(m_input);
-    const QString output = m_dir->filePath("out.gif");
-    const std::unique_ptr<QFile> file = files.fileFor(output);
-    QCOMPARE(file->fileName(), output);
-    QVERIFY(!file->isOpen());
+    const bool written = files.write(output, [&](std::unique_ptr<QFile> file) {
+        const QFileInfo hidden(*file);
+        return file->isOpen() && hidden.absolutePath() == m_dir->path()
+            && hidden.fileName().startsWith('.') && file->write("new") == 3 && whole;
+    });
+    QCOMPARE(written, whole);
+    QCOMPARE(krtest::readFile(output), QByteArray("old"));
     QVERIFY(files.finish(true));
+    QCOMPARE(krtest::readFile(output), expected);
+    QCOMPARE(folderEntries(), QStringList({ "in.gif", "out.gif" }));
 }
 
 void TestKROutputFiles::outputOverTheInput_data()
@@ -155,12 +185,10 @@ void TestKROutputFiles::outputOverTheInput()
         QFile::setPermissions(m_input, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFile::permissions(m_input);
     KROutputFiles files(m_input);
-    const std::unique_ptr<QFile> temporary = files.fileFor(m_input);
-    QVERIFY(temporary && temporary->isOpen());
-    QCOMPARE(QFileInfo(*temporary).absolutePath(), m_dir->path());
-    QCOMPARE(QFileInfo(*temporary).suffix(), QString("gif"));
-    QCOMPARE(temporary->write("output"), 6);
-    temporary->close();
+    QVERIFY(files.write(m_input, [&](std::unique_ptr<QFile> temporary) {
+        return temporary->isOpen() && QFileInfo(*temporary).absolutePath() == m_dir->path()
+            && QFileInfo(*temporary).suffix() == "gif" && temporary->write("output") == 6;
+    }));
     QCOMPARE(krtest::readFile(m_input), QByteArray("input"));
 
     QCOMPARE(files.finish(written), written);
@@ -174,9 +202,8 @@ void TestKROutputFiles::outputOverTheInput()
 void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
-    const std::unique_ptr<QFile> temporary = files.fileFor(m_input);
-    QCOMPARE(temporary->write("output"), 6);
-    temporary->close();
+    QVERIFY(files.write(
+        m_input, [](std::unique_ptr<QFile> temporary) { return temporary->write("output") == 6; }));
     QVERIFY(QFile::remove(m_input));
     QVERIFY(QDir(m_dir->path()).mkpath("in.gif/kept"));
 
@@ -257,13 +284,14 @@ void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode()
     const std::optional<Ownership> owner
         = foreign ? foreignOwnership() : Ownership { geteuid(), getegid() };
     if (!owner)
-        QSKIP("needs root, or a second group of the user's, to give a file another group");
+        KR_ROOT_ROW_CANNOT_RUN("needs root, or a second group of the user's, to give a file "
+                               "another group");
     const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
     QCOMPARE(chown(QFile::encodeName(target).constData(), owner->owner, owner->group), 0);
     QCOMPARE(chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
-    const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
+    const KROutputFiles::Written finished = finishedFile(m_dir->filePath(".new.png"), "new");
 
-    QVERIFY(KROutputFiles::place(temporary, target));
+    QVERIFY(KROutputFiles::deliver(finished, target));
     QCOMPARE(krtest::readFile(target), QByteArray("new"));
     const Ownership replaced = ownershipOf(target);
     QCOMPARE(replaced.owner, owner->owner);
@@ -271,62 +299,73 @@ void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode()
     QCOMPARE(replaced.mode, mode_t(mode));
 }
 
-// A link put under the target's name is replaced by the rename; the file it names lends the
-// output neither its owner nor its mode, and stays as it was.
-void TestKROutputFiles::linkUnderTheTargetsNameIsNotFollowed()
+void TestKROutputFiles::linkUnderTheTargetsName_data()
 {
-    const Ownership own { geteuid(), getegid() };
-    const Ownership other = foreignOwnership().value_or(own);
-    const QString linked = krtest::writeFile(m_dir->filePath("linked.png"), "old");
-    QCOMPARE(chown(QFile::encodeName(linked).constData(), other.owner, other.group), 0);
-    QCOMPARE(chmod(QFile::encodeName(linked).constData(), 04604), 0);
-    const QString target = m_dir->filePath("target.png");
-    QVERIFY(QFile::link(linked, target));
-    const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
-    QCOMPARE(chmod(QFile::encodeName(temporary).constData(), 0640), 0);
-
-    QVERIFY(KROutputFiles::place(temporary, target));
-    QVERIFY(!QFileInfo(target).isSymLink());
-    QCOMPARE(krtest::readFile(target), QByteArray("new"));
-    const Ownership replaced = ownershipOf(target);
-    QCOMPARE(replaced.owner, own.owner);
-    QCOMPARE(replaced.group, own.group);
-    QCOMPARE(replaced.mode, mode_t(0640));
-    QCOMPARE(krtest::readFile(linked), QByteArray("old"));
-    QCOMPARE(ownershipOf(linked).mode, mode_t(04604));
+    QTest::addColumn<bool>("linkedFileExists");
+    QTest::newRow("a link to another owner's set-id file") << true;
+    QTest::newRow("a link to nothing") << false;
 }
 
-void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup_data()
+// A link under the target's name stays, and the file it leads to gets the output, keeping its
+// owner and mode; a link to nothing is replaced by the output, which keeps its own: nothing is
+// created where the link points.
+void TestKROutputFiles::linkUnderTheTargetsName()
+{
+    QFETCH(bool, linkedFileExists);
+    const Ownership own { geteuid(), getegid() };
+    const Ownership other = foreignOwnership().value_or(own);
+    const QString linked = m_dir->filePath("linked.png");
+    if (linkedFileExists) {
+        krtest::writeFile(linked, "old");
+        QCOMPARE(chown(QFile::encodeName(linked).constData(), other.owner, other.group), 0);
+        QCOMPARE(chmod(QFile::encodeName(linked).constData(), 04604), 0);
+    }
+    const QString target = m_dir->filePath("target.png");
+    QVERIFY(QFile::link(linked, target));
+    const KROutputFiles::Written finished = finishedFile(m_dir->filePath(".new.png"), "new");
+    QCOMPARE(chmod(QFile::encodeName(finished.path).constData(), 0640), 0);
+
+    QVERIFY(KROutputFiles::deliver(finished, target));
+    QCOMPARE(QFileInfo(target).isSymLink(), linkedFileExists);
+    QCOMPARE(krtest::readFile(target), QByteArray("new"));
+    const Ownership written = ownershipOf(linkedFileExists ? linked : target);
+    QCOMPARE(written.owner, linkedFileExists ? other.owner : own.owner);
+    QCOMPARE(written.group, linkedFileExists ? other.group : own.group);
+    QCOMPARE(written.mode, mode_t(linkedFileExists ? 04604 : 0640));
+    QCOMPARE(QFileInfo::exists(linked), linkedFileExists);
+}
+
+void TestKROutputFiles::setIdFileThatCannotKeepItsOwnerIsWrittenInto_data()
 {
     QTest::addColumn<uint>("owner");
     QTest::addColumn<uint>("group");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("neither owner nor group kept") << 0u << 0u << 0777;
-    QTest::newRow("group kept") << 0u << uint(nobody) << 02777;
-    QTest::newRow("owner kept") << uint(nobody) << 0u << 04777;
+    QTest::newRow("neither owner nor group of the user's") << 0u << 0u;
+    QTest::newRow("the user's group") << 0u << uint(nobody);
+    QTest::newRow("the user's, in another group") << uint(nobody) << 0u;
 }
 
-// A user who may not give a replacement the replaced file's owner or group must not make it run
-// as its own user or group either.
-void TestKROutputFiles::setIdBitsStayOnlyWithTheirOwnerOrGroup()
+// A user who may not give a replacement the replaced file's owner and group writes into the file
+// instead: it keeps both, and, as after any write by a user without the power to keep them, no
+// set-id bit.
+void TestKROutputFiles::setIdFileThatCannotKeepItsOwnerIsWrittenInto()
 {
     QFETCH(uint, owner);
     QFETCH(uint, group);
-    QFETCH(int, kept);
-    if (geteuid() != 0)
-        QSKIP("needs root to give a file to another user and to become the user nobody");
+    KR_REQUIRE_ROOT("needs root to give a file to another user and to become the user nobody");
     const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
     QCOMPARE(chown(QFile::encodeName(target).constData(), owner, group), 0);
     QCOMPARE(chmod(QFile::encodeName(target).constData(), 06777), 0);
     const int answer = answerAsNobody(m_dir->path(), [&] {
-        const QString temporary = krtest::writeFile(m_dir->filePath(".new.png"), "new");
-        return KROutputFiles::place(temporary, target);
+        return KROutputFiles::deliver(finishedFile(m_dir->filePath(".new.png"), "new"), target);
     });
     if (answer == unreachable)
-        QSKIP("the user nobody cannot work in the test's folder");
+        KR_ROOT_ROW_CANNOT_RUN("the user nobody cannot work in the test's folder");
     QCOMPARE(answer, 1);
     QCOMPARE(krtest::readFile(target), QByteArray("new"));
-    QCOMPARE(ownershipOf(target).mode, mode_t(kept));
+    const Ownership written = ownershipOf(target);
+    QCOMPARE(written.owner, owner);
+    QCOMPARE(written.group, group);
+    QCOMPARE(written.mode, mode_t(0777));
 }
 
 void TestKROutputFiles::deliveryThroughALink_data()
@@ -355,8 +394,8 @@ void TestKROutputFiles::deliveryThroughALink()
     QFETCH(bool, anotherUsersFolder);
     QFETCH(qint64, room);
     QFETCH(bool, delivered);
-    if (anotherUsersFolder && geteuid() != 0)
-        QSKIP("needs root to lay out another user's folder");
+    if (anotherUsersFolder)
+        KR_REQUIRE_ROOT("needs root to lay out another user's folder");
     const QString elsewhere = m_dir->filePath("elsewhere");
     const QString linked = elsewhere + "/kept.png";
     const QString link = m_dir->filePath("out/a.png");
@@ -365,7 +404,7 @@ void TestKROutputFiles::deliveryThroughALink()
     const QByteArray output(65536, 'n');
     krtest::makeEntries(m_dir->path(), { "elsewhere/", "out/a.png -> ../elsewhere/kept.png" });
     krtest::writeFile(linked, old);
-    krtest::writeFile(temporary, output);
+    const KROutputFiles::Written finished = finishedFile(temporary, output);
     QCOMPARE(chmod(QFile::encodeName(linked).constData(), mode_t(linkedMode)), 0);
     QCOMPARE(chmod(QFile::encodeName(elsewhere).constData(), mode_t(folderMode)), 0);
     if (geteuid() == 0) {
@@ -381,10 +420,10 @@ void TestKROutputFiles::deliveryThroughALink()
         std::optional<FileSizeLimit> limit;
         if (room > 0)
             limit.emplace(rlim_t(room));
-        return KROutputFiles::deliver(temporary, link, m_input);
+        return KROutputFiles::deliver(finished, link);
     });
     if (answer == unreachable)
-        QSKIP("the user nobody cannot work in the test's folder");
+        KR_ROOT_ROW_CANNOT_RUN("the user nobody cannot work in the test's folder");
     QCOMPARE(answer, int(delivered));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(krtest::readFile(linked), delivered ? output : old);

@@ -17,6 +17,7 @@
 
 Q_DECLARE_METATYPE(DngWriter::Preview)
 Q_DECLARE_METATYPE(DngWriter::JpegDamage)
+Q_DECLARE_METATYPE(DngWriter::Spec)
 
 namespace {
 
@@ -57,6 +58,19 @@ QRgb pixelAt(const QImage &image, double fx, double fy)
 
 using OpenHandler = HandlerOnBytes<RawIOHandler>;
 
+// The handler's read: the picture, red above blue, when it decodes; nothing otherwise.
+void verifyRead(RawIOHandler &handler, bool decodes)
+{
+    QImage image;
+    QCOMPARE(handler.read(&image), decodes);
+    QCOMPARE(image.isNull(), !decodes);
+    if (!decodes)
+        return;
+    QCOMPARE(image.size(), pictureSize);
+    QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
+    QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
+}
+
 QImage readThroughHandler(const QByteArray &bytes, const QSize &scaledSize)
 {
     OpenHandler open(bytes);
@@ -74,6 +88,13 @@ QByteArray endlessPhaseOneDirectory()
     bytes.append("\x0c\0\0\0", 4); // the directory, 12 bytes after the header
     bytes.append(QByteArray(64 - bytes.size(), '\0')); // no entries
     return bytes;
+}
+
+QByteArray withMetadataBlock(quint32 length)
+{
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::Jpeg, previewSize };
+    spec.metadataLength = length;
+    return DngWriter::dngFile(spec);
 }
 
 } // namespace
@@ -95,10 +116,13 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void cutRawDataFails();
-    void strippedRawDataFails();
+    void missingRawDataFails_data();
+    void missingRawDataFails();
     void damagedLosslessJpegFails_data();
     void damagedLosslessJpegFails();
     void endlessMakerDirectoryIsCut();
+    void metadataBlockMustFitTheFile_data();
+    void metadataBlockMustFitTheFile();
     void sequentialDeviceIsNeverRead();
     void failedProbeRestoresPosition();
     void concurrentReadsAgree();
@@ -281,14 +305,27 @@ void TestRawIOHandler::cutRawDataFails()
     QCOMPARE(readThroughHandler(cut, QSize(48, 36)).size(), QSize(48, 36));
 }
 
+void TestRawIOHandler::missingRawDataFails_data()
+{
+    QTest::addColumn<DngWriter::Spec>("spec");
+    QTest::addColumn<QSize>("size");
+    DngWriter::Spec stripped { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    stripped.rawDataStripped = true;
+    QTest::newRow("stripped") << stripped << pictureSize;
+    // LibRaw would allocate the whole sensor first: 2 GB for a few kB at 32768 x 32760.
+    DngWriter::Spec largerSensor { halvesPicture(), 1, DngWriter::Preview::None, {} };
+    largerSensor.declaredSize = QSize(4096, 4096);
+    QTest::newRow("sensor larger than the file") << largerSensor << largerSensor.declaredSize;
+}
+
 // LibRaw gives up on such data without a word and leaves the picture unwritten: whatever the
 // memory held before, pieces of earlier pictures among it.
-void TestRawIOHandler::strippedRawDataFails()
+void TestRawIOHandler::missingRawDataFails()
 {
-    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::None, {} };
-    spec.rawDataStripped = true;
+    QFETCH(DngWriter::Spec, spec);
+    QFETCH(QSize, size);
     OpenHandler open(DngWriter::dngFile(spec));
-    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), size);
     QImage image;
     QVERIFY(!open.handler.read(&image));
     QVERIFY(image.isNull());
@@ -317,14 +354,7 @@ void TestRawIOHandler::damagedLosslessJpegFails()
     spec.jpegDamage = damage;
     OpenHandler open(DngWriter::dngFile(spec));
     QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), pictureSize);
-    QImage image;
-    QCOMPARE(open.handler.read(&image), decodes);
-    QCOMPARE(image.isNull(), !decodes);
-    if (decodes) {
-        QCOMPARE(image.size(), pictureSize);
-        QVERIFY(isRed(pixelAt(image, 0.5, 0.1)));
-        QVERIFY(isBlue(pixelAt(image, 0.5, 0.9)));
-    }
+    verifyRead(open.handler, decodes);
 }
 
 void TestRawIOHandler::endlessMakerDirectoryIsCut()
@@ -333,6 +363,29 @@ void TestRawIOHandler::endlessMakerDirectoryIsCut()
     QVERIFY(!open.handler.canRead());
     QImage image;
     QVERIFY(!open.handler.read(&image));
+}
+
+void TestRawIOHandler::metadataBlockMustFitTheFile_data()
+{
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<bool>("readable");
+    const quint32 fileSize = quint32(withMetadataBlock(1).size());
+    QTest::newRow("a few bytes") << 64u << true;
+    QTest::newRow("the whole file") << fileSize << true;
+    QTest::newRow("a byte longer than the file") << fileSize + 1 << false;
+    QTest::newRow("far past the end") << 64u * 1024 * 1024 << false;
+}
+
+// LibRaw allocates the block whole when it unpacks, at whatever length the file declares (a
+// damaged one asked for 3.2 GB): such a file is refused when opened, before any decoding.
+void TestRawIOHandler::metadataBlockMustFitTheFile()
+{
+    QFETCH(quint32, length);
+    QFETCH(bool, readable);
+    OpenHandler open(withMetadataBlock(length));
+    QCOMPARE(open.handler.canRead(), readable);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), readable ? pictureSize : noSize);
+    verifyRead(open.handler, readable);
 }
 
 void TestRawIOHandler::sequentialDeviceIsNeverRead()

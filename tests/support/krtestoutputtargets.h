@@ -1,0 +1,80 @@
+#pragma once
+
+#include "krtestfiles.h"
+#include "krtestroot.h"
+#include "krtesttmpfs.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace krtest {
+
+// Every row's conversion makes its images this wide (enlarging small ones), so that a file
+// holding one shows it: the inputs and the files output names lead to are of other widths.
+constexpr int targetWidth = 200;
+
+// Makes a conversion's images targetWidth wide.
+template<typename ConvertSettings>
+void resizeToTargetWidth(ConvertSettings &settings)
+{
+    settings.resizeEnabled = true;
+    settings.resizeMode = ConvertSettings::ByWidth;
+    settings.resizeWidth = targetWidth;
+    settings.enlargeSmall = true;
+}
+
+// The table of what an output name can lead to, the same for the batch and the export. Columns:
+// inputs (relative to the fixture's root; the export takes the first), outputFolder, overwrite
+// (the export always replaces), entries laid out after the base files (as makeEntries takes them;
+// "name|" is a named pipe), the file reached whose identity must stay (watched, may be empty) and
+// whether its inode stays too (an own file of one name may be replaced), the files that end up
+// holding a converted image (changed), whether the conversion fails, and how the watched file
+// and its folder are set up.
+// Base files: in/a.png (600 x 500), in/a.tif (two pages of 64 x 48), z/real.png (40 x 30).
+void addOutputTargetColumns();
+// The rows; the batch's own (overwrite off, more than one input) only when batch is set.
+void addOutputTargetRows(bool batch);
+
+// Lays out the current row of that table under root and checks what the run left.
+class OutputTargets
+{
+public:
+    explicit OutputTargets(const QString &root);
+
+    // Empty once laid out, else why the row cannot run here.
+    QString unavailable() const { return m_unavailable; }
+    // The row cannot run without root.
+    bool needsRoot() const { return m_needsRoot; }
+    // The user the run must act as (nobody) when the row says so; null otherwise.
+    std::unique_ptr<ActingAs> actor() const;
+    QString path(const QString &relative) const { return m_root + '/' + relative; }
+    bool failed() const;
+    // Checks everything the run left under the root against what the row expects.
+    void verify() const;
+
+private:
+    void layOut();
+    void setUpWatched();
+
+    QString m_root;
+    QString m_unavailable;
+    bool m_needsRoot = false;
+    std::unique_ptr<PrivateTmpfs> m_tmpfs;
+    QMap<QString, QByteArray> m_before;
+    FileIdentity m_watched;
+};
+
+} // namespace krtest
+
+// Ends a row of the table that cannot run here: a skip, or, for want of root where the run must
+// carry out root rows, a failure.
+#define KR_SKIP_UNAVAILABLE_TARGET(targets)                                                        \
+    do {                                                                                           \
+        if ((targets).needsRoot() && !(targets).unavailable().isEmpty())                           \
+            KR_ROOT_ROW_CANNOT_RUN((targets).unavailable());                                       \
+        if (!(targets).unavailable().isEmpty())                                                    \
+            QSKIP(qPrintable((targets).unavailable()));                                            \
+    } while (false)
