@@ -8,26 +8,14 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-corpus=${CORPUS_DIR:-$root/../shared/corpus}
 krbatch=$build/bench/krbatch
 threads=${THREADS:-$(nproc)}
 
 "$root/scripts/install-packages.sh" time || { echo "memory.sh: cannot install time" >&2; exit 0; }
 [ -x "$krbatch" ] || { echo "memory.sh: build krbatch first ($krbatch)" >&2; exit 0; }
-seed=$(ls "$corpus"/jpeg_photos/* 2>/dev/null | head -1)
-[ -n "$seed" ] || { echo "memory.sh: no photo in $corpus/jpeg_photos" >&2; exit 0; }
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen
-
-# krbatch resizes the seed photo to width x height, as JPEG, into folder.
-make_photo() { # width height folder
-    mkdir -p "$3"
-    "$krbatch" --threads 1 --set resizeEnabled=1 --set resizeMode=3 --set resizeWidth="$1" \
-        --set resizeHeight="$2" --set enlargeSmall=1 --set jpegQuality=80 --out "$3" \
-        "$seed" >/dev/null
-}
+. "$root/bench/krbatchruns.sh"
 
 copies() { # source count prefix folder
     for i in $(seq 1 "$2"); do cp "$1" "$4/$3$i.${1##*.}"; done
@@ -41,21 +29,8 @@ copies "$work/make-small"/*.jpg 40 small "$work/scans"
 echo 'AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY=' | base64 -d >"$work/screen.gif"
 copies "$work/screen.gif" 8 screen "$work/gifs"
 
-# Prints one row: case, threads, seconds, peak resident MB.
-measure() { # case threads folder-of-inputs
-    local out=$work/out-$RANDOM
-    mkdir -p "$out"
-    local report
-    report=$( { /usr/bin/time -f 'peak %M' "$krbatch" --threads "$2" --out "$out" "$3"/* \
-        >"$work/log"; } 2>&1 | grep '^peak')
-    local seconds
-    seconds=$(grep -o 'seconds [0-9.]*' "$work/log" | cut -d' ' -f2)
-    printf '| %s | %s | %s | %d |\n' "$1" "$2" "$seconds" $(( ${report#peak } / 1024 ))
-    rm -rf "$out"
-}
-
-echo "| case | threads | seconds | peak MB |"
-echo "|---|---:|---:|---:|"
+echo "| case | threads | seconds | peak MB | outputs |"
+echo "|---|---:|---:|---:|---:|"
 for count in 1 "$threads"; do
     measure "6 scans of 16000 x 16000 among 40 photos of 1600 x 1200" "$count" "$work/scans"
 done

@@ -11,6 +11,7 @@
 #include "krimageutils.h"
 #include "kroutputfiles.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
@@ -75,7 +76,8 @@ void KRExportThread::run()
 bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
-    const bool written = writeStill(converted(m_image), path, files);
+    const bool written
+        = outputHolds(m_image.size(), path) && writeStill(converted(m_image), path, files);
     emit saving(1);
     return written;
 }
@@ -99,11 +101,15 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
+    const int format = m_settings.format;
+    if (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp)
+        return false;
     KRFrameReader reader(m_imageFile->absoluteFilePath());
     const int count = reader.imageCount();
+    if (!outputHolds(reader.orientedSize(), path))
+        return false;
     const QImage first = converted(reader.readFrame(1));
-    const int format = m_settings.format;
-    if (first.isNull() || (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp))
+    if (first.isNull())
         return false;
     KRAnimationWriter writer(format, m_settings.duration, m_settings.webpQuality);
     bool added = false;
@@ -136,6 +142,23 @@ bool KRExportThread::writeStill(const QImage &image, const QString &path,
                                                                          : m_settings.jpegQuality;
         return KRImageSavingHelper(QString(), quality).save(image, *file);
     });
+}
+
+// What the export makes of an image of that size, converted when asked, known before it is
+// decoded or converted; a size not known yet is left to the writer.
+bool KRExportThread::outputHolds(const QSize &source, const QString &path) const
+{
+    if (source.isEmpty())
+        return true;
+    const KRConvertSettings &convert = *KRConvertSettings::instance();
+    const QSize size = m_settings.applySettings
+        ? KRConvertEngine::outputSize(source.width(), source.height(), convert)
+        : source;
+    if (KRSavingHeler::holds(m_settings.format, size))
+        return true;
+    qWarning().noquote() << "Cannot write as" << fileSuffix(m_settings.format) + ':' << path
+                         << size;
+    return false;
 }
 
 QImage KRExportThread::converted(const QImage &image) const

@@ -42,6 +42,7 @@ private:
     bool exportAnimation(QString &path, KROutputFiles &files);
     bool addFrame(KRAnimationWriter &writer, const QImage &image) const;
     bool writeStill(const QImage &image, const QString &path, KROutputFiles &files) const;
+    bool outputHolds(const QSize &source, const QString &path) const;
     QImage converted(const QImage &image) const;
 
     KRImageFile *m_imageFile;

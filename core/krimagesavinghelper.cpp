@@ -1,13 +1,18 @@
 #include "krimagesavinghelper.h"
 
 #include "krdefinedimage.h"
+#include "krwebpsavinghelper.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSize>
 
 namespace {
+
+// libjpeg's JPEG_MAX_DIMENSION.
+constexpr int maxJpegSide = 65500;
 
 // Bytes the disk refused may sit in the file's buffer: they only show in its error state once it
 // is closed.
@@ -31,6 +36,16 @@ KRImageSavingHelper::KRImageSavingHelper(const QString &author, int quality)
     : m_author(author)
     , m_quality(quality)
 { }
+
+bool KRImageSavingHelper::holds(const QSize &size, const QString &suffix)
+{
+    const QString format = suffix.toLower();
+    if (format == QLatin1String("webp"))
+        return KRWebpSavingHelper::holdsCanvas(size);
+    if (format == QLatin1String("jpg") || format == QLatin1String("jpeg"))
+        return size.width() <= maxJpegSide && size.height() <= maxJpegSide;
+    return true;
+}
 
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {

@@ -5,12 +5,17 @@
 #include <QString>
 
 class QFile;
+class QSize;
 
 // Writes one still image in the format its file suffix names (JPEG, PNG, BMP, WebP).
 class KRImageSavingHelper : public KRSavingHeler
 {
 public:
     explicit KRImageSavingHelper(const QString &author = QString(), int quality = 90);
+
+    // Whether the writer of the format that suffix names takes an image of that size, whatever
+    // its pixels: libjpeg stops at 65500 pixels a side, libwebp at 16383.
+    static bool holds(const QSize &size, const QString &suffix);
 
     // True if every byte reached the file. A failed write leaves no file behind; a file the
     // writer never opened (an image it refuses, a path it cannot open) is left as it was.

@@ -125,12 +125,13 @@ HeaderImage readerHeader(QImageReader &reader)
 
 // libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
 // held to what a 32-bit image at the pixel limit takes.
-bool warnsOversizedTiffBlocks(QImageReader &reader)
+bool warnsOversizedTiffBlocks(QImageReader &reader, KRTiffBlocks *blocks)
 {
     if (reader.format() != "tiff" || !reader.device())
         return false;
-    const qint64 block
-        = KRTiffDecoding::largestBlock(*reader.device(), reader.currentImageNumber());
+    const int image = reader.currentImageNumber();
+    const qint64 block = blocks ? blocks->largestBlock(image)
+                                : KRTiffDecoding::largestBlock(*reader.device(), image);
     if (block <= maxImagePixels * 4)
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << block
@@ -151,7 +152,7 @@ QImage clearedCanvas(QImageReader &reader)
 {
     if (!isBitmap(reader))
         return QImage();
-    QImage canvas(uprightSize(reader), reader.imageFormat());
+    QImage canvas(storedSize(reader), reader.imageFormat());
     if (canvas.depth() <= 8)
         canvas.fill(0u);
     else
@@ -213,7 +214,7 @@ bool exceedsPixelLimit(const QSize &size)
         || qint64(size.width()) * size.height() > maxImagePixels;
 }
 
-QSize uprightSize(const QImageReader &reader)
+QSize storedSize(const QImageReader &reader)
 {
     const QSize size = reader.size();
     if (!isBitmap(reader) || size.height() >= 0)
@@ -229,7 +230,7 @@ QSize declaredSize(QImageReader &reader)
         if (canvas.isValid())
             return canvas;
     }
-    return uprightSize(reader);
+    return storedSize(reader);
 }
 
 bool exceedsPixelLimit(const HeaderImage &header)
@@ -245,14 +246,14 @@ HeaderImage headerImage(const QString &path)
     return measuredHeader(decodingFormat(path, file), file);
 }
 
-bool declaresOversizedImage(QImageReader &reader)
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
     // Qt's MNG and ICNS readers tell no size before decoding; their files' headers do. (Its GIF
     // reader declares a frame, and lays out no screen of 2^28 pixels or more.)
     const QSize declared = declaredSize(reader);
     const bool oversized = declared.isValid() ? warnsOversized(reader, declared)
                                               : warnsOversized(reader, readerHeader(reader));
-    return oversized || warnsOversizedTiffBlocks(reader);
+    return oversized || warnsOversizedTiffBlocks(reader, tiffBlocks);
 }
 
 void createImagePlugins()
@@ -293,9 +294,9 @@ QImage inPixels(QImage image)
     return image;
 }
 
-QImage readWithinLimit(QImageReader &reader)
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
-    if (declaresOversizedImage(reader))
+    if (declaresOversizedImage(reader, tiffBlocks))
         return QImage();
     const QImage image = inPixels(readDefined(reader));
     return warnsOversized(reader, image.size()) ? QImage() : image;

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class KRTiffBlocks;
 class QImage;
 class QImageReader;
 class QRect;
@@ -24,9 +25,10 @@ bool exceedsPixelLimit(const QSize &size);
 // canvas of an animation as soon as it is asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
 
-// The reader's size, as asked of it (unknown when it does not tell); a top-down BMP's height,
-// which Qt's reader tells negative as the file stores it, made positive.
-QSize uprightSize(const QImageReader &reader);
+// The size the reader's image is stored at, before any orientation turns it, as asked of the
+// reader (unknown when it does not tell); a top-down BMP's height, which Qt's reader tells
+// negative as the file stores it, made positive.
+QSize storedSize(const QImageReader &reader);
 
 // What a file's header declares before Qt's reader decodes it, for the readers that lay out
 // more than they tell (GIF, WebP) or tell nothing before decoding (MNG, ICNS).
@@ -55,8 +57,9 @@ HeaderImage headerImage(const QString &path);
 // True, with a warning, when the reader's next image declares a size over the pixel budget (for a
 // reader that declares none, its file's header read for that reader: the frame and embedded
 // images of an MNG, any image of an ICNS file), or when it is a TIFF image whose decoding would
-// set aside more memory than that budget.
-bool declaresOversizedImage(QImageReader &reader);
+// set aside more memory than that budget. A reader that goes through the images of a file passes
+// the TIFF layouts it keeps; without them, the file's directories are read up to the image.
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 
 // The image with a device pixel ratio of 1, sharing its pixels: whatever a file was called
 // ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
@@ -65,8 +68,8 @@ QImage inPixels(QImage image);
 // The reader's next image, or null without decoding when its declared size is over the budget;
 // null too when a reader that declares no size decodes an image over the budget.
 // Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
-// where anything is drawn on the image.
-QImage readWithinLimit(QImageReader &reader);
+// where anything is drawn on the image. tiffBlocks as for declaresOversizedImage.
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 
 // Creates every image-format plug-in's instance, once; every worker's constructor calls it, on
 // the thread that starts the worker. Qt creates a plug-in's instance the first time it is asked

@@ -1,5 +1,10 @@
 #include "krsavingheler.h"
 
+#include "krconvertsettings.h"
+#include "krgifsavinghelper.h"
+#include "krimagesavinghelper.h"
+#include "krimageutils.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -12,6 +17,16 @@ QImage KRSavingHeler::letterbox(int width, int height, const QImage &image) cons
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.drawImage((width - image.width()) / 2, (height - image.height()) / 2, image);
     return canvas;
+}
+
+// The GIF encoder writes stills and animations alike; libwebp holds the same sides in both.
+bool KRSavingHeler::holds(int format, const QSize &size)
+{
+    if (KRImageUtils::exceedsPixelLimit(size))
+        return false;
+    if (format == KRConvertSettings::Gif)
+        return KRGifSavingHelper::holdsCanvas(size);
+    return KRImageSavingHelper::holds(size, KRConvertSettings::suffixOfFormat(format));
 }
 
 QImage KRSavingHeler::fitToCanvas(int width, int height, const QImage &image) const

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+class QSize;
 class QString;
 
 // Base of the saving helpers: fits a frame of another size onto an animation's canvas.
@@ -13,6 +14,11 @@ public:
     // A new width x height image (RGBA byte order) on opaque black, with image drawn unscaled
     // and centred; what overhangs is cut off.
     virtual QImage letterbox(int width, int height, const QImage &image) const;
+
+    // Whether an output of the format (an index as KRConvertSettings::format) can be written at
+    // that size, as a still or an animation: within the pixel limit, and what the format holds.
+    // Known before anything is decoded, it spares decoding a file whose output would fail.
+    static bool holds(int format, const QSize &size);
 
 protected:
     // Scales image to the canvas width (aspect ratio kept) and letterboxes it, unless it

@@ -85,22 +85,67 @@ qint64 blockOf(TIFF *tiff)
     return planes == PLANARCONFIG_SEPARATE ? block * std::clamp<qint64>(samples, 1, 4) : block;
 }
 
+// The largest block of every image from the first to last, or to the end when last is negative,
+// in one pass over the directories. A directory libtiff cannot read counts as an image of 0 bytes,
+// as it counts for Qt's reader, which skips to an image without reading those before it.
+QVector<qint64> blocksUpTo(TIFF *tiff, int last)
+{
+    QVector<qint64> blocks { blockOf(tiff) };
+    while (!TIFFLastDirectory(tiff) && (last < 0 || blocks.size() <= last)) {
+        const tdir_t before = TIFFCurrentDirectory(tiff);
+        const bool read = TIFFReadDirectory(tiff);
+        // The chain is cut, or loops back.
+        if (!read && TIFFCurrentDirectory(tiff) == before)
+            break;
+        blocks.append(read ? blockOf(tiff) : 0);
+    }
+    return blocks;
+}
+
+// Empty when the device holds no TIFF.
+QVector<qint64> readBlocks(QIODevice &device, int last)
+{
+    if (!device.isOpen() || device.isSequential())
+        return {};
+    const qint64 position = device.pos();
+    QVector<qint64> blocks;
+    // libtiff reads the header from where the device stands.
+    if (device.seek(0)) {
+        const auto tiff = openQuietly(device);
+        if (tiff)
+            blocks = blocksUpTo(tiff.get(), last);
+    }
+    device.seek(position);
+    return blocks;
+}
+
 } // namespace
 
 qint64 largestBlock(QIODevice &device, int image)
 {
-    if (!device.isOpen() || device.isSequential() || image < 0)
-        return 0;
-    const qint64 position = device.pos();
-    qint64 block = 0;
-    // libtiff reads the header from where the device stands.
-    if (device.seek(0)) {
-        const auto tiff = openQuietly(device);
-        if (tiff && TIFFSetDirectory(tiff.get(), tdir_t(image)))
-            block = blockOf(tiff.get());
-    }
-    device.seek(position);
-    return block;
+    return image < 0 ? 0 : readBlocks(device, image).value(image);
 }
 
 } // namespace KRTiffDecoding
+
+KRTiffBlocks::KRTiffBlocks(QIODevice *device)
+    : m_device(device)
+{ }
+
+qint64 KRTiffBlocks::largestBlock(int image)
+{
+    return blocks().value(image);
+}
+
+qint64 KRTiffBlocks::largestBlock()
+{
+    const QVector<qint64> all = blocks();
+    return all.isEmpty() ? 0 : *std::max_element(all.cbegin(), all.cend());
+}
+
+QVector<qint64> KRTiffBlocks::blocks()
+{
+    if (!m_blocks && m_device->isOpen())
+        m_blocks = KRTiffDecoding::readBlocks(*m_device, -1);
+    return m_blocks.value_or(QVector<qint64>());
+}

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Adds one frame at timestamp; the picture is always freed.
+// Adds one frame at timestamp; the picture is always freed. modesOverflowed tells whether a
+// lossy frame failed because VP8's first partition, which holds the prediction modes of every
+// 16 x 16 block, would be over its 512 KiB.
 bool addPicture(WebPAnimEncoder *encoder, const QImage &argb, int timestamp,
-                const WebPConfig &config)
+                const WebPConfig &config, bool &modesOverflowed)
 {
     WebPPicture picture;
     if (!WebPPictureInit(&picture))
@@ -20,6 +22,7 @@ bool addPicture(WebPAnimEncoder *encoder, const QImage &argb, int timestamp,
     picture.height = argb.height();
     const bool added = WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine())
         && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    modesOverflowed = !added && picture.error_code == VP8_ENC_ERROR_PARTITION0_OVERFLOW;
     WebPPictureFree(&picture);
     return added;
 }
@@ -40,8 +43,17 @@ bool KRWebpSavingHelper::begin(int width, int height, const QString &path)
     return begin(width, height, std::make_unique<QFile>(path));
 }
 
+bool KRWebpSavingHelper::holdsCanvas(const QSize &canvas)
+{
+    return canvas.width() >= 1 && canvas.height() >= 1 && canvas.width() <= WEBP_MAX_DIMENSION
+        && canvas.height() <= WEBP_MAX_DIMENSION;
+}
+
+// The encoder takes any canvas of under 2^32 pixels; only its frames are held to the sides.
 bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> file)
 {
+    if (!holdsCanvas({ width, height }))
+        return false;
     if (!file->isOpen() && !file->open(QIODevice::WriteOnly))
         return false;
     if (WebPAnimEncoderOptionsInit(&m_options))
@@ -55,6 +67,8 @@ bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> fil
     m_width = width;
     m_height = height;
     m_timestamp = 0;
+    m_framesAdded = 0;
+    m_losslessOnly = false;
     return true;
 }
 
@@ -70,12 +84,28 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
     }
     WebPConfig config;
     const bool configured = WebPConfigInit(&config);
-    config.lossless = lossless ? 1 : 0;
+    config.lossless = lossless || m_losslessOnly ? 1 : 0;
     config.quality = float(quality);
     if (image.size() != QSize(m_width, m_height))
         image = fitToCanvas(m_width, m_height, image).convertToFormat(QImage::Format_ARGB32);
-    const bool added = configured && addPicture(m_encoder.get(), image, m_timestamp, config);
+    const bool added = configured && add(image, config);
     m_timestamp += duration;
+    return added;
+}
+
+// A large lossy picture can need more than VP8's first partition holds (a photograph of
+// 16000 x 16000 does); lossless has no such partition. Only a first frame is tried again:
+// libwebp lengthens the frame before the one it is given, even when it fails to add that one.
+bool KRWebpSavingHelper::add(const QImage &argb, WebPConfig config)
+{
+    bool overflowed = false;
+    bool added = addPicture(m_encoder.get(), argb, m_timestamp, config, overflowed);
+    if (overflowed && m_framesAdded == 0) {
+        m_losslessOnly = true;
+        config.lossless = 1;
+        added = addPicture(m_encoder.get(), argb, m_timestamp, config, overflowed);
+    }
+    m_framesAdded += added ? 1 : 0;
     return added;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <memory>
@@ -17,18 +18,26 @@ public:
     KRWebpSavingHelper();
     ~KRWebpSavingHelper() override;
 
-    // False if the file cannot be opened or the encoder cannot be made.
+    // Whether libwebp holds a canvas of that size: 1 to 16383 pixels a side.
+    static bool holdsCanvas(const QSize &canvas);
+
+    // False if the canvas is larger than libwebp holds, the file cannot be opened or the encoder
+    // cannot be made. A refused canvas leaves the file as it was.
     bool begin(int width, int height, const QString &path);
     // The same into file, opened here unless it is open already; the helper keeps it until end.
     bool begin(int width, int height, std::unique_ptr<QFile> file);
     // image is replaced by its converted, canvas-fitted form. The next frame starts duration
-    // milliseconds later, whether or not libwebp accepted this one.
+    // milliseconds later, whether or not libwebp accepted this one. A first frame too large for
+    // lossy VP8 to describe is written lossless, and so is every frame after it.
     bool addFrame(QImage &image, int duration, bool lossless, int quality);
     // True only if the animation was assembled, written whole and the file closed; a failed
     // file is removed.
     bool end();
 
 private:
+    // Adds the frame at the current timestamp.
+    bool add(const QImage &argb, WebPConfig config);
+
     struct EncoderDeleter
     {
         void operator()(WebPAnimEncoder *encoder) const;
@@ -40,4 +49,6 @@ private:
     std::unique_ptr<WebPAnimEncoder, EncoderDeleter> m_encoder;
     std::unique_ptr<QFile> m_file;
     int m_timestamp = 0;
+    int m_framesAdded = 0;
+    bool m_losslessOnly = false;
 };

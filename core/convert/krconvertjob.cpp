@@ -9,6 +9,7 @@
 #include "kroutputfiles.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,22 @@ std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
         + QString::number(QCoreApplication::applicationPid()) + '-';
     return KROutputFiles::createNew(
         [&] { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
+}
+
+qint64 pixelsOf(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+bool writesAnimation(const KRConvertSettings &settings)
+{
+    return settings.format == KRConvertSettings::Gif || settings.format == KRConvertSettings::Webp;
+}
+
+bool startsAsIcns(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "icns";
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -62,7 +79,7 @@ qint64 KRConvertJob::open()
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
-        declared = m_reader->storedSize();
+        declared = m_reader->orientedSize();
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
@@ -72,13 +89,40 @@ qint64 KRConvertJob::open()
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    return std::max({ qint64(declared.width()) * declared.height(),
-                      qint64(converted.width()) * converted.height(), header.pixels });
+    if (outputsTakeTheSizeOfFrameOne(header.measured)
+        && !KRSavingHeler::holds(m_settings.format, converted)) {
+        qWarning().noquote() << "Cannot write as" << m_settings.fileSuffix() + ':' << m_path
+                             << converted;
+        m_outcome = Outcome::Unwritten;
+        m_reader.reset();
+        return 0;
+    }
+    return std::max({ pixelsOf(declared), pixelsOf(converted), header.pixels, tiffBlockPixels() });
+}
+
+// The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
+// whose readers give each at the size of the header; the frames of other files are sized each
+// on its own. The header of an ICNS file gives its largest image, which need not come first.
+bool KRConvertJob::outputsTakeTheSizeOfFrameOne(bool fromHeader) const
+{
+    if (fromHeader)
+        return !startsAsIcns(m_path);
+    return writesAnimation(m_settings) || m_reader->imageCount() <= 1;
+}
+
+// libtiff sets a TIFF's strips or tiles aside whole, however few pixels they make: in the
+// budget's unit, 4 bytes a pixel, rounded up.
+qint64 KRConvertJob::tiffBlockPixels() const
+{
+    return m_reader ? (m_reader->largestTiffBlock() + 3) / 4 : 0;
 }
 
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
+    // Refused by open(), before decoding, for an output it cannot be written to.
+    if (m_outcome == Outcome::Unwritten)
+        return;
     if (!m_reader)
         m_reader = std::make_unique<KRFrameReader>(m_path);
     m_outcome = convert(*m_reader, readFirst(*m_reader, memory), engine, stop);
@@ -101,7 +145,7 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
     if (!reader.canRead())
         return {};
     const QImageIOHandler::Transformations orientation = reader.orientation();
-    const QSize full = reader.storedSize().transposed();
+    const QSize full = reader.orientedSize();
     if (!(orientation & QImageIOHandler::TransformationRotate90) || full.isEmpty()
         || reader.imageCount() > 1)
         return reader.readFirstFrame(memory);
@@ -128,18 +172,13 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
     if (stop)
         return Outcome::Stopped;
     bool written = false;
-    switch (m_settings.format) {
-    case KRConvertSettings::Gif:
-    case KRConvertSettings::Webp:
+    if (writesAnimation(m_settings)) {
         written = writeAnimation(reader, std::move(first), std::max(count, 1), engine, stop);
-        break;
-    default:
-        if (count >= 2) {
-            written = writeFrames(reader, std::move(first), count, engine, stop);
-        } else {
-            writeStill(engine.convert(std::move(first)));
-            written = m_outputs.first().whole;
-        }
+    } else if (count >= 2) {
+        written = writeFrames(reader, std::move(first), count, engine, stop);
+    } else {
+        writeStill(engine.convert(std::move(first)));
+        written = m_outputs.first().whole;
     }
     if (stop)
         return Outcome::Stopped;

@@ -37,10 +37,12 @@ public:
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, the converted size or what its decoder holds (libmng keeps
-    // an MNG's embedded images besides its frame), whichever is larger; unknownSize when
-    // the file does not tell; 0 when it is refused before decoding (no reader can read it, or
-    // it declares a size over the pixel limit). May open the file for run.
+    // decoded: its declared size, the converted size, what its decoder holds (libmng keeps an
+    // MNG's embedded images besides its frame) or what the largest strip or tile of a TIFF file
+    // takes, whichever is the largest; unknownSize when the file does not tell; 0 when it is
+    // refused before decoding (no reader can read it, or it declares a size over the pixel
+    // limit: unreadable; or its converted size is more than the output format holds, or than the
+    // pixel limit: unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
@@ -53,6 +55,8 @@ public:
     void discard();
 
 private:
+    bool outputsTakeTheSizeOfFrameOne(bool fromHeader) const;
+    qint64 tiffBlockPixels() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,

@@ -9,6 +9,7 @@
 
 KRFrameReader::KRFrameReader(const QString &path)
     : m_reader(path)
+    , m_tiffBlocks(m_reader.device())
 {
     m_reader.setAutoTransform(true);
     // Counting makes Qt's WebP reader lay out the whole canvas, so its header is checked first.
@@ -24,7 +25,19 @@ QImage KRFrameReader::readFrame(int frame)
     if (m_refused)
         return QImage();
     m_reader.jumpToImage(frame - 1);
-    return KRImageUtils::readWithinLimit(m_reader);
+    return KRImageUtils::readWithinLimit(m_reader, &m_tiffBlocks);
+}
+
+qint64 KRFrameReader::largestTiffBlock()
+{
+    return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
+}
+
+QSize KRFrameReader::orientedSize() const
+{
+    const QSize stored = storedSize();
+    const bool turned = stored.isValid() && orientation() & QImageIOHandler::TransformationRotate90;
+    return turned ? stored.transposed() : stored;
 }
 
 bool KRFrameReader::readStoredOrientation()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "krimageutils.h"
+#include "krtiffdecoding.h"
+
 #include <QImage>
 #include <QImageReader>
-
-#include "krimageutils.h"
 
 #include <cstdlib>
 #include <memory>
@@ -29,11 +30,13 @@ public:
 
     // The stored size and the turn or mirror that makes it upright (its EXIF orientation). No
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
-    QSize storedSize() const
-    {
-        return m_refused ? QSize() : KRImageUtils::uprightSize(m_reader);
-    }
+    QSize storedSize() const { return m_refused ? QSize() : KRImageUtils::storedSize(m_reader); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
+    // The size of frame 1 as read: the stored size, turned by its orientation.
+    QSize orientedSize() const;
+    // The most memory, in bytes, that libtiff sets aside at once to decode any image of a TIFF
+    // file, however small its pictures; 0 for any other file.
+    qint64 largestTiffBlock();
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();
 
@@ -53,6 +56,8 @@ public:
 
 private:
     QImageReader m_reader;
+    // The layouts of a TIFF's images, read once for all of them.
+    KRTiffBlocks m_tiffBlocks;
     bool m_refused;
     bool m_readable;
     int m_count;

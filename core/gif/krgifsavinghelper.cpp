@@ -3,6 +3,7 @@
 #include "gifencoder.h"
 
 #include <QFile>
+#include <QSize>
 
 #include <cstdio>
 #include <unistd.h>
@@ -39,7 +40,7 @@ bool KRGifSavingHelper::begin(int width, int height, const QString &path, int de
 // Sizes are checked before the file is opened, so that a refused canvas leaves any file as it was.
 bool KRGifSavingHelper::begin(int width, int height, QFile &file, int delay)
 {
-    if (width < minimumSide || height < minimumSide || !GifEncoder::fitsFormat(width, height))
+    if (!holdsCanvas({ width, height }))
         return false;
     if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
         return false;
@@ -68,6 +69,12 @@ bool KRGifSavingHelper::end()
     if (!closed)
         removePartialFile(m_path);
     return closed;
+}
+
+bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
+{
+    return canvas.width() >= minimumSide && canvas.height() >= minimumSide
+        && GifEncoder::fitsFormat(canvas.width(), canvas.height());
 }
 
 bool KRGifSavingHelper::saveImage(const QImage &image, const QString &path, int delay)

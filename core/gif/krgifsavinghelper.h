@@ -8,6 +8,7 @@
 
 class GifEncoder;
 class QFile;
+class QSize;
 
 // Writes an animated (or one-frame) GIF through GifEncoder. Canvases under 16 x 16 are refused.
 class KRGifSavingHelper : public KRSavingHeler
@@ -24,6 +25,9 @@ public:
     bool addFrame(QImage &image, int delay);
     // True only if every byte reached the file; a failed file is removed.
     bool end();
+
+    // Whether a GIF holds a canvas of that size: 16 to 65535 pixels a side.
+    static bool holdsCanvas(const QSize &canvas);
 
     static bool saveImage(const QImage &image, const QString &path, int delay);
     static bool saveImage(const QImage &image, QFile &file, int delay);

@@ -133,6 +133,8 @@ private slots:
     void unwritableFrameFailsAllFrames();
     void canvasBeyondThePixelLimitFailsTheExport_data();
     void canvasBeyondThePixelLimitFailsTheExport();
+    void sizeTheFormatCannotHoldFailsUnread_data();
+    void sizeTheFormatCannotHoldFailsUnread();
     void exportUnderTheInputsOwnName();
     void failedExportUnderTheInputsOwnNameKeepsIt();
     void convertSettingsOnlyWhenAsked_data();
@@ -491,6 +493,51 @@ void TestKRExportThread::canvasBeyondThePixelLimitFailsTheExport()
     QVERIFY(!record.success);
     QVERIFY(outputFiles().isEmpty());
     QVERIFY(!m_log->messages().filter("Image too large:").isEmpty());
+}
+
+void TestKRExportThread::sizeTheFormatCannotHoldFailsUnread_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("enlargedTo");
+    const int current = KRExportSettings::CurrentFrame;
+    const int animation = KRExportSettings::Animation;
+    const int webp = KRConvertSettings::Webp;
+    QTest::newRow("current frame, WebP") << current << webp << QSize(16384, 16) << 0;
+    QTest::newRow("current frame, JPEG")
+        << current << int(KRConvertSettings::Jpeg) << QSize(16, 65501) << 0;
+    QTest::newRow("current frame, GIF")
+        << current << int(KRConvertSettings::Gif) << QSize(15, 64) << 0;
+    QTest::newRow("current frame enlarged, WebP") << current << webp << QSize(100, 16) << 16400;
+    QTest::newRow("animation, WebP") << animation << webp << QSize(16, 16384) << 0;
+    QTest::newRow("animation, GIF") << animation << int(KRConvertSettings::Gif) << QSize(8, 8) << 0;
+    QTest::newRow("animation enlarged, WebP") << animation << webp << QSize(100, 16) << 16400;
+}
+
+// The shown frame or the file's first frame is not converted, or not read, when the output format
+// cannot hold what it would become; the export fails as it would once they are.
+void TestKRExportThread::sizeTheFormatCannotHoldFailsUnread()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    QFETCH(QSize, size);
+    QFETCH(int, enlargedTo);
+    const QString path
+        = krtest::writeFile(input("sized.png"), ImageBytes::encoded(filled(size, Qt::red), "PNG"));
+    KRExportSettings settings = request(option, format);
+    settings.applySettings = enlargedTo > 0;
+    KRConvertSettings &convert = *KRConvertSettings::instance();
+    convert.resizeEnabled = true;
+    convert.resizeMode = KRConvertSettings::ByWidth;
+    convert.resizeWidth = enlargedTo;
+    convert.enlargeSmall = true;
+    const ExportRecord record = runExport(path, settings, filled(size, Qt::red));
+    QCOMPARE(record.finished, 1);
+    QVERIFY(!record.success);
+    QVERIFY(outputFiles().isEmpty());
+    const QString suffix = KRExportThread::fileSuffix(format);
+    QCOMPARE(m_log->messages().filter("Cannot write as " + suffix + ':').size(), 1);
 }
 
 // The first export of a file suggests its own folder and name: the animation must be read whole

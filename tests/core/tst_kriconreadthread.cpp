@@ -226,6 +226,9 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     QTest::newRow("TIFF strips beyond the pixel budget")
         << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })
         << QSize(65535, 900) << 1;
+    QTest::newRow("TIFF strips a byte beyond the pixel budget")
+        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() })
+        << ImageBytes::stripsOverTheLimit().size << 1;
     // Qt's MNG and ICNS readers tell no size: their headers do, read as those readers read them.
     const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
     QTest::newRow("an MNG named .gif embedding a large image")

@@ -249,6 +249,8 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
     // one strip before failing.
     QTest::newRow("TIFF of huge strips")
         << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } });
+    QTest::newRow("TIFF in strips of a byte more than the pixel limit takes")
+        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() });
     const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
     QTest::newRow("an MNG named .gif embedding a large image")
         << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8));

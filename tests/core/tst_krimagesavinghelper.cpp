@@ -55,6 +55,8 @@ private slots:
     void pngIsCompressedWhateverTheQuality();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
+    void holdsWhatItsWriterTakes_data();
+    void holdsWhatItsWriterTakes();
     void refusedImageKeepsExistingFile();
     void failedWriteRemovesPartialFile_data();
     void failedWriteRemovesPartialFile();
@@ -148,6 +150,33 @@ void TestKRImageSavingHelper::failuresLeaveNoFile()
     const QString path = m_dir->filePath(fileName);
     QVERIFY(!KRImageSavingHelper().save(nullImage ? QImage() : image, path));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestKRImageSavingHelper::holdsWhatItsWriterTakes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("JPEG 65500 wide") << QSize(65500, 16) << "jpg" << true;
+    QTest::newRow("JPEG 65501 wide") << QSize(65501, 16) << "jpg" << false;
+    QTest::newRow("JPEG 65501 high") << QSize(16, 65501) << "JPEG" << false;
+    QTest::newRow("WebP 16383 wide") << QSize(16383, 16) << "webp" << true;
+    QTest::newRow("WebP 16384 wide") << QSize(16384, 16) << "webp" << false;
+    QTest::newRow("WebP 16384 high") << QSize(16, 16384) << "webp" << false;
+    QTest::newRow("PNG 65535 wide") << QSize(65535, 16) << "png" << true;
+    QTest::newRow("BMP 65535 high") << QSize(16, 65535) << "bmp" << true;
+}
+
+// What the batch and the export know before decoding is what the writer does.
+void TestKRImageSavingHelper::holdsWhatItsWriterTakes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, suffix);
+    QFETCH(bool, held);
+    QCOMPARE(KRImageSavingHelper::holds(size, suffix), held);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QCOMPARE(KRImageSavingHelper().save(image, m_dir->filePath("a." + suffix)), held);
 }
 
 // With overwrite on, an output that could not be made must not take the old file with it.

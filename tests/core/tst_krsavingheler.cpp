@@ -1,5 +1,6 @@
 #include "krtestmain.h"
 
+#include "krconvertsettings.h"
 #include "krsavingheler.h"
 
 namespace {
@@ -23,6 +24,8 @@ class TestKRSavingHeler : public QObject
 private slots:
     void letterboxCentresOnBlack_data();
     void letterboxCentresOnBlack();
+    void outputFormatsHoldTheirSizes_data();
+    void outputFormatsHoldTheirSizes();
 };
 
 void TestKRSavingHeler::letterboxCentresOnBlack_data()
@@ -54,6 +57,36 @@ void TestKRSavingHeler::letterboxCentresOnBlack()
             QCOMPARE(boxed.pixel(x, y), expected);
         }
     }
+}
+
+void TestKRSavingHeler::outputFormatsHoldTheirSizes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("held");
+    const int jpeg = KRConvertSettings::Jpeg;
+    const int gif = KRConvertSettings::Gif;
+    const int webp = KRConvertSettings::Webp;
+    QTest::newRow("JPEG, 65500 wide") << jpeg << QSize(65500, 16) << true;
+    QTest::newRow("JPEG, 65501 high") << jpeg << QSize(16, 65501) << false;
+    QTest::newRow("format 9 is JPEG, 65501 wide") << 9 << QSize(65501, 16) << false;
+    QTest::newRow("PNG, 65535 wide") << int(KRConvertSettings::Png) << QSize(65535, 16) << true;
+    QTest::newRow("BMP, 65535 high") << int(KRConvertSettings::Bmp) << QSize(16, 65535) << true;
+    QTest::newRow("PNG, over the pixel limit")
+        << int(KRConvertSettings::Png) << QSize(16385, 16384) << false;
+    QTest::newRow("GIF, 16 x 16") << gif << QSize(16, 16) << true;
+    QTest::newRow("GIF, 15 wide") << gif << QSize(15, 64) << false;
+    QTest::newRow("GIF, 65535 wide") << gif << QSize(65535, 16) << true;
+    QTest::newRow("WebP, 16383 high") << webp << QSize(16, 16383) << true;
+    QTest::newRow("WebP, 16384 wide") << webp << QSize(16384, 16) << false;
+}
+
+void TestKRSavingHeler::outputFormatsHoldTheirSizes()
+{
+    QFETCH(int, format);
+    QFETCH(QSize, size);
+    QFETCH(bool, held);
+    QCOMPARE(KRSavingHeler::holds(format, size), held);
 }
 
 KR_TEST_MAIN(TestKRSavingHeler)

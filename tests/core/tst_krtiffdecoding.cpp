@@ -4,10 +4,45 @@
 #include "krtiffdecoding.h"
 
 #include <QBuffer>
+#include <QHash>
 
 using ImageBytes::TiffLayout;
 
 Q_DECLARE_METATYPE(QVector<TiffLayout>)
+
+namespace {
+
+// Counts the reads that start at each position: libtiff reads the header at every walk over the
+// directories.
+class ReadCountingBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    int readsAt(qint64 position) const { return m_reads.value(position); }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        ++m_reads[pos()];
+        return QBuffer::readData(data, size);
+    }
+
+private:
+    QHash<qint64, int> m_reads;
+};
+
+// Pages of 4 x 4, 4 x 5, ...: each image's block tells which it is.
+QVector<TiffLayout> growingPages(int count)
+{
+    QVector<TiffLayout> pages(count, TiffLayout { {} });
+    for (int page = 0; page < count; ++page)
+        pages[page].size = { 4, 4 + page };
+    return pages;
+}
+
+constexpr int growingPageCount = 50;
+
+} // namespace
 
 class TestKRTiffDecoding : public QObject
 {
@@ -17,6 +52,8 @@ private slots:
     void largestBlock_data();
     void largestBlock();
     void devicePositionIsKept();
+    void directoriesAreWalkedOnce_data();
+    void directoriesAreWalkedOnce();
 };
 
 void TestKRTiffDecoding::largestBlock_data()
@@ -43,10 +80,22 @@ void TestKRTiffDecoding::largestBlock_data()
         << tiff({ { { 100, 50 }, 6, 0, {}, true } }) << 0 << qint64(100 * 50 * 4);
     QTest::newRow("65535 samples a pixel")
         << tiff({ hugeSamples }) << 0 << qint64(40) * 65535 * 65535;
+    QTest::newRow("two strips of 2^30 bytes")
+        << tiff({ ImageBytes::stripsAtTheLimit() }) << 0 << (qint64(1) << 30);
+    QTest::newRow("two strips of 2^30 + 1 bytes")
+        << tiff({ ImageBytes::stripsOverTheLimit() }) << 0 << (qint64(1) << 30) + 1;
+    // libtiff reads one uncompressed strip a few rows at a time.
+    QTest::newRow("one uncompressed strip of 2^30 bytes")
+        << tiff({ { { 8192, 16 }, 8192 } }) << 0 << qint64(8192) * 8192;
     QTest::newRow("the second page")
         << tiff({ small, hugeSamples }) << 1 << qint64(40) * 65535 * 65535;
     QTest::newRow("the first page of two") << tiff({ small, hugeSamples }) << 0 << qint64(5000);
     QTest::newRow("beyond the last page") << tiff({ small }) << 1 << qint64(0);
+    // Qt's reader skips to a page without reading the directories before it.
+    const TiffLayout noSamples { { 100, 50 }, 0 };
+    QTest::newRow("a page libtiff cannot read") << tiff({ small, noSamples }) << 1 << qint64(0);
+    QTest::newRow("the page after one libtiff cannot read")
+        << tiff({ small, noSamples, hugeSamples }) << 2 << qint64(40) * 65535 * 65535;
     QTest::newRow("not a TIFF") << QByteArray("GIF89a and more") << 0 << qint64(0);
     QTest::newRow("cut after the header") << tiff({ small }).left(8) << 0 << qint64(0);
 }
@@ -70,6 +119,35 @@ void TestKRTiffDecoding::devicePositionIsKept()
     QVERIFY(device.seek(5));
     QCOMPARE(KRTiffDecoding::largestBlock(device, 0), qint64(100));
     QCOMPARE(device.pos(), qint64(5));
+}
+
+void TestKRTiffDecoding::directoriesAreWalkedOnce_data()
+{
+    QTest::addColumn<QVector<int>>("asked");
+    QVector<int> everyImage;
+    for (int image = 0; image < growingPageCount; ++image)
+        everyImage.append(image);
+    QTest::newRow("every image in turn") << everyImage;
+    QTest::newRow("the largest of all, then every image") << QVector<int> { -1 } + everyImage;
+    QTest::newRow("the last image, then the first") << QVector<int> { growingPageCount - 1, 0 };
+}
+
+// A reader going through the pages of a long file must not walk its directories once a page:
+// the time would grow with the square of their number.
+void TestKRTiffDecoding::directoriesAreWalkedOnce()
+{
+    QFETCH(QVector<int>, asked);
+    QByteArray bytes = ImageBytes::tiffDirectories(growingPages(growingPageCount));
+    ReadCountingBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    KRTiffBlocks blocks(&device);
+    for (const int image : asked) {
+        if (image < 0)
+            QCOMPARE(blocks.largestBlock(), qint64(4 * (4 + growingPageCount - 1)));
+        else
+            QCOMPARE(blocks.largestBlock(image), qint64(4 * (4 + image)));
+    }
+    QCOMPARE(device.readsAt(0), 1);
 }
 
 KR_TEST_MAIN(TestKRTiffDecoding)

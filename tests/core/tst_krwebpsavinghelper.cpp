@@ -72,6 +72,8 @@ private slots:
     void primaryColoursKeepTheirColour_data();
     void primaryColoursKeepTheirColour();
     void nullFrameBecomesBlack();
+    void canvasWithinLibwebpsSides_data();
+    void canvasWithinLibwebpsSides();
     void indicesPastTheColourTableAreOpaqueBlack();
     void unwritablePathFails();
     void failedWriteRemovesPartialFile();
@@ -153,6 +155,30 @@ void TestKRWebpSavingHelper::nullFrameBecomesBlack()
     const Animation animation = decodeAnimation(path);
     QCOMPARE(animation.frames.size(), 1);
     QCOMPARE(animation.frames.first().image.pixel(8, 8), qRgb(0, 0, 0));
+}
+
+void TestKRWebpSavingHelper::canvasWithinLibwebpsSides_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("16383 wide") << QSize(16383, 16) << true;
+    QTest::newRow("16384 wide") << QSize(16384, 16) << false;
+    QTest::newRow("16384 high") << QSize(16, 16384) << false;
+}
+
+// libwebp's encoder takes a larger canvas and refuses each of its frames.
+void TestKRWebpSavingHelper::canvasWithinLibwebpsSides()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(bool, accepted);
+    QCOMPARE(KRWebpSavingHelper::holdsCanvas(canvas), accepted);
+    const QString path = m_dir->filePath("canvas.webp");
+    KRWebpSavingHelper helper;
+    QCOMPARE(helper.begin(canvas.width(), canvas.height(), path), accepted);
+    QImage frame = filled(canvas.width(), canvas.height(), Qt::red);
+    QCOMPARE(helper.addFrame(frame, 100, false, 90), accepted);
+    QCOMPARE(helper.end(), accepted);
+    QCOMPARE(QFileInfo::exists(path), accepted);
 }
 
 // Index 1 of a one-colour table, as a broken file may hold: opaque black, as the other writers

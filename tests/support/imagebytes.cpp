@@ -188,6 +188,16 @@ QByteArray tiffDirectories(const QVector<TiffLayout> &pages)
     return tiffFile(directories);
 }
 
+TiffLayout stripsAtTheLimit()
+{
+    return { { 8192, 32 }, 8192, 16 };
+}
+
+TiffLayout stripsOverTheLimit()
+{
+    return { { 2501, 2642 }, 325, 1321 };
+}
+
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;

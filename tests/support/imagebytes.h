@@ -45,6 +45,13 @@ struct TiffLayout
 // first byte. Enough for a reader to lay the pages out, not to decode them.
 QByteArray tiffDirectories(const QVector<TiffLayout> &pages);
 
+// A page of 8192 x 32 in two strips of 2^30 bytes, what a 32-bit image at the pixel limit takes
+// (8192 samples a pixel); the largest that is read. libtiff would read one uncompressed strip a
+// few rows at a time.
+TiffLayout stripsAtTheLimit();
+// A page of 2501 x 2642 in two strips of 2^30 + 1 bytes (325 samples a pixel).
+TiffLayout stripsOverTheLimit();
+
 // A JPEG of the image with an EXIF block holding the orientation tag.
 QByteArray jpegWithOrientation(const QImage &image, int orientation);
 

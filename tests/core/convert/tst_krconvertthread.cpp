@@ -9,6 +9,7 @@
 #include "krconvertthread.h"
 #include "krframereader.h"
 #include "krgifsavinghelper.h"
+#include "krlogcapture.h"
 #include "kroutputfiles.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <atomic>
 #include <condition_variable>
@@ -184,6 +186,7 @@ public:
     void decode(bool sized)
     {
         std::unique_lock lock(m_mutex);
+        ++m_decoded;
         ++m_decoding;
         m_unsizedDecoding += sized ? 0 : 1;
         m_mostAtOnce = std::max(m_mostAtOnce, m_decoding);
@@ -212,6 +215,8 @@ public:
         m_changed.notify_all();
     }
     int held() const { return locked(m_held); }
+    // Every decode so far.
+    int decoded() const { return locked(m_decoded); }
     int mostAtOnce() const { return locked(m_mostAtOnce); }
     bool unsizedShared() const { return locked(m_unsizedShared); }
 
@@ -228,6 +233,7 @@ private:
     bool m_holding = false;
     int m_held = 0;
     int m_round = 0;
+    int m_decoded = 0;
     int m_decoding = 0;
     int m_unsizedDecoding = 0;
     int m_mostAtOnce = 0;
@@ -350,6 +356,8 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void jobMeasuresAPhotoUpright_data();
+    void jobMeasuresAPhotoUpright();
     void iconAndMngFilesConvert_data();
     void iconAndMngFilesConvert();
     void decodesStayWithinThePixelBudget_data();
@@ -751,26 +759,42 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
     QTest::addColumn<int>("resizeBy");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<int>("decodes");
 
+    // Sides the output format cannot hold, known before decoding.
+    const QMap<int, QString> beyondTheFormat = { { KRConvertSettings::Jpeg, "65501x16.krsized" },
+                                                 { KRConvertSettings::Gif, "15x64.krsized" },
+                                                 { KRConvertSettings::Webp, "16x16384.krsized" } };
     for (const int format :
          { KRConvertSettings::Jpeg, KRConvertSettings::Gif, KRConvertSettings::Webp }) {
         const QString suffix = KRConvertSettings::suffixOfFormat(format);
+        const QStringList unwritten { "Cannot write as " + suffix + ':', "Cannot write:" };
         // 162 bytes of animated WebP declaring a canvas of 6815760 x 119 pixels.
         QTest::addRow("canvas beyond the limit, %s", qPrintable(suffix))
-            << "canvas.webp" << -1 << 0 << format << "next." + suffix;
+            << "canvas.webp" << -1 << 0 << format << "next." + suffix
+            << QStringList { "Image too large:", "Cannot read:" } << 0;
         // 1000 x 1000 enlarged 17 times: 289 million pixels.
         QTest::addRow("enlarged beyond the limit, %s", qPrintable(suffix))
             << "large.png" << int(KRConvertSettings::ByPercentage) << 1700 << format
-            << "next." + suffix;
+            << "next." + suffix << unwritten << 0;
         // 65536 pixels wide, known only once decoded; shrunk to 4096 x 16, it would fit.
         QTest::addRow("decoded beyond the limit, %s", qPrintable(suffix))
             << "wide.krunsized" << int(KRConvertSettings::ByWidth) << 4096 << format
-            << "next." + suffix;
+            << "next." + suffix << QStringList { "Image too large:", "Cannot read:" } << 1;
+        QTest::addRow("beyond what the format holds, %s", qPrintable(suffix))
+            << beyondTheFormat.value(format) << -1 << 0 << format << "next." + suffix << unwritten
+            << 0;
     }
+    // A GIF is measured by the screen its header declares, 16 x 16384 here.
+    QTest::newRow("a GIF's screen higher than WebP holds")
+        << "screen.gif" << -1 << 0 << int(KRConvertSettings::Webp) << "next.webp"
+        << QStringList { "Cannot write as webp:", "Cannot write:" } << 0;
 }
 
 // Refused before it is decoded or scaled, or as soon as it is decoded when its size was not
-// known before, that file fails like an unreadable one; the run goes on.
+// known before, that file fails like an unreadable one, or like one whose output could not be
+// written when it is the output that cannot hold it; the run goes on.
 void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
 {
     QFETCH(QString, name);
@@ -778,10 +802,18 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     QFETCH(int, resizeBy);
     QFETCH(int, format);
     QFETCH(QString, written);
+    QFETCH(QStringList, logged);
+    QFETCH(int, decodes);
     QVERIFY(
         QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"), input("canvas.webp")));
     QVERIFY(filled(1000, 1000, Qt::red).save(input("large.png")));
     krtest::writeFile(input("wide.krunsized"), "65536x256");
+    for (const char *size : { "65501x16", "15x64", "16x16384" })
+        krtest::writeFile(input(size + QStringLiteral(".krsized")), size);
+    QByteArray screen = ImageBytes::gif(1, -1);
+    qToLittleEndian<quint16>(16, screen.data() + 6);
+    qToLittleEndian<quint16>(16384, screen.data() + 8);
+    krtest::writeFile(input("screen.gif"), screen);
     m_settings.resizeEnabled = resizeMode >= 0;
     m_settings.resizeMode = resizeMode;
     m_settings.resizePercentage = resizeBy;
@@ -789,9 +821,14 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     m_settings.enlargeSmall = resizeMode == KRConvertSettings::ByPercentage;
     QVERIFY(filled(20, 20, Qt::blue).save(input("next.png")));
     m_settings.format = format;
+    const int decodedBefore = decodeProbe.decoded();
+    const KRLogCapture log;
     const BatchRecord record = runBatch({ input(name), input("next.png") });
     QCOMPARE(record.failed, QStringList { input(name) });
     QCOMPARE(outputFiles(), QStringList { written });
+    for (const QString &message : logged)
+        QVERIFY2(log.messages().filter(message).size() == 1, qPrintable(message));
+    QCOMPARE(decodeProbe.decoded() - decodedBefore, decodes);
 }
 
 // Asking Qt's WebP reader its size lays out the declared canvas, 3 GB here; the batch asks the
@@ -904,45 +941,78 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("percentage");
     QTest::addColumn<qint64>("pixels");
-    QTest::newRow("a photo") << "photo.jpg" << 0 << qint64(40 * 30);
-    QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30);
-    QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90);
-    QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798;
-    QTest::newRow("a PNG whose header is cut") << "broken.png" << 0 << KRConvertJob::unknownSize;
-    QTest::newRow("an ICNS icon, by its largest image") << "icon.icns" << 0 << qint64(64 * 64);
+    QTest::addColumn<int>("format");
+    const int jpeg = KRConvertSettings::Jpeg;
+    const int webp = KRConvertSettings::Webp;
+    QTest::newRow("a photo") << "photo.jpg" << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a photo shrunk") << "photo.jpg" << 50 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90) << jpeg;
+    QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798 << jpeg;
+    // libtiff decodes a strip or tile whole; a pixel of the budget is 4 bytes.
+    QTest::newRow("a TIFF by its strip, larger than its pixels")
+        << "strip.tif" << 0 << qint64(12) << jpeg;
+    QTest::newRow("a TIFF by the largest strip of any page")
+        << "pages.tif" << 0 << qint64(256) << jpeg;
+    QTest::newRow("a TIFF of small pictures in strips of 2^30 bytes")
+        << "samples.tif" << 0 << (qint64(1) << 28) << jpeg;
+    QTest::newRow("a PNG whose header is cut")
+        << "broken.png" << 0 << KRConvertJob::unknownSize << jpeg;
+    QTest::newRow("an ICNS icon, by its largest image")
+        << "icon.icns" << 0 << qint64(64 * 64) << jpeg;
     QTest::newRow("an ICNS icon in JPEG 2000, whose reader tells no size")
-        << "jpeg2000.icns" << 0 << KRConvertJob::unknownSize;
+        << "jpeg2000.icns" << 0 << KRConvertJob::unknownSize << jpeg;
     // libmng keeps the image twice (the image and its copy for playback), in 3-byte RGB samples.
     QTest::newRow("an MNG, by its frame and its image")
-        << "small.mng" << 0 << qint64(20 * 10 + 2 * 20 * 10 * 3 / 4);
-    QTest::newRow("not an image") << "junk.png" << 0 << qint64(0);
-    QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0);
+        << "small.mng" << 0 << qint64(20 * 10 + 2 * 20 * 10 * 3 / 4) << jpeg;
+    QTest::newRow("not an image") << "junk.png" << 0 << qint64(0) << jpeg;
+    QTest::newRow("refused before decoding") << "refused.webp" << 0 << qint64(0) << jpeg;
     QTest::newRow("an MNG wider than the pixel limit, refused before decoding")
-        << "wide.mng" << 0 << qint64(0);
+        << "wide.mng" << 0 << qint64(0) << jpeg;
     QTest::newRow("an MNG larger than the pixel limit, refused before decoding")
-        << "large.mng" << 0 << qint64(0);
+        << "large.mng" << 0 << qint64(0) << jpeg;
     QTest::newRow("an ICNS holding a PNG larger than the pixel limit, refused before decoding")
-        << "large.icns" << 0 << qint64(0);
+        << "large.icns" << 0 << qint64(0) << jpeg;
+    // Refused before decoding, as they would fail once decoded: what the output cannot hold.
+    QTest::newRow("a GIF's screen, higher than WebP holds")
+        << "screen.gif" << 0 << qint64(0) << webp;
+    QTest::newRow("a photo enlarged to 16800 x 12600")
+        << "photo.jpg" << 42000 << qint64(16800) * 12600 << jpeg;
+    QTest::newRow("a photo enlarged to 16800 x 12600, wider than WebP holds")
+        << "photo.jpg" << 42000 << qint64(0) << webp;
+    QTest::newRow("16383 x 16 to WebP") << "16383x16.krsized" << 0 << qint64(16383 * 16) << webp;
+    QTest::newRow("16384 x 16 to WebP") << "16384x16.krsized" << 0 << qint64(0) << webp;
+    QTest::newRow("16 x 16384 to WebP") << "16x16384.krsized" << 0 << qint64(0) << webp;
+    QTest::newRow("65500 x 16 to JPEG") << "65500x16.krsized" << 0 << qint64(65500 * 16) << jpeg;
+    QTest::newRow("65501 x 16 to JPEG") << "65501x16.krsized" << 0 << qint64(0) << jpeg;
+    QTest::newRow("65501 x 16 to PNG")
+        << "65501x16.krsized" << 0 << qint64(65501 * 16) << int(KRConvertSettings::Png);
+    QTest::newRow("16 x 16 to GIF")
+        << "16x16.krsized" << 0 << qint64(16 * 16) << int(KRConvertSettings::Gif);
+    QTest::newRow("15 x 64 to GIF")
+        << "15x64.krsized" << 0 << qint64(0) << int(KRConvertSettings::Gif);
     // Qt's reader takes the content's handler when the suffix's cannot read the file.
     QTest::newRow("a large MNG named .gif, refused before decoding")
-        << "large-mng.gif" << 0 << qint64(0);
+        << "large-mng.gif" << 0 << qint64(0) << jpeg;
     QTest::newRow("an ICNS named .gif holding a large PNG, refused before decoding")
-        << "large-icns.gif" << 0 << qint64(0);
-    QTest::newRow("a photo named .gif, by its own reader") << "photo.gif" << 0 << qint64(40 * 30);
-    QTest::newRow("a GIF named .png, by its screen") << "screen.png" << 0 << qint64(30 * 20);
+        << "large-icns.gif" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a photo named .gif, by its own reader")
+        << "photo.gif" << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a GIF named .png, by its screen")
+        << "screen.png" << 0 << qint64(30 * 20) << jpeg;
     QTest::newRow("an MNG embedding a larger image in 8-bit RGBA, by both")
-        << "embedded.mng" << 0 << qint64(16 * 16 + 2 * 100 * 50);
+        << "embedded.mng" << 0 << qint64(16 * 16 + 2 * 100 * 50) << jpeg;
     QTest::newRow("an MNG embedding an image larger than the pixel limit, refused before decoding")
-        << "embedded-large.mng" << 0 << qint64(0);
+        << "embedded-large.mng" << 0 << qint64(0) << jpeg;
     QTest::newRow("an ICNS holding a large PNG in a container, refused before decoding")
-        << "container.icns" << 0 << qint64(0);
+        << "container.icns" << 0 << qint64(0) << jpeg;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries, refused before decoding")
-        << "many.icns" << 0 << qint64(0);
+        << "many.icns" << 0 << qint64(0) << jpeg;
     // Qt's reader then lays out the extent of the first frame, told nowhere before decoding.
     QTest::newRow("a GIF of a 0 x 0 screen, whose size is unknown")
-        << "no-screen.gif" << 0 << KRConvertJob::unknownSize;
+        << "no-screen.gif" << 0 << KRConvertJob::unknownSize << jpeg;
     // Qt's reader tells its height as the file stores it, negative.
-    QTest::newRow("a top-down BMP, by its real height") << "top-down.bmp" << 0 << qint64(40 * 30);
+    QTest::newRow("a top-down BMP, by its real height")
+        << "top-down.bmp" << 0 << qint64(40 * 30) << jpeg;
 }
 
 // What a worker reserves for a file before decoding it.
@@ -951,10 +1021,16 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     QFETCH(QString, name);
     QFETCH(int, percentage);
     QFETCH(qint64, pixels);
+    QFETCH(int, format);
     QVERIFY(filled(40, 30, Qt::red).save(input("photo.jpg")));
     krtest::writeFile(input("screen.gif"),
                       QByteArray::fromBase64("AAD///8JACBmdHkA/yz+/wEDAYMAAAAANGY="));
     krtest::writeFile(input("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    krtest::writeFile(input("strip.tif"), ImageBytes::tiffDirectories({ { { 3, 3 }, 5 } }));
+    krtest::writeFile(input("pages.tif"),
+                      ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 4, 4 }, 64 } }));
+    krtest::writeFile(input("samples.tif"),
+                      ImageBytes::tiffDirectories({ ImageBytes::stripsAtTheLimit() }));
     QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
     krtest::writeFile(input("jpeg2000.icns"),
                       ImageBytes::icns({ { "ic09", QByteArray("\xff\x4f\xff\x51", 4) } }));
@@ -990,11 +1066,48 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("junk.png"), "no image format starts like this");
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
+    for (const char *size :
+         { "16383x16", "16384x16", "16x16384", "65500x16", "65501x16", "16x16", "15x64" })
+        krtest::writeFile(input(size + QStringLiteral(".krsized")), size);
     m_settings.resizeEnabled = percentage > 0;
     m_settings.resizeMode = KRConvertSettings::ByPercentage;
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
+    m_settings.format = format;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::jobMeasuresAPhotoUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("pixels");
+    const int jpeg = KRConvertSettings::Jpeg;
+    const int webp = KRConvertSettings::Webp;
+    QTest::newRow("40 x 30 as stored, to 100 wide") << 1 << 100 << jpeg << qint64(100 * 75);
+    QTest::newRow("40 x 30 on its side, to 100 wide") << 6 << 100 << jpeg << qint64(100 * 133);
+    QTest::newRow("40 x 30 as stored, to 13000 wide, WebP")
+        << 1 << 13000 << webp << qint64(13000) * 9750;
+    QTest::newRow("40 x 30 on its side, to 13000 wide: higher than WebP holds")
+        << 6 << 13000 << webp << qint64(0);
+}
+
+// The engine gets the photograph upright (EXIF orientation applied), and sizes it from there.
+void TestKRConvertThread::jobMeasuresAPhotoUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, width);
+    QFETCH(int, format);
+    QFETCH(qint64, pixels);
+    const QString path = krtest::writeFile(
+        input("photo.jpg"), ImageBytes::jpegWithOrientation(filled(40, 30, Qt::red), orientation));
+    m_settings.resizeEnabled = true;
+    m_settings.resizeMode = KRConvertSettings::ByWidth;
+    m_settings.resizeWidth = width;
+    m_settings.enlargeSmall = true;
+    m_settings.format = format;
+    QCOMPARE(KRConvertJob(path, m_settings).open(), pixels);
 }
 
 void TestKRConvertThread::iconAndMngFilesConvert_data()

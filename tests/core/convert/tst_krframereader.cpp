@@ -3,6 +3,7 @@
 #include "imagebytes.h"
 #include "krframereader.h"
 #include "krimageutils.h"
+#include "krlogcapture.h"
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestmemory.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+
+using ImageBytes::TiffLayout;
 
 namespace {
 
@@ -98,6 +101,7 @@ private slots:
     void headerImage();
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
+    void tiffPageIsRefusedByItsOwnStrips();
     void bitmapPixelsLeftUnwrittenAreCleared_data();
     void bitmapPixelsLeftUnwrittenAreCleared();
     void corpusRunLengthBitmapsReadAlike();
@@ -217,6 +221,10 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     QTest::newRow("an ICNS") << "small.icns"
                              << ImageBytes::icns({ { "ic07", ImageBytes::encoded(frame, "PNG") } })
                              << false;
+    QTest::newRow("a TIFF in strips of what the pixel limit takes")
+        << "limit.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsAtTheLimit() }) << false;
+    QTest::newRow("a TIFF in strips of a byte more")
+        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() }) << true;
     const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
     QTest::newRow("a large MNG named .gif")
         << "large.gif" << ImageBytes::mng(QSize(17000, 17000), frame) << true;
@@ -253,7 +261,8 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
 }
 
 // Qt's MNG and ICNS readers tell no size before they decode; every reader of the program refuses
-// such a file on what its header declares.
+// such a file on what its header declares, and a TIFF on the strips or tiles libtiff would set
+// aside.
 void TestKRFrameReader::oversizedImageIsRefusedUnread()
 {
     QFETCH(QString, name);
@@ -262,6 +271,27 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
     QTemporaryDir dir;
     QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(KRImageUtils::declaresOversizedImage(reader), refused);
+}
+
+// Each page is held to its own strips; the batch reserves for the largest of them.
+void TestKRFrameReader::tiffPageIsRefusedByItsOwnStrips()
+{
+    QTemporaryDir dir;
+    const TiffLayout small { { 4, 4 } };
+    const QString path = krtest::writeFile(
+        dir.filePath("pages.tif"),
+        ImageBytes::tiffDirectories({ small, ImageBytes::stripsOverTheLimit(), small }));
+    KRFrameReader reader(path);
+    QCOMPARE(reader.imageCount(), 3);
+    QCOMPARE(reader.largestTiffBlock(), (qint64(1) << 30) + 1);
+    QList<int> refused;
+    for (int frame = 1; frame <= 3; ++frame) {
+        const KRLogCapture log;
+        reader.readFrame(frame);
+        if (!log.messages().filter("Image too large:").isEmpty())
+            refused << frame;
+    }
+    QCOMPARE(refused, QList<int> { 2 });
 }
 
 void TestKRFrameReader::bitmapPixelsLeftUnwrittenAreCleared_data()

@@ -65,12 +65,15 @@ void TestKRGifSavingHelper::canvasOfAtLeast16_data()
     QTest::newRow("15 x 200") << QSize(15, 200) << false;
     QTest::newRow("200 x 15") << QSize(200, 15) << false;
     QTest::newRow("16 x 16") << QSize(16, 16) << true;
+    QTest::newRow("65535 x 16") << QSize(65535, 16) << true;
+    QTest::newRow("16 x 65536") << QSize(16, 65536) << false;
 }
 
 void TestKRGifSavingHelper::canvasOfAtLeast16()
 {
     QFETCH(QSize, canvas);
     QFETCH(bool, accepted);
+    QCOMPARE(KRGifSavingHelper::holdsCanvas(canvas), accepted);
     const QString path = m_dir->filePath("canvas.gif");
     KRGifSavingHelper helper;
     QCOMPARE(helper.begin(canvas.width(), canvas.height(), path, 10), accepted);
