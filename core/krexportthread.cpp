@@ -11,7 +11,6 @@
 #include "krimageutils.h"
 #include "kroutputfiles.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
@@ -154,11 +153,7 @@ bool KRExportThread::outputHolds(const QSize &source, const QString &path) const
     const QSize size = m_settings.applySettings
         ? KRConvertEngine::outputSize(source.width(), source.height(), convert)
         : source;
-    if (KRSavingHeler::holds(m_settings.format, size))
-        return true;
-    qWarning().noquote() << "Cannot write as" << fileSuffix(m_settings.format) + ':' << path
-                         << size;
-    return false;
+    return !KRSavingHeler::warnsUnwritable(m_settings.format, size, path);
 }
 
 QImage KRExportThread::converted(const QImage &image) const

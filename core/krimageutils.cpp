@@ -2,6 +2,7 @@
 
 #include "krdefinedimage.h"
 #include "krimageheaders.h"
+#include "krtiffblocks.h"
 #include "krtiffdecoding.h"
 
 #include <QBuffer>
@@ -76,7 +77,7 @@ QByteArray headOf(QIODevice &device)
 // The header as the reader of that format lays the file out; the device is read from its start.
 HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
 {
-    HeaderImage header { true, QSize(), 0 };
+    HeaderImage header { format, QSize(), 0 };
     if (format == "gif") {
         header.size = KRImageHeaders::gifScreen(headOf(device));
     } else if (format == "webp") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 
 class KRTiffBlocks;
@@ -34,13 +35,16 @@ QSize storedSize(const QImageReader &reader);
 // more than they tell (GIF, WebP) or tell nothing before decoding (MNG, ICNS).
 struct HeaderImage
 {
-    // False when another reader decodes the file: that reader tells the size itself.
-    bool measured = false;
+    // The format of the reader whose header was read; empty when another reader decodes the
+    // file: that reader tells the size itself.
+    QByteArray format;
     // The image the reader lays out; unknown when the header does not tell.
     QSize size;
     // The most 32-bit pixels decoding holds at once: the image's, or more where the decoder
     // keeps images of its own (libmng, for those an MNG embeds).
     qint64 pixels = 0;
+
+    bool measured() const { return !format.isEmpty(); }
 };
 
 // True when the image, or what decoding holds, is over the pixel budget; false for what the

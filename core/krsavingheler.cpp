@@ -5,6 +5,7 @@
 #include "krimagesavinghelper.h"
 #include "krimageutils.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -27,6 +28,15 @@ bool KRSavingHeler::holds(int format, const QSize &size)
     if (format == KRConvertSettings::Gif)
         return KRGifSavingHelper::holdsCanvas(size);
     return KRImageSavingHelper::holds(size, KRConvertSettings::suffixOfFormat(format));
+}
+
+bool KRSavingHeler::warnsUnwritable(int format, const QSize &size, const QString &path)
+{
+    if (holds(format, size))
+        return false;
+    qWarning().noquote() << "Cannot write as" << KRConvertSettings::suffixOfFormat(format) + ':'
+                         << path << size;
+    return true;
 }
 
 QImage KRSavingHeler::fitToCanvas(int width, int height, const QImage &image) const

@@ -19,6 +19,8 @@ public:
     // that size, as a still or an animation: within the pixel limit, and what the format holds.
     // Known before anything is decoded, it spares decoding a file whose output would fail.
     static bool holds(int format, const QSize &size);
+    // True, with a warning naming path, when the format cannot hold that size.
+    static bool warnsUnwritable(int format, const QSize &size, const QString &path);
 
 protected:
     // Scales image to the canvas width (aspect ratio kept) and letterboxes it, unless it

@@ -126,26 +126,9 @@ qint64 largestBlock(QIODevice &device, int image)
     return image < 0 ? 0 : readBlocks(device, image).value(image);
 }
 
+QVector<qint64> largestBlocks(QIODevice &device)
+{
+    return readBlocks(device, -1);
+}
+
 } // namespace KRTiffDecoding
-
-KRTiffBlocks::KRTiffBlocks(QIODevice *device)
-    : m_device(device)
-{ }
-
-qint64 KRTiffBlocks::largestBlock(int image)
-{
-    return blocks().value(image);
-}
-
-qint64 KRTiffBlocks::largestBlock()
-{
-    const QVector<qint64> all = blocks();
-    return all.isEmpty() ? 0 : *std::max_element(all.cbegin(), all.cend());
-}
-
-QVector<qint64> KRTiffBlocks::blocks()
-{
-    if (!m_blocks && m_device->isOpen())
-        m_blocks = KRTiffDecoding::readBlocks(*m_device, -1);
-    return m_blocks.value_or(QVector<qint64>());
-}

@@ -9,7 +9,6 @@
 #include "kroutputfiles.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,12 +36,6 @@ qint64 pixelsOf(const QSize &size)
 bool writesAnimation(const KRConvertSettings &settings)
 {
     return settings.format == KRConvertSettings::Gif || settings.format == KRConvertSettings::Webp;
-}
-
-bool startsAsIcns(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == "icns";
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -75,7 +68,7 @@ qint64 KRConvertJob::open()
 {
     const KRImageUtils::HeaderImage header = KRImageUtils::headerImage(m_path);
     QSize declared = header.size;
-    if (!header.measured) {
+    if (!header.measured()) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
         if (!m_reader->canRead())
             return 0;
@@ -89,10 +82,8 @@ qint64 KRConvertJob::open()
         return unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    if (outputsTakeTheSizeOfFrameOne(header.measured)
-        && !KRSavingHeler::holds(m_settings.format, converted)) {
-        qWarning().noquote() << "Cannot write as" << m_settings.fileSuffix() + ':' << m_path
-                             << converted;
+    if (outputsTakeTheSizeOfFrameOne(header)
+        && KRSavingHeler::warnsUnwritable(m_settings.format, converted, m_path)) {
         m_outcome = Outcome::Unwritten;
         m_reader.reset();
         return 0;
@@ -103,10 +94,10 @@ qint64 KRConvertJob::open()
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
 // whose readers give each at the size of the header; the frames of other files are sized each
 // on its own. The header of an ICNS file gives its largest image, which need not come first.
-bool KRConvertJob::outputsTakeTheSizeOfFrameOne(bool fromHeader) const
+bool KRConvertJob::outputsTakeTheSizeOfFrameOne(const KRImageUtils::HeaderImage &header) const
 {
-    if (fromHeader)
-        return !startsAsIcns(m_path);
+    if (header.measured())
+        return header.format != "icns";
     return writesAnimation(m_settings) || m_reader->imageCount() <= 1;
 }
 

@@ -55,7 +55,7 @@ public:
     void discard();
 
 private:
-    bool outputsTakeTheSizeOfFrameOne(bool fromHeader) const;
+    bool outputsTakeTheSizeOfFrameOne(const KRImageUtils::HeaderImage &header) const;
     qint64 tiffBlockPixels() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.

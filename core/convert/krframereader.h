@@ -1,7 +1,7 @@
 #pragma once
 
 #include "krimageutils.h"
-#include "krtiffdecoding.h"
+#include "krtiffblocks.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,6 +1,7 @@
 #include "krtestmain.h"
 
 #include "imagebytes.h"
+#include "krtiffblocks.h"
 #include "krtiffdecoding.h"
 
 #include <QBuffer>

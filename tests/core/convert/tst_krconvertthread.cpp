@@ -1007,6 +1007,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "container.icns" << 0 << qint64(0) << jpeg;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries, refused before decoding")
         << "many.icns" << 0 << qint64(0) << jpeg;
+    // Its header gives the largest icon, which need not be the frame the canvas is made of.
+    QTest::newRow("an ICNS whose largest icon is wider than WebP holds, by that icon")
+        << "wide.icns" << 0 << qint64(16400 * 16) << webp;
     // Qt's reader then lays out the extent of the first frame, told nowhere before decoding.
     QTest::newRow("a GIF of a 0 x 0 screen, whose size is unknown")
         << "no-screen.gif" << 0 << KRConvertJob::unknownSize << jpeg;
@@ -1059,6 +1062,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
         input("many.icns"),
         ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
                          << QPair<QByteArray, QByteArray>("ic10", largePng)));
+    krtest::writeFile(input("wide.icns"),
+                      ImageBytes::icns({ { "is32", "\x80" },
+                                         { "ic10", ImageBytes::pngHeader(QSize(16400, 16)) } }));
     krtest::writeFile(input("no-screen.gif"),
                       ImageBytes::gif(1, -1).replace(6, 4, QByteArray(4, '\0')));
     krtest::writeFile(input("top-down.bmp"),

@@ -201,7 +201,7 @@ void TestKRFrameReader::headerImage()
     QTemporaryDir dir;
     const KRImageUtils::HeaderImage header
         = KRImageUtils::headerImage(krtest::writeFile(dir.filePath(name), bytes));
-    QCOMPARE(header.measured, measured);
+    QCOMPARE(header.measured(), measured);
     QCOMPARE(header.size, size);
 }
 
