@@ -72,9 +72,12 @@ void KRExportThread::run()
     emit saveFinished(m_imageFile, path, written);
 }
 
+// A name that stood when the export began may be replaced, as the export dialog asked; any other
+// is only ever made anew.
 bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
+    files.replaceWhatStandsNow({ path });
     const bool written
         = outputHolds(m_image.size(), path) && writeStill(converted(m_image), path, files);
     emit saving(1);
@@ -86,6 +89,7 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 {
     KRFrameReader reader(m_imageFile->absoluteFilePath());
     const QStringList paths = outputPaths(m_settings, reader.imageCount());
+    files.replaceWhatStandsNow(paths);
     bool written = !paths.isEmpty();
     for (int frame = 1; frame <= paths.size(); ++frame) {
         path = paths.at(frame - 1);
@@ -100,6 +104,7 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
+    files.replaceWhatStandsNow({ path });
     const int format = m_settings.format;
     if (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp)
         return false;
@@ -139,7 +144,7 @@ bool KRExportThread::writeStill(const QImage &image, const QString &path,
             return KRGifSavingHelper::saveImage(image, *file, 0);
         const int quality = m_settings.format == KRConvertSettings::Webp ? m_settings.webpQuality
                                                                          : m_settings.jpegQuality;
-        return KRImageSavingHelper(QString(), quality).save(image, *file);
+        return KRImageSavingHelper(QString(), quality).save(image, *file, fileSuffix(m_settings.format));
     });
 }
 

@@ -24,10 +24,10 @@ bool closeWritten(QFileDevice &file)
 
 // PNG is lossless: Qt's PNG writer reads a quality as the inverse of its compression level, so
 // the JPEG quality of 90 would write the pixels uncompressed. The writer's default compresses.
-bool takesQuality(const QImageWriter &writer, const QString &path)
+bool takesQuality(const QImageWriter &writer, const QString &suffix)
 {
     return writer.supportsOption(QImageIOHandler::Quality)
-        && QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0;
+        && suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -50,19 +50,18 @@ bool KRImageSavingHelper::holds(const QSize &size, const QString &suffix)
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
     QFile file(path);
-    return save(image, file);
+    return save(image, file, QFileInfo(path).suffix());
 }
 
 // Encoded in memory first, so that an image the writer refuses never touches the file, and a
 // write the disk refuses part-way does not fail inside Qt's PNG writer, which then leaks.
-bool KRImageSavingHelper::save(const QImage &image, QFile &file) const
+bool KRImageSavingHelper::save(const QImage &image, QFile &file, const QString &suffix) const
 {
-    const QString path = file.fileName();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
-    if (takesQuality(writer, path))
+    QImageWriter writer(&buffer, suffix.toLower().toLatin1());
+    if (takesQuality(writer, suffix))
         writer.setQuality(m_quality);
     if (writer.supportsOption(QImageIOHandler::Description))
         writer.setText(QStringLiteral("Author"), m_author);
@@ -70,11 +69,13 @@ bool KRImageSavingHelper::save(const QImage &image, QFile &file) const
     // the colour table unchecked.
     if (!writer.write(KRDefinedImage::defined(image)))
         return false;
-    if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
+    const bool openedHere = !file.isOpen();
+    if (openedHere && !file.open(QIODevice::WriteOnly))
         return false;
     const bool written = file.write(bytes) == bytes.size();
     if (closeWritten(file) && written)
         return true;
-    removePartialFile(path);
+    if (openedHere)
+        removePartialFile(file.fileName());
     return false;
 }

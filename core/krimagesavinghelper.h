@@ -20,8 +20,9 @@ public:
     // True if every byte reached the file. A failed write leaves no file behind; a file the
     // writer never opened (an image it refuses, a path it cannot open) is left as it was.
     bool save(const QImage &image, const QString &path) const;
-    // The same into file, opened here unless it is open already; the format from its name.
-    bool save(const QImage &image, QFile &file) const;
+    // The same into file, opened here unless it is open already, in the format suffix names.
+    // A file that came open is the caller's: a failed write leaves it for the caller to remove.
+    bool save(const QImage &image, QFile &file, const QString &suffix) const;
 
 private:
     QString m_author;

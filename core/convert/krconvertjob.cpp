@@ -8,25 +8,12 @@
 #include "krimageutils.h"
 #include "kroutputfiles.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
-
-// Hidden, and never a name the batch gives an output. Created exclusively, never through a link
-// planted under the name, with the permissions a file written in place gets; a name taken by
-// anything, a dangling link included, is passed over.
-std::unique_ptr<QFile> createTemporary(const KRConvertSettings &settings)
-{
-    static std::atomic_int counter { 0 };
-    const QString start = settings.outputDir + QStringLiteral("/.krbatch-")
-        + QString::number(QCoreApplication::applicationPid()) + '-';
-    return KROutputFiles::createNew(
-        [&] { return start + QString::number(counter++) + '.' + settings.fileSuffix(); });
-}
 
 qint64 pixelsOf(const QSize &size)
 {
@@ -124,8 +111,6 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
 
 void KRConvertJob::discard()
 {
-    for (const Output &output : std::as_const(m_outputs))
-        QFile::remove(output.temporary.path);
     m_outputs.clear();
 }
 
@@ -169,7 +154,7 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
         written = writeFrames(reader, std::move(first), count, engine, stop);
     } else {
         writeStill(engine.convert(std::move(first)));
-        written = m_outputs.first().whole;
+        written = m_outputs.front().whole;
     }
     if (stop)
         return Outcome::Stopped;
@@ -178,16 +163,16 @@ KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
 
 std::unique_ptr<QFile> KRConvertJob::addOutput()
 {
-    std::unique_ptr<QFile> file = createTemporary(m_settings);
-    m_outputs.append({ file ? KROutputFiles::writtenAs(*file) : KROutputFiles::Written(), false });
-    return file;
+    Output &output = m_outputs.emplace_back(
+        Output { KRWorkingFile::create(m_settings.outputDir, m_settings.fileSuffix()), false });
+    return output.file.isValid() ? output.file.openForWriting() : nullptr;
 }
 
 void KRConvertJob::writeStill(const QImage &image)
 {
     const KRImageSavingHelper helper(m_settings.author, m_settings.jpegQuality);
     const std::unique_ptr<QFile> file = addOutput();
-    m_outputs.last().whole = file && helper.save(image, *file);
+    m_outputs.back().whole = file && helper.save(image, *file, m_settings.fileSuffix());
 }
 
 bool KRConvertJob::writeFrames(KRFrameReader &reader, QImage first, int count,
@@ -197,7 +182,7 @@ bool KRConvertJob::writeFrames(KRFrameReader &reader, QImage first, int count,
     bool written = true;
     for (int frame = 1; frame <= count && !stop; ++frame) {
         writeStill(engine.convert(frame == 1 ? std::move(first) : reader.readFrame(frame)));
-        written = m_outputs.last().whole && written;
+        written = m_outputs.back().whole && written;
     }
     return written;
 }
@@ -216,6 +201,6 @@ bool KRConvertJob::writeAnimation(KRFrameReader &reader, QImage first, int count
         QImage image = engine.convert(reader.readFrame(frame));
         added = writer.addFrame(image) && added;
     }
-    m_outputs.last().whole = writer.end();
-    return added && m_outputs.last().whole;
+    m_outputs.back().whole = writer.end();
+    return added && m_outputs.back().whole;
 }

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "krframereader.h"
-#include "kroutputfiles.h"
+#include "krworkingfile.h"
 
-#include <QList>
 #include <QString>
 
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class QFile;
 class QImage;
 class KRConvertEngine;
 struct KRConvertSettings;
 
-// Converts one input of a batch into whole files under temporary names in the output folder.
+// Converts one input of a batch into whole working files in the output folder.
 // The batch gives them their final names afterwards, in file order, so that several inputs can
 // be converted at once. A job runs on one thread, with an engine no other thread uses meanwhile.
 class KRConvertJob
@@ -25,7 +25,7 @@ public:
     // One per output file of the input: each frame of a multi-image still, else the one file.
     struct Output
     {
-        KROutputFiles::Written temporary;
+        KRWorkingFile file;
         bool whole = false;
     };
 
@@ -50,8 +50,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
     bool perFrame() const { return m_perFrame; }
-    const QList<Output> &outputs() const { return m_outputs; }
-    // Removes whatever temporary files are left.
+    std::vector<Output> &outputs() { return m_outputs; }
+    // Removes whatever working files are left.
     void discard();
 
 private:
@@ -61,7 +61,7 @@ private:
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,
                     const std::atomic_bool &stop);
-    // A new temporary file for the next output, or null when none can be made.
+    // A new working file for the next output, open for writing, or null when none can be made.
     std::unique_ptr<QFile> addOutput();
     void writeStill(const QImage &image);
     bool writeFrames(KRFrameReader &reader, QImage first, int count, KRConvertEngine &engine,
@@ -74,5 +74,5 @@ private:
     std::unique_ptr<KRFrameReader> m_reader;
     Outcome m_outcome = Outcome::Unreadable;
     bool m_perFrame = false;
-    QList<Output> m_outputs;
+    std::vector<Output> m_outputs;
 };

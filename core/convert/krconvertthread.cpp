@@ -225,22 +225,32 @@ void KRConvertThread::markHandled(int index)
     m_changed.notify_all();
 }
 
-// Names each output as if it were written now, after every earlier file, and puts it there.
+// Names each output as if it were written now, after every earlier file, and puts it there. With
+// overwrite off a name taken by the time the output gets there is passed over like any other.
 bool KRConvertThread::commit(KRConvertJob &job, const Output &output) const
 {
+    const auto replacing = m_settings->overwrite ? KROutputFiles::Replacing::Allowed
+                                                 : KROutputFiles::Replacing::Never;
     bool placed = true;
-    const QList<KRConvertJob::Output> &files = job.outputs();
-    for (int k = 0; k < files.size(); ++k) {
-        const QString path = job.perFrame()
-            ? frameFilePath(output.base, output.ext, output.ownName, output.number, k + 1,
-                            *m_settings)
-            : outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
-        if (!files.at(k).whole || !KROutputFiles::deliver(files.at(k).temporary, path)) {
-            QFile::remove(files.at(k).temporary.path);
-            placed = false;
-        }
+    std::vector<KRConvertJob::Output> &files = job.outputs();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        auto delivery = KROutputFiles::Delivery::Failed;
+        while (files[k].whole
+               && (delivery = KROutputFiles::deliver(files[k].file, pathOf(job, output, int(k)),
+                                                     replacing))
+                   == KROutputFiles::Delivery::Taken) { }
+        placed = delivery == KROutputFiles::Delivery::Delivered && placed;
+        files[k].file.discard();
     }
     return placed;
+}
+
+// The path the output of index k gets, counted from 0, were it written now.
+QString KRConvertThread::pathOf(const KRConvertJob &job, const Output &output, int k) const
+{
+    return job.perFrame()
+        ? frameFilePath(output.base, output.ext, output.ownName, output.number, k + 1, *m_settings)
+        : outputFilePath(output.base, output.ext, output.ownName, output.number, *m_settings);
 }
 
 // Files from firstUnplaced on are dropped, whatever their workers had written.

@@ -73,6 +73,7 @@ private:
     KRConvertJob &waitFor(int index);
     void markHandled(int index);
     bool commit(KRConvertJob &job, const Output &output) const;
+    QString pathOf(const KRConvertJob &job, const Output &output, int k) const;
     void closeRun(QThreadPool &pool, int firstUnplaced);
 
     QStringList m_files;

@@ -1,21 +1,28 @@
 #include "kroutputfiles.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include "krfilebytes.h"
+#include "krfilestanding.h"
 
-#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 std::function<void(const QString &)> beforePlacing;
+
+// Delivery looks again when what stands under a name changes while it places a file there; a
+// name changing that often is fought over, and the output fails.
+constexpr int attempts = 8;
 
 // An open file descriptor, closed with the object.
 class Descriptor
@@ -32,7 +39,11 @@ public:
     Descriptor(Descriptor &&other) noexcept
         : m_descriptor(std::exchange(other.m_descriptor, -1))
     { }
-    Descriptor &operator=(Descriptor &&) = delete;
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
 
     int get() const { return m_descriptor; }
     explicit operator bool() const { return m_descriptor >= 0; }
@@ -48,23 +59,41 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool isWrittenFile(const struct stat &status, const KROutputFiles::Written &file)
+// What stands under a name, known by device and inode.
+struct Entry
 {
-    return S_ISREG(status.st_mode) && quint64(status.st_dev) == file.device
-        && quint64(status.st_ino) == file.inode;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const Entry &other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+    bool operator!=(const Entry &other) const { return !(*this == other); }
+};
+
+Entry entryOf(const struct stat &status)
+{
+    return { quint64(status.st_dev), quint64(status.st_ino) };
 }
 
-// The finished file, opened through its name only while that name still holds it: whatever
-// was put under the name meanwhile is never read, nor given an owner or a mode. Non-blocking,
-// so that a pipe put there cannot stall.
-Descriptor openWritten(const KROutputFiles::Written &file)
+std::optional<Entry> entryAt(const QString &path)
 {
-    Descriptor opened(
-        ::open(nativePath(file.path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (!opened || ::fstat(opened.get(), &status) != 0 || !isWrittenFile(status, file))
-        return Descriptor();
-    return opened;
+    if (::lstat(nativePath(path).constData(), &status) != 0)
+        return std::nullopt;
+    return entryOf(status);
+}
+
+Entry entryOf(const KRWorkingFile &file)
+{
+    return { file.device(), file.inode() };
+}
+
+void announcePlacing(const KRWorkingFile &file)
+{
+    if (beforePlacing)
+        beforePlacing(file.name());
 }
 
 // What an output name leads to. A link names nothing when no file can be reached through it:
@@ -97,177 +126,214 @@ QString linkedPath(const QString &link)
     return path;
 }
 
-// A new hidden file beside path, with its suffix, created as createNew does.
-std::unique_ptr<QFile> createBeside(const QString &path)
+QString folderOf(const QString &path)
 {
-    const QFileInfo target(path);
-    const QString start = target.dir().filePath(QStringLiteral(".krconvert-"));
-    return KROutputFiles::createNew([&] {
-        return start + QString::number(QRandomGenerator::global()->generate(), 36) + '.'
-            + target.suffix();
-    });
+    return QFileInfo(path).path();
 }
 
-// How putting a finished file in place went. Refused: nothing changed at the target, which can
-// still be written into.
-enum class Placing { Done, Refused, Failed };
+// How putting a file in place went. Refused: nothing changed, and the file there may still be
+// written into. Moved: what stands under the name changed meanwhile; nothing changed.
+enum class Placing { Done, Refused, Failed, Moved };
 
-// Whether a file loses nothing but its inode when another of its owner, group and mode takes its
-// name: no other name keeps its bytes, and no access control list goes with it. An attribute
-// that cannot be read counts as a list.
-bool mayBeReplaced(int file, const struct stat &status)
+// A folder that is append-only or immutable lets no entry go: no name in it can be replaced.
+bool keepsItsEntries(const QString &folder)
 {
-    if (status.st_nlink != 1)
-        return false;
-    const ssize_t acl = ::fgetxattr(file, "system.posix_acl_access", nullptr, 0);
-    return acl == 0 || (acl < 0 && (errno == ENODATA || errno == ENOTSUP));
+    const Descriptor opened(
+        ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return opened && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-// Gives the replacement, through its own descriptor, the owner, group and mode of the file it
-// replaces; false unless it has all three then. The owner goes first: giving a file away clears
-// its set-id bits, which the mode then restores.
-bool takeStanding(int replacement, const struct stat &replaced)
+void removeIfStill(const QString &path, const Entry &entry)
 {
-    struct stat taken;
-    return ::fchown(replacement, replaced.st_uid, replaced.st_gid) == 0
-        && ::fchmod(replacement, replaced.st_mode & 07777) == 0 && ::fstat(replacement, &taken) == 0
-        && taken.st_uid == replaced.st_uid && taken.st_gid == replaced.st_gid
-        && (taken.st_mode & 07777) == (replaced.st_mode & 07777);
+    if (entryAt(path) == entry)
+        ::unlink(nativePath(path).constData());
 }
 
-// Renames the finished file to target in one step, so that no moment passes without a whole file
-// there; replaced is the regular file standing there, whose standing it takes, or null. A link
-// there is replaced, not followed. Failed when the finished file is no longer under its name, or
-// when target is not the finished file afterwards.
-Placing renameOver(const KROutputFiles::Written &finished, const QString &target,
-                   const struct stat *replaced)
+// Exchanges the named working file with what stands at target in one step, and keeps the
+// exchange only when that was expected and target now holds the file: anything put there
+// meanwhile is put back. Where the file system exchanges nothing (FUSE, NFS), a rename replaces
+// what was looked at just before.
+Placing exchangeAt(KRWorkingFile &file, const QString &target, const Entry &expected)
 {
-    if (beforePlacing)
-        beforePlacing(finished.path);
-    const Descriptor own = openWritten(finished);
-    if (!own)
-        return Placing::Failed;
-    if ((replaced && !takeStanding(own.get(), *replaced))
-        || ::rename(nativePath(finished.path).constData(), nativePath(target).constData()) != 0)
+    const QByteArray name = nativePath(file.name());
+    const QByteArray at = nativePath(target);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return Placing::Refused;
+        if (entryAt(target) != expected)
+            return Placing::Moved;
+        if (::rename(name.constData(), at.constData()) != 0)
+            return Placing::Refused;
+        const bool placed = entryAt(target) == entryOf(file);
+        file.placed();
+        return placed ? Placing::Done : Placing::Failed;
+    }
+    if (entryAt(file.name()) == expected && entryAt(target) == entryOf(file)) {
+        removeIfStill(file.name(), expected);
+        file.placed();
+        return Placing::Done;
+    }
+    const bool back
+        = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) == 0;
+    return back ? Placing::Moved : Placing::Failed;
+}
+
+// The working file, given standing (when there is one to take) and a hidden name beside target,
+// takes the place of what stands there.
+Placing replaceAt(KRWorkingFile &file, const QString &target, const Entry &expected,
+                  const KRFileStanding *standing)
+{
+    if (standing && !standing->giveTo(file.descriptor()))
         return Placing::Refused;
-    struct stat placed;
-    return ::lstat(nativePath(target).constData(), &placed) == 0 && isWrittenFile(placed, finished)
+    const bool unnamed = file.name().isEmpty();
+    if (unnamed && !file.name(KRWorkingFile::hiddenName(file.folder(), file.suffix())))
+        return Placing::Refused;
+    announcePlacing(file);
+    const Placing placed = exchangeAt(file, target, expected);
+    if (unnamed && placed != Placing::Done)
+        file.dropName();
+    return placed;
+}
+
+// Copies the working file's bytes into a new file made at target, as a writer making it there
+// would: nothing standing there is ever replaced (Moved when something does).
+Placing copyToNew(KRWorkingFile &file, const QString &target)
+{
+    const int source = file.descriptor();
+    if (source < 0)
+        return Placing::Failed;
+    announcePlacing(file);
+    Descriptor made(::open(nativePath(target).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!made)
+        return errno == EEXIST ? Placing::Moved : Placing::Failed;
+    struct stat status;
+    const bool known = ::fstat(made.get(), &status) == 0;
+    if (known && KRFileBytes::copy(source, made.get(), KRFileBytes::sizeOf(source))
+        && made.close()) {
+        file.discard();
+        return Placing::Done;
+    }
+    if (known)
+        removeIfStill(target, entryOf(status));
+    return Placing::Failed;
+}
+
+// Where nothing stands: an unnamed file is linked in and stands as a file made there does.
+Placing placeNew(KRWorkingFile &file, const QString &target)
+{
+    if (!file.name().isEmpty())
+        return copyToNew(file, target);
+    announcePlacing(file);
+    if (file.name(target)) {
+        file.placed();
+        return Placing::Done;
+    }
+    return errno == EEXIST ? Placing::Moved : copyToNew(file, target);
+}
+
+// A link to nothing is replaced by a new file, never followed. A hidden working file does not
+// stand as a new file does: a new one is made for the exchange.
+Placing replaceLink(KRWorkingFile &file, const QString &target, const Entry &link)
+{
+    if (file.name().isEmpty())
+        return replaceAt(file, target, link, nullptr);
+    KRWorkingFile made = KRWorkingFile::createPlain(file.folder(), file.suffix());
+    const int source = file.descriptor();
+    if (!made.isValid() || source < 0
+        || !KRFileBytes::copy(source, made.descriptor(), KRFileBytes::sizeOf(source)))
+        return Placing::Failed;
+    return replaceAt(made, target, link, nullptr);
+}
+
+// A copy of the working file beside the one a link leads to, in its own folder, takes its place.
+// Refused when the folder takes no new file or the copy does not fit.
+Placing replaceFromBeside(KRWorkingFile &file, const QString &path, const Entry &replaced,
+                          const KRFileStanding &standing)
+{
+    KRWorkingFile copy = KRWorkingFile::create(folderOf(path), file.suffix());
+    const int source = file.descriptor();
+    if (!copy.isValid() || source < 0
+        || !KRFileBytes::copy(source, copy.descriptor(), KRFileBytes::sizeOf(source)))
+        return Placing::Refused;
+    return replaceAt(copy, path, replaced, &standing);
+}
+
+// The regular file at path, opened for writing only once it is known to be one: opening a pipe
+// would wait for a reader. The second open waits, as any writer's does, for another program's
+// lease on the file (a file server's) to be given back.
+Descriptor openRegularFile(const QString &path, struct stat &status)
+{
+    const Descriptor found(::open(nativePath(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!found || ::fstat(found.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return Descriptor();
+    const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(found.get());
+    Descriptor file(::open(reopened.constData(), O_WRONLY | O_CLOEXEC));
+    if (!file && errno == ENOENT)
+        file = Descriptor(
+            ::open(nativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!file || ::fstat(file.get(), &opened) != 0 || entryOf(opened) != entryOf(status))
+        return Descriptor();
+    return file;
+}
+
+// The working file's bytes into the regular file at path, reached through links when linked: by
+// an exchange where that changes nothing but the bytes and the inode, else written in place.
+// A working file of this process is never written into: a link leading there was put there.
+Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
+{
+    struct stat status;
+    Descriptor target = openRegularFile(path, status);
+    if (!target || KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
+        return Placing::Failed;
+    const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
+    if (standing && status.st_nlink == 1 && !keepsItsEntries(folderOf(path))) {
+        const Placing placed = linked
+            ? replaceFromBeside(file, path, entryOf(status), *standing)
+            : replaceAt(file, path, entryOf(status), &*standing);
+        if (placed != Placing::Refused)
+            return placed;
+    }
+    const int source = file.descriptor();
+    if (source < 0)
+        return Placing::Failed;
+    announcePlacing(file);
+    return KRFileBytes::overwrite(target.get(), source, folderOf(path), file.suffix())
+            && target.close()
         ? Placing::Done
         : Placing::Failed;
 }
 
-// Writes all of bytes into a file at offset.
-bool writeAt(int file, const char *bytes, ssize_t size, off_t offset)
+Placing placeOnce(KRWorkingFile &file, const QString &target, Reach reach)
 {
-    for (ssize_t done = 0; done < size;) {
-        const ssize_t step = ::pwrite(file, bytes + done, size_t(size - done), offset + done);
-        if (step < 0 && errno != EINTR)
-            return false;
-        done += std::max<ssize_t>(step, 0);
-    }
-    return true;
-}
-
-// Copies size bytes from the start of one file over the start of another.
-bool copyBytes(int from, int to, off_t size)
-{
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (off_t done = 0; done < size;) {
-        const ssize_t read = ::pread(from, buffer.data(), size_t(buffer.size()), done);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0 || !writeAt(to, buffer.constData(), read, done))
-            return false;
-        done += read;
-    }
-    return true;
-}
-
-// Writes the finished file's bytes over the file's own. The space is reserved first, so that a
-// full disk fails before the first byte changes (a reservation that fails part-way is taken
-// back); the file is cut to the new length only at the end.
-bool writeInPlace(int file, const KROutputFiles::Written &finished)
-{
-    const Descriptor source = openWritten(finished);
-    struct stat bytes;
-    struct stat before;
-    if (!source || ::fstat(source.get(), &bytes) != 0 || ::fstat(file, &before) != 0)
-        return false;
-    if (bytes.st_size > 0 && ::posix_fallocate(file, 0, bytes.st_size) != 0) {
-        struct stat after;
-        if (::fstat(file, &after) == 0 && after.st_size != before.st_size)
-            (void)::ftruncate(file, before.st_size);
-        return false;
-    }
-    return copyBytes(source.get(), file, bytes.st_size) && ::ftruncate(file, bytes.st_size) == 0;
-}
-
-// A copy of the finished file beside the one a link leads to, in its own folder, renamed over
-// it. Refused when the folder takes no new file or the copy does not fit.
-Placing replaceFromBeside(const KROutputFiles::Written &finished, const QString &path,
-                          const struct stat &replaced)
-{
-    const Descriptor source = openWritten(finished);
-    struct stat bytes;
-    if (!source || ::fstat(source.get(), &bytes) != 0)
-        return Placing::Failed;
-    const std::unique_ptr<QFile> beside = createBeside(path);
-    if (!beside)
-        return Placing::Refused;
-    const KROutputFiles::Written copy = KROutputFiles::writtenAs(*beside);
-    const bool copied = copyBytes(source.get(), beside->handle(), bytes.st_size);
-    // Bytes the disk refused only show in the file's error state once it is closed.
-    beside->close();
-    const Placing placed = copied && beside->error() == QFileDevice::NoError
-        ? renameOver(copy, path, &replaced)
-        : Placing::Refused;
-    if (placed != Placing::Done)
-        QFile::remove(copy.path);
-    return placed;
-}
-
-// The finished file's bytes into the regular file at path, reached through links when linked: by
-// a rename where that changes nothing but the bytes and the inode, else by writing into it.
-bool deliverIntoFile(const KROutputFiles::Written &finished, const QString &path, bool linked)
-{
-    Descriptor file(
-        ::open(nativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status;
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if (mayBeReplaced(file.get(), status)) {
-        const Placing placed = linked ? replaceFromBeside(finished, path, status)
-                                      : renameOver(finished, path, &status);
-        if (placed != Placing::Refused)
-            return placed == Placing::Done;
-    }
-    return writeInPlace(file.get(), finished) && file.close();
-}
-
-bool deliverTo(const KROutputFiles::Written &finished, const QString &target)
-{
-    switch (reachAt(target)) {
+    switch (reach) {
     case Reach::Nothing:
-    case Reach::LinkToNothing:
-        return renameOver(finished, target, nullptr) == Placing::Done;
+        return placeNew(file, target);
+    case Reach::LinkToNothing: {
+        const std::optional<Entry> link = entryAt(target);
+        return link ? replaceLink(file, target, *link) : Placing::Moved;
+    }
     case Reach::File:
-        return deliverIntoFile(finished, target, false);
+        return deliverIntoFile(file, target, false);
     case Reach::LinkedFile: {
         const QString linked = linkedPath(target);
-        return !linked.isEmpty() && deliverIntoFile(finished, linked, true);
+        return linked.isEmpty() ? Placing::Failed : deliverIntoFile(file, linked, true);
     }
     case Reach::Other:
         break;
     }
-    return false;
+    return Placing::Failed;
 }
 
-std::optional<KROutputFiles::Written> fileAt(const QString &path)
+std::optional<std::pair<quint64, quint64>> fileAt(const QString &path)
 {
     struct stat status;
     if (::stat(nativePath(path).constData(), &status) != 0)
         return std::nullopt;
-    return KROutputFiles::Written { path, quint64(status.st_dev), quint64(status.st_ino) };
+    return std::pair { quint64(status.st_dev), quint64(status.st_ino) };
 }
 
 } // namespace
@@ -276,35 +342,36 @@ KROutputFiles::KROutputFiles(const QString &input)
     : m_input(fileAt(input))
 { }
 
-KROutputFiles::~KROutputFiles()
+KROutputFiles::~KROutputFiles() = default;
+
+void KROutputFiles::replaceWhatStandsNow(const QStringList &paths)
 {
-    for (const Output &output : std::as_const(m_outputs))
-        QFile::remove(output.file.path);
+    for (const QString &path : paths) {
+        if (!isFree(path))
+            m_replaceable.insert(path);
+    }
 }
 
 bool KROutputFiles::write(const QString &path,
                           const std::function<bool(std::unique_ptr<QFile>)> &writeWhole)
 {
-    std::unique_ptr<QFile> file = createBeside(path);
-    if (!file)
+    const QFileInfo target(path);
+    KRWorkingFile file = KRWorkingFile::create(target.path(), target.suffix());
+    std::unique_ptr<QFile> writing = file.isValid() ? file.openForWriting() : nullptr;
+    if (!writing || !writeWhole(std::move(writing)))
         return false;
-    const Written written = writtenAs(*file);
-    if (!writeWhole(std::move(file))) {
-        QFile::remove(written.path);
-        return false;
-    }
-    m_outputs.append({ written, path });
+    const Replacing replacing = m_replaceable.contains(path) ? Replacing::Allowed : Replacing::Never;
+    m_outputs.push_back({ std::move(file), path, replacing });
     return true;
 }
 
 bool KROutputFiles::finish(bool written)
 {
     bool delivered = written;
-    for (const Output &output : std::as_const(m_outputs)) {
+    for (Output &output : m_outputs) {
         if (written || !reachesInput(output.target))
-            delivered = deliver(output.file, output.target) && delivered;
-        else
-            QFile::remove(output.file.path);
+            delivered = deliver(output.file, output.target, output.replacing) == Delivery::Delivered
+                && delivered;
     }
     m_outputs.clear();
     return delivered;
@@ -312,35 +379,12 @@ bool KROutputFiles::finish(bool written)
 
 bool KROutputFiles::reachesInput(const QString &target) const
 {
-    const std::optional<Written> reached = fileAt(target);
-    return m_input && reached && reached->device == m_input->device
-        && reached->inode == m_input->inode;
-}
-
-// An exclusive create fails on any entry under the name, a dangling link included.
-std::unique_ptr<QFile> KROutputFiles::createNew(const std::function<QString()> &nextName)
-{
-    for (;;) {
-        auto file = std::make_unique<QFile>(nextName());
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file;
-        if (isFree(file->fileName()))
-            return nullptr;
-    }
-}
-
-KROutputFiles::Written KROutputFiles::writtenAs(const QFile &file)
-{
-    struct stat status;
-    if (::fstat(file.handle(), &status) != 0)
-        return { file.fileName() };
-    return { file.fileName(), quint64(status.st_dev), quint64(status.st_ino) };
+    return m_input && fileAt(target) == m_input;
 }
 
 bool KROutputFiles::isFree(const QString &path)
 {
-    struct stat entry;
-    return ::lstat(nativePath(path).constData(), &entry) != 0;
+    return !entryAt(path);
 }
 
 bool KROutputFiles::replacesEntry(const QString &path)
@@ -349,12 +393,23 @@ bool KROutputFiles::replacesEntry(const QString &path)
     return reach == Reach::File || reach == Reach::LinkedFile || reach == Reach::LinkToNothing;
 }
 
-bool KROutputFiles::deliver(const Written &finished, const QString &target)
+// Whatever stood under a name that may not be replaced makes it taken; so does anything put
+// there meanwhile.
+KROutputFiles::Delivery KROutputFiles::deliver(KRWorkingFile &finished, const QString &target,
+                                               Replacing replacing)
 {
-    const bool delivered = deliverTo(finished, target);
-    // Gone already when it was renamed; anything else under the hidden name is no one's output.
-    QFile::remove(finished.path);
-    return delivered;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const Reach reach = reachAt(target);
+        if (replacing == Replacing::Never && reach != Reach::Nothing)
+            return Delivery::Taken;
+        const Placing placed = placeOnce(finished, target, reach);
+        if (placed == Placing::Done)
+            return Delivery::Delivered;
+        if (placed != Placing::Moved)
+            break;
+    }
+    finished.discard();
+    return Delivery::Failed;
 }
 
 void KROutputFiles::setBeforePlacing(std::function<void(const QString &)> hook)

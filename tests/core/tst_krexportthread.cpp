@@ -13,6 +13,7 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestnameswap.h"
 #include "krtestoutputtargets.h"
 #include "krtestworker.h"
 
@@ -141,7 +142,8 @@ private slots:
     void convertSettingsOnlyWhenAsked();
     void outputReachingAFileKeepsIt_data();
     void outputReachingAFileKeepsIt();
-    void nameSwappedBeforePlacingFailsTheExport();
+    void nameSwappedBeforePlacing_data();
+    void nameSwappedBeforePlacing();
 
 private:
     QString input(const QString &name) const { return m_inputs.filePath(name); }
@@ -614,8 +616,10 @@ void TestKRExportThread::outputReachingAFileKeepsIt()
 {
     QFETCH(QStringList, inputs);
     QFETCH(QString, outputFolder);
-    const krtest::OutputTargets targets(m_outputs->path());
+    krtest::OutputTargets targets(m_outputs->path());
     KR_SKIP_UNAVAILABLE_TARGET(targets);
+    KROutputFiles::setBeforePlacing([&](const QString &) { targets.beforePlacing(); });
+    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
     exportOutputFolder = targets.path(outputFolder);
     krtest::resizeToTargetWidth(*KRConvertSettings::instance());
     const QString input = targets.path(inputs.first());
@@ -636,27 +640,31 @@ void TestKRExportThread::outputReachingAFileKeepsIt()
     targets.verify();
 }
 
-// A second name of another file put under the export's hidden file before it is placed: that
-// file is neither changed nor put in the output's place, and the export fails.
-void TestKRExportThread::nameSwappedBeforePlacingFailsTheExport()
+void TestKRExportThread::nameSwappedBeforePlacing_data()
 {
+    QTest::addColumn<int>("swaps");
+    QTest::newRow("once: exchanged when looked at again") << 1;
+    QTest::newRow("every time: written in place") << 0;
+}
+
+// A second name of another file put under the export's finished file just before it takes the
+// output's place: that file is neither changed nor left in the output's place, and the export is
+// placed all the same, as the batch's output is.
+void TestKRExportThread::nameSwappedBeforePlacing()
+{
+    QFETCH(int, swaps);
     const QString third = krtest::writeFile(input("third"), "another file");
     QCOMPARE(chmod(QFile::encodeName(third).constData(), 0600), 0);
     const krtest::FileIdentity thirdBefore = krtest::identityOf(third);
     const QString replaced = krtest::writeFile(output("out.png"), "replaced");
-    KROutputFiles::setBeforePlacing([&](const QString &finished) {
-        QFile::remove(finished);
-        QVERIFY(link(QFile::encodeName(third).constData(), QFile::encodeName(finished).constData())
-                == 0);
-    });
-    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
-    QVERIFY(!runExport(input("still.png"),
-                       request(KRExportSettings::CurrentFrame, KRConvertSettings::Png))
-                 .success);
+    const krtest::NameSwap swap(third, swaps);
+    QVERIFY(runExport(input("still.png"),
+                      request(KRExportSettings::CurrentFrame, KRConvertSettings::Png))
+                .success);
+    QVERIFY(swap.swaps() > 0);
     QCOMPARE(krtest::readFile(third), QByteArray("another file"));
-    QCOMPARE(krtest::identityOf(third).text(), thirdBefore.text());
-    QCOMPARE(krtest::readFile(replaced), QByteArray("replaced"));
-    QCOMPARE(outputFiles(), QStringList { "out.png" });
+    QCOMPARE(krtest::identityOf(third).inode, thirdBefore.inode);
+    QCOMPARE(QImage(replaced).size(), QSize(40, 30));
 }
 
 KR_TEST_MAIN(TestKRExportThread)

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -14,6 +18,8 @@
 namespace {
 
 const qint64 nanosecondsPerSecond = 1000000000;
+// A file that fills a disk is told by its size, not read.
+const qint64 largeFile = 16 << 20;
 
 QByteArray nativePath(const QDir &base, const QString &name)
 {
@@ -57,6 +63,57 @@ QByteArray aclEntry(quint16 tag, quint16 permissions, quint32 id = 0xffffffff)
 }
 
 constexpr const char *aclAttribute = "system.posix_acl_access";
+constexpr const char *defaultAclAttribute = "system.posix_acl_default";
+constexpr quint16 readAndWrite = 4 | 2;
+
+// An access control list giving user read and write besides what mode gives, its group bits the
+// mask.
+QByteArray aclWithUser(mode_t mode, uint user)
+{
+    return QByteArray("\x02\0\0\0", 4) + aclEntry(0x01, (mode >> 6) & 7)
+        + aclEntry(0x02, readAndWrite, user) + aclEntry(0x04, (mode >> 3) & 7)
+        + aclEntry(0x10, readAndWrite) + aclEntry(0x20, mode & 7);
+}
+
+QMap<QByteArray, QByteArray> attributesOf(const QByteArray &name)
+{
+    QByteArray names(4096, '\0');
+    const ssize_t length = ::listxattr(name.constData(), names.data(), size_t(names.size()));
+    QMap<QByteArray, QByteArray> attributes;
+    for (const QByteArray &attribute : names.left(int(std::max<ssize_t>(length, 0))).split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t size = ::getxattr(name.constData(), attribute.constData(), value.data(),
+                                        size_t(value.size()));
+        attributes.insert(attribute, value.left(int(std::max<ssize_t>(size, 0))));
+    }
+    return attributes;
+}
+
+// The flags of the file a path leads to; -1 when it has none to tell.
+qint64 inodeFlags(const QByteArray &name)
+{
+    const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    const bool read = file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (file >= 0)
+        ::close(file);
+    return read ? qint64(uint(flags)) : -1;
+}
+
+bool changeInodeFlags(const QString &path, uint add, uint remove)
+{
+    const int file
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    bool changed = file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = int((uint(flags) | add) & ~remove);
+    changed = changed && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    if (file >= 0)
+        ::close(file);
+    return changed;
+}
 
 } // namespace
 
@@ -122,11 +179,26 @@ QMap<QString, QByteArray> treeSnapshot(const QString &root)
             entry = "-> " + QFile::encodeName(base.relativeFilePath(info.symLinkTarget()));
         else if (info.isDir())
             entry = "folder";
+        else if (info.size() > largeFile)
+            entry = "a file of " + QByteArray::number(info.size()) + " bytes";
         else
             entry = info.isFile() ? readFile(path) : QByteArray("special");
         entries.insert(base.relativeFilePath(path), entry);
     }
     return entries;
+}
+
+QStringList workingFilesIn(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList({ ".*" }, QDir::Files | QDir::Hidden, QDir::Name);
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const QString unnamed = QDir(folder).canonicalPath() + QStringLiteral("/#");
+    for (const QString &descriptor : descriptors.entryList(QDir::System | QDir::Files)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(descriptor));
+        if (target.startsWith(unnamed) && target.endsWith(QLatin1String(" (deleted)")))
+            files << target;
+    }
+    return files;
 }
 
 void makeEntries(const QString &root, const QStringList &entries)
@@ -142,13 +214,17 @@ void makeEntries(const QString &root, const QStringList &entries)
 QString FileIdentity::text(bool withInode) const
 {
     const QString inodeText = withInode ? QStringLiteral("inode %1, ").arg(inode) : QString();
+    QStringList attributeTexts;
+    for (auto attribute = attributes.cbegin(); attribute != attributes.cend(); ++attribute)
+        attributeTexts << QString::fromLatin1(attribute.key() + '=' + attribute.value().toHex());
     return inodeText
-        + QStringLiteral("owner %1:%2, mode %3, %4 names, acl %5")
+        + QStringLiteral("owner %1:%2, mode %3, %4 names, attributes {%5}, flags %6")
               .arg(owner)
               .arg(group)
               .arg(mode, 4, 8, QChar('0'))
               .arg(links)
-              .arg(QString::fromLatin1(acl.toHex()));
+              .arg(attributeTexts.join(QStringLiteral(", ")))
+              .arg(flags < 0 ? QStringLiteral("none") : QString::number(flags, 16));
 }
 
 FileIdentity identityOf(const QString &path)
@@ -157,11 +233,8 @@ FileIdentity identityOf(const QString &path)
     struct stat file;
     if (::stat(name.constData(), &file) != 0)
         return {};
-    QByteArray acl(256, '\0');
-    const ssize_t size = ::getxattr(name.constData(), aclAttribute, acl.data(), acl.size());
-    acl.resize(size > 0 ? int(size) : 0);
-    return { quint64(file.st_ino),   file.st_uid, file.st_gid, file.st_mode & 07777,
-             quint64(file.st_nlink), acl };
+    return { quint64(file.st_ino),   file.st_uid,        file.st_gid, file.st_mode & 07777,
+             quint64(file.st_nlink), attributesOf(name), inodeFlags(name) };
 }
 
 bool grantAccess(const QString &path, uint user)
@@ -170,12 +243,26 @@ bool grantAccess(const QString &path, uint user)
     struct stat file;
     if (::stat(name.constData(), &file) != 0)
         return false;
-    const quint16 read = 4;
-    const quint16 write = 2;
-    const QByteArray acl = QByteArray("\x02\0\0\0", 4) + aclEntry(0x01, (file.st_mode >> 6) & 7)
-        + aclEntry(0x02, read | write, user) + aclEntry(0x04, (file.st_mode >> 3) & 7)
-        + aclEntry(0x10, read | write) + aclEntry(0x20, file.st_mode & 7);
-    return ::setxattr(name.constData(), aclAttribute, acl.constData(), acl.size(), 0) == 0;
+    const QByteArray acl = aclWithUser(file.st_mode, user);
+    return ::setxattr(name.constData(), aclAttribute, acl.constData(), size_t(acl.size()), 0) == 0;
+}
+
+bool grantAccessToNewFiles(const QString &folder, uint user)
+{
+    const QByteArray acl = aclWithUser(0755, user);
+    return ::setxattr(QFile::encodeName(folder).constData(), defaultAclAttribute, acl.constData(),
+                      size_t(acl.size()), 0)
+        == 0;
+}
+
+bool addInodeFlags(const QString &path, uint flags)
+{
+    return changeInodeFlags(path, flags, 0);
+}
+
+bool removeInodeFlags(const QString &path, uint flags)
+{
+    return changeInodeFlags(path, 0, flags);
 }
 
 } // namespace krtest

@@ -24,15 +24,20 @@ void waitForStatusChangeAge(const QString &path, int seconds);
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // Every entry under root by its path relative to root: a folder as "folder", a link as "-> " and
-// where it leads (relative to root), a file as its bytes, anything else (a pipe) as "special".
+// where it leads (relative to root), a file as its bytes (one of over 16 MiB as its size), anything
+// else (a pipe) as "special".
 QMap<QString, QByteArray> treeSnapshot(const QString &root);
+// The files being written in folder: its hidden files, and the files without a name in it that
+// this process holds open.
+QStringList workingFilesIn(const QString &folder);
 // Entries under root, their folders made first: "in/" a folder, "in/a.png" a small file,
 // "out/b.jpg -> ../in/b.jpg" a link, "out/h.jpg == in/b.jpg" a second name of the file (a hard
 // link). A failure ends the run.
 void makeEntries(const QString &root, const QStringList &entries);
 
 // What makes a file the one it is beyond its bytes, links followed: inode, owner, group, mode,
-// number of names and access control list (the raw "system.posix_acl_access" attribute).
+// number of names, every extended attribute (the access control list, "system.posix_acl_access",
+// among them) and the inode flags that chattr sets (-1 where the file system keeps none).
 struct FileIdentity
 {
     quint64 inode = 0;
@@ -40,7 +45,8 @@ struct FileIdentity
     uint group = 0;
     uint mode = 0;
     quint64 links = 0;
-    QByteArray acl;
+    QMap<QByteArray, QByteArray> attributes;
+    qint64 flags = -1;
 
     // All of it as text, for a comparison that names what differs; without the inode for a file
     // that may be replaced by another one of the same standing.
@@ -51,5 +57,13 @@ FileIdentity identityOf(const QString &path);
 // does; the group bits of its mode become the list's mask. False where the file system keeps
 // no such lists.
 bool grantAccess(const QString &path, uint user);
+// Gives a folder a default access control list that lets user read and write every file made in
+// it, as "setfacl -d -m u:USER:rw" does. False where the file system keeps no such lists.
+bool grantAccessToNewFiles(const QString &folder, uint user);
+// Sets the inode flags that chattr sets (FS_NODUMP_FL and the like) on a file or folder, besides
+// those it has. False where the file system keeps none.
+bool addInodeFlags(const QString &path, uint flags);
+// Removes them again; false when the system refuses.
+bool removeInodeFlags(const QString &path, uint flags);
 
 } // namespace krtest

@@ -4,17 +4,29 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t daemonUser = 1;
 constexpr uid_t nobody = 65534;
+constexpr const char *keptAttribute = "user.xdg.comment";
+const QByteArray claimed = QByteArrayLiteral("claimed");
+// Less than any output of the table takes.
+constexpr qint64 nearlyFullRoom = 64 << 10;
+
+// The file systems every row runs on, besides the test folder's own: one without fallocate, two
+// that copy on write and clone, one in memory and one in user space that makes no unnamed files.
+const QStringList treeMounts { "tmpfs", "ext2", "btrfs", "xfs", "fuse" };
 
 struct Row
 {
@@ -30,23 +42,54 @@ struct Row
     int mode = -1;
     bool acl = false;
     bool asNobody = false;
-    QString filesystem;
+    // A file system of its own on z/: "full", "no inode" (tmpfs) or "nearly full btrfs" (room
+    // for less than an output).
+    QString small;
+    bool attribute = false;
+    uint flags = 0;
+    bool defaultAcl = false;
+    QString appendOnly;
+    bool leased = false;
+    bool peek = false;
+    QString claim;
+    // The tree's file system is filled just before the first output is placed.
+    bool fillTree = false;
+    // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
+    // unless the file system copies on write.
+    bool largeWatched = false;
+    // The file systems the row runs on: the test folder's own ("") and those of treeMounts.
+    QStringList mounts = QStringList { QString() } + treeMounts;
 };
 
-void addRow(const char *name, const Row &row)
+void addRow(const QString &name, const Row &row, const QString &mount)
 {
-    QTest::newRow(name) << row.inputs << row.outputFolder << row.overwrite << row.entries
-                        << row.watched << row.sameInode << row.changed << row.failed << row.owner
-                        << row.mode << row.acl << row.asNobody << row.filesystem;
+    const QString rowName = mount.isEmpty() ? name : name + QStringLiteral(", on ") + mount;
+    QTest::newRow(qPrintable(rowName))
+        << row.inputs << row.outputFolder << row.overwrite << row.entries << row.watched
+        << row.sameInode << row.changed << row.failed << row.owner << row.mode << row.acl
+        << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
+        << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree
+        << row.largeWatched << mount;
 }
 
-// A row that differs from an output name linking to z/real.png as change says.
+// A row that differs from an output name linking to z/real.png as change says, on each of its
+// file systems.
 template<typename Change>
 void addLinkRow(const char *name, Change change)
 {
     Row row;
     change(row);
-    addRow(name, row);
+    for (const QString &mount : std::as_const(row.mounts))
+        addRow(QLatin1String(name), row, mount);
+}
+
+// The output name is a file of the user's own in the output folder.
+void makePlainOutput(Row &row)
+{
+    row.entries = QStringList { "out/a.png" };
+    row.watched = "out/a.png";
+    row.changed = QStringList { "out/a.png" };
+    row.sameInode = false;
 }
 
 QImage noise(const QSize &size, quint32 seed)
@@ -82,28 +125,15 @@ T fetched(const char *column)
     return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-} // namespace
-
-namespace krtest {
-
-void addOutputTargetColumns()
+bool makeClaimedFile(const QString &path)
 {
-    QTest::addColumn<QStringList>("inputs");
-    QTest::addColumn<QString>("outputFolder");
-    QTest::addColumn<bool>("overwrite");
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("watched");
-    QTest::addColumn<bool>("sameInode");
-    QTest::addColumn<QStringList>("changed");
-    QTest::addColumn<bool>("failed");
-    QTest::addColumn<int>("owner");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("acl");
-    QTest::addColumn<bool>("asNobody");
-    QTest::addColumn<QString>("filesystem");
+    const int file = ::open(QFile::encodeName(path).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const bool made = file >= 0 && ::write(file, claimed.constData(), claimed.size()) == 7;
+    return file >= 0 && ::close(file) == 0 && made;
 }
 
-void addOutputTargetRows(bool batch)
+void addSharedRows()
 {
     addLinkRow("a file of the user's", [](Row &row) { row.sameInode = false; });
     addLinkRow("a chain of links", [](Row &row) {
@@ -123,7 +153,10 @@ void addOutputTargetRows(bool batch)
         row.mode = 0666;
         row.asNobody = true;
     });
-    addLinkRow("a file with an access control list", [](Row &row) { row.acl = true; });
+    addLinkRow("a file with an access control list", [](Row &row) {
+        row.acl = true;
+        row.sameInode = false;
+    });
     addLinkRow("another owner's file that an access control list lets the user write",
                [](Row &row) {
                    row.owner = daemonUser;
@@ -131,13 +164,85 @@ void addOutputTargetRows(bool batch)
                    row.acl = true;
                    row.asNobody = true;
                });
+    addLinkRow("a file with an extended attribute", [](Row &row) {
+        row.attribute = true;
+        row.sameInode = false;
+    });
+    addLinkRow("a plain output file with an extended attribute", [](Row &row) {
+        makePlainOutput(row);
+        row.attribute = true;
+    });
+    addLinkRow("a file with the no-dump flag", [](Row &row) {
+        row.flags = FS_NODUMP_FL;
+        row.sameInode = false;
+    });
+    addLinkRow("a plain output file with the no-dump flag", [](Row &row) {
+        makePlainOutput(row);
+        row.flags = FS_NODUMP_FL;
+    });
+    addLinkRow("a private file without an access control list in a folder with a default one",
+               [](Row &row) {
+                   row.mode = 0600;
+                   row.defaultAcl = true;
+                   row.sameInode = false;
+               });
+    addLinkRow("a file under another program's read lease", [](Row &row) {
+        row.leased = true;
+        row.sameInode = false;
+    });
+    addLinkRow("a hard-linked file under another program's read lease", [](Row &row) {
+        row.entries.prepend("z/hard.png == z/real.png");
+        row.changed << "z/hard.png";
+        row.leased = true;
+    });
+    addLinkRow("a private file in a folder others may write", [](Row &row) {
+        makePlainOutput(row);
+        row.mode = 0600;
+        row.peek = true;
+    });
+    addLinkRow("a private file in a folder whose default access control list lets another user in",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.mode = 0600;
+                   row.defaultAcl = true;
+                   row.peek = true;
+               });
+    addLinkRow("a new output in an append-only folder", [](Row &row) {
+        row.entries.clear();
+        row.watched.clear();
+        row.changed = QStringList { "out/a.png" };
+        row.appendOnly = "out";
+    });
+    addLinkRow("a plain output file in an append-only folder", [](Row &row) {
+        makePlainOutput(row);
+        row.appendOnly = "out";
+        row.sameInode = true;
+    });
     addLinkRow("a file on a full disk without a free inode", [](Row &row) {
-        row.filesystem = "full";
+        row.small = "full";
         row.changed.clear();
         row.failed = true;
+        row.mounts = QStringList { QString() };
     });
-    addLinkRow("a file on a disk without a free inode",
-               [](Row &row) { row.filesystem = "no inode"; });
+    addLinkRow("a file on a disk without a free inode", [](Row &row) {
+        row.small = "no inode";
+        row.mounts = QStringList { QString() };
+    });
+    addLinkRow("a hard-linked file on a nearly full disk that copies on write", [](Row &row) {
+        row.entries.prepend("z/hard.png == z/real.png");
+        row.small = "nearly full btrfs";
+        row.largeWatched = true;
+        row.changed.clear();
+        row.failed = true;
+        row.mounts = QStringList { QString() };
+    });
+    addLinkRow("a hard-linked file on the output's full disk", [](Row &row) {
+        row.entries.prepend("z/hard.png == z/real.png");
+        row.changed << "z/hard.png";
+        row.fillTree = true;
+        row.largeWatched = true;
+        row.mounts = QStringList { "btrfs", "xfs" };
+    });
     addLinkRow("the input itself, in another folder", [](Row &row) {
         row.entries = QStringList { "out/a.png -> ../in/a.png" };
         row.watched = "in/a.png";
@@ -172,8 +277,10 @@ void addOutputTargetRows(bool batch)
         row.changed.clear();
         row.failed = true;
     });
-    if (!batch)
-        return;
+}
+
+void addBatchRows()
+{
     addLinkRow("a dangling link, overwrite off", [](Row &row) {
         row.entries = QStringList { "out/a.png -> ../z/missing.png" };
         row.overwrite = false;
@@ -186,32 +293,137 @@ void addOutputTargetRows(bool batch)
         row.changed << "z/hard.png"
                     << "out/hard.png";
     });
+    addLinkRow("a name another program takes while the output is placed, overwrite off",
+               [](Row &row) {
+                   row.entries.clear();
+                   row.overwrite = false;
+                   row.watched.clear();
+                   row.claim = "out/a.png";
+                   row.changed = QStringList { "out/a_1.png" };
+               });
+    addLinkRow("a frame file's name another program takes while it is placed, overwrite off",
+               [](Row &row) {
+                   row.entries.clear();
+                   row.inputs = QStringList { "in/a.tif" };
+                   row.overwrite = false;
+                   row.watched.clear();
+                   row.claim = "out/a_1.png";
+                   row.changed = QStringList { "out/a_1_1.png", "out/a_2.png" };
+               });
+}
+
+void addExportRows()
+{
+    addLinkRow("a free name another program takes while the export is placed", [](Row &row) {
+        row.entries.clear();
+        row.watched.clear();
+        row.claim = "out/a.png";
+        row.changed.clear();
+        row.failed = true;
+    });
+}
+
+} // namespace
+
+namespace krtest {
+
+void addOutputTargetColumns()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("watched");
+    QTest::addColumn<bool>("sameInode");
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("acl");
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<QString>("small");
+    QTest::addColumn<bool>("attribute");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<bool>("defaultAcl");
+    QTest::addColumn<QString>("appendOnly");
+    QTest::addColumn<bool>("leased");
+    QTest::addColumn<bool>("peek");
+    QTest::addColumn<QString>("claim");
+    QTest::addColumn<bool>("fillTree");
+    QTest::addColumn<bool>("largeWatched");
+    QTest::addColumn<QString>("mount");
+}
+
+void addOutputTargetRows(bool batch)
+{
+    addSharedRows();
+    if (batch)
+        addBatchRows();
+    else
+        addExportRows();
 }
 
 OutputTargets::OutputTargets(const QString &root)
     : m_root(root)
 {
-    const QString filesystem = fetched<QString>("filesystem");
-    const bool otherUsers = fetched<int>("owner") >= 0 || fetched<bool>("asNobody");
-    m_needsRoot = otherUsers || !filesystem.isEmpty();
-    if (m_needsRoot && !isRoot()) {
-        m_unavailable = otherUsers
-            ? QStringLiteral("needs root to give a file to another user and act as the user nobody")
-            : QStringLiteral("needs root to mount a small file system");
+    const bool otherUsers = fetched<int>("owner") >= 0 || fetched<bool>("asNobody")
+        || fetched<bool>("peek") || fetched<bool>("defaultAcl");
+    const bool mounts = !fetched<QString>("mount").isEmpty() || !fetched<QString>("small").isEmpty();
+    const bool privileged = mounts || !fetched<QString>("appendOnly").isEmpty()
+        || fetched<bool>("leased") || fetched<uint>("flags") != 0;
+    if ((otherUsers || privileged) && !isRoot()) {
+        setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
+                                                   "act as the user nobody")
+                                  : QStringLiteral("needs root to mount a file system or set "
+                                                   "inode flags and leases"),
+                       true);
         return;
     }
-    QDir(root).mkpath("in");
-    QDir(root).mkpath("out");
-    QDir(root).mkpath("z");
-    if (!filesystem.isEmpty()) {
-        m_tmpfs = std::make_unique<PrivateTmpfs>(path("z"), "size=2m,nr_inodes=3,mode=0777");
-        m_unavailable = m_tmpfs->error();
-        // Root that may not mount (a container without the capability) is a limit of the
-        // machine, not of the run's rights: that row is skipped even where root rows must run.
-        m_needsRoot = otherUsers;
+    if (mountTree()) {
+        QDir(root).mkpath("in");
+        QDir(root).mkpath("out");
+        QDir(root).mkpath("z");
+        if (mountSmallFileSystem())
+            layOut();
     }
-    if (m_unavailable.isEmpty())
-        layOut();
+}
+
+// Folders made append-only are opened again, so that the test's folder can go.
+OutputTargets::~OutputTargets()
+{
+    for (const QString &folder : std::as_const(m_appendOnly))
+        removeInodeFlags(path(folder), FS_APPEND_FL);
+}
+
+// Root that may not mount (a container without the capability, a machine without the tools) is a
+// limit of the machine, not of the run's rights: that row is skipped even where root rows must
+// run.
+bool OutputTargets::setUnavailable(const QString &reason, bool forWantOfRoot)
+{
+    m_unavailable = reason;
+    m_wantsRoot = forWantOfRoot;
+    return false;
+}
+
+bool OutputTargets::mountTree()
+{
+    const QString mount = fetched<QString>("mount");
+    if (mount.isEmpty())
+        return true;
+    m_tree = std::make_unique<PrivateMount>(m_root, mount);
+    return m_tree->error().isEmpty() || setUnavailable(m_tree->error());
+}
+
+bool OutputTargets::mountSmallFileSystem()
+{
+    const QString small = fetched<QString>("small");
+    if (small.isEmpty())
+        return true;
+    m_small = std::make_unique<PrivateMount>(
+        path("z"),
+        small == "nearly full btrfs" ? QStringLiteral("btrfs")
+                                     : QStringLiteral("tmpfs:size=2m,nr_inodes=3,mode=0777"));
+    return m_small->error().isEmpty() || setUnavailable(m_small->error());
 }
 
 void OutputTargets::layOut()
@@ -219,7 +431,8 @@ void OutputTargets::layOut()
     noise({ 600, 500 }, 1).save(path("in/a.png"));
     writeFile(path("in/a.tif"),
               ImageBytes::multiPageTiff({ noise({ 64, 48 }, 2), noise({ 64, 48 }, 3) }));
-    noise({ 40, 30 }, 4).save(path("z/real.png"));
+    noise(fetched<bool>("largeWatched") ? QSize(600, 500) : QSize(40, 30), 4)
+        .save(path("z/real.png"));
     for (const QString &entry : fetched<QStringList>("entries")) {
         if (!entry.endsWith('|'))
             makeEntries(m_root, { entry });
@@ -227,17 +440,22 @@ void OutputTargets::layOut()
             qFatal("cannot make the pipe %s", qPrintable(entry));
     }
     setUpWatched();
-    const QString filesystem = fetched<QString>("filesystem");
-    if (filesystem == "full" && !fillFileSystem(path("z")))
+    const QString small = fetched<QString>("small");
+    if (!small.isEmpty() && small != "no inode"
+        && !fillFileSystem(path("z"), small == "full" ? 0 : nearlyFullRoom))
         qFatal("cannot fill the small file system");
-    if (filesystem == "no inode")
+    if (small == "no inode")
         writeFile(path("z/filler"), QByteArray());
-    if (fetched<bool>("asNobody")) {
-        for (const auto &[folder, mode] :
-             { std::pair<QString, mode_t> { QString(), 0755 }, { "out", 0777 }, { "z", 0777 } })
-            ::chmod(QFile::encodeName(path(folder)).constData(), mode);
-    }
+    if (m_unavailable.isEmpty())
+        setUpFolders();
+    const QString watched = fetched<QString>("watched");
+    if (fetched<bool>("asNobody") && !watched.isEmpty()
+        && openableBy(nobody, nobody, { path(watched) }, O_WRONLY) != QStringList { path(watched) })
+        setUnavailable(QStringLiteral("the file system does not let the user write the file"));
+    const QString claim = fetched<QString>("claim");
     m_before = treeSnapshot(m_root);
+    if (!claim.isEmpty())
+        m_before.insert(claim, claimed);
 }
 
 void OutputTargets::setUpWatched()
@@ -252,8 +470,43 @@ void OutputTargets::setUpWatched()
         || (mode >= 0 && ::chmod(name.constData(), mode_t(mode)) != 0))
         qFatal("cannot give %s its owner and mode", name.constData());
     if (fetched<bool>("acl") && !grantAccess(path(watched), nobody))
-        m_unavailable = QStringLiteral("the file system keeps no access control lists");
+        setUnavailable(QStringLiteral("the file system keeps no access control lists"));
+    if (fetched<bool>("attribute")
+        && ::setxattr(name.constData(), keptAttribute, "kept", 4, 0) != 0)
+        setUnavailable(QStringLiteral("the file system keeps no extended attributes"));
+    const uint flags = fetched<uint>("flags");
+    if (flags != 0 && !addInodeFlags(path(watched), flags))
+        setUnavailable(QStringLiteral("the file system keeps no inode flags"));
+    if (fetched<bool>("leased")) {
+        m_lease = std::make_unique<ReadLease>(path(watched));
+        if (!m_lease->error().isEmpty())
+            setUnavailable(m_lease->error());
+    }
     m_watched = identityOf(path(watched));
+}
+
+// The folders another user may write in, with the lists and flags the row gives them; made after
+// the files, which then have none of their own.
+void OutputTargets::setUpFolders()
+{
+    const QString watched = fetched<QString>("watched");
+    const QStringList folders { "out", watched.isEmpty() ? QString("out") : QFileInfo(watched).path() };
+    if (fetched<bool>("asNobody") || fetched<bool>("peek")) {
+        for (const auto &[folder, mode] :
+             { std::pair<QString, mode_t> { QString(), 0755 }, { "out", 0777 }, { "z", 0777 } })
+            ::chmod(QFile::encodeName(path(folder)).constData(), mode);
+    }
+    for (const QString &folder : folders) {
+        if (fetched<bool>("defaultAcl") && !grantAccessToNewFiles(path(folder), nobody))
+            setUnavailable(QStringLiteral("the file system keeps no default access control lists"));
+    }
+    const QString appendOnly = fetched<QString>("appendOnly");
+    if (appendOnly.isEmpty())
+        return;
+    if (!addInodeFlags(path(appendOnly), FS_APPEND_FL))
+        setUnavailable(QStringLiteral("the file system makes no folder append-only"));
+    else
+        m_appendOnly << appendOnly;
 }
 
 std::unique_ptr<ActingAs> OutputTargets::actor() const
@@ -266,6 +519,41 @@ bool OutputTargets::failed() const
     return fetched<bool>("failed");
 }
 
+// Before the first output is placed another program takes its name or fills the disk; another
+// user tries to open whatever of the new bytes they can reach meanwhile.
+void OutputTargets::beforePlacing()
+{
+    const QString claim = fetched<QString>("claim");
+    const bool first = m_placings++ == 0;
+    if (first && !claim.isEmpty() && !makeClaimedFile(path(claim)))
+        qFatal("cannot take the name %s", qPrintable(claim));
+    if (first && fetched<bool>("fillTree") && !fillFileSystem(path("z")))
+        qFatal("cannot fill the file system");
+    if (!fetched<bool>("peek"))
+        return;
+    const std::optional<QStringList> opened
+        = openableBy(nobody, nobody, descriptorsAndHiddenFiles());
+    m_openedByAnother << opened.value_or(QStringList { "(no other user could try)" });
+}
+
+// Every file this process has open, as another process reaches it, and every hidden file under
+// the root.
+QStringList OutputTargets::descriptorsAndHiddenFiles() const
+{
+    QStringList paths;
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(::getpid());
+    for (const QString &descriptor : QDir(descriptors).entryList(QDir::System | QDir::Files))
+        paths << descriptors + '/' + descriptor;
+    QDirIterator hidden(m_root, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+    while (hidden.hasNext()) {
+        const QString file = hidden.next();
+        if (hidden.fileName().startsWith('.'))
+            paths << file;
+    }
+    return paths;
+}
+
 void OutputTargets::verify() const
 {
     const QStringList changed = fetched<QStringList>("changed");
@@ -274,12 +562,18 @@ void OutputTargets::verify() const
         QVERIFY2(written.width() == targetWidth,
                  qPrintable(file + QStringLiteral(" is %1 wide").arg(written.width())));
     }
-    QCOMPARE(linesWithout(treeSnapshot(m_root), changed), linesWithout(m_before, changed));
+    // What fills a disk is the test's own.
+    const QStringList compared = changed + QStringList { "z/filler" };
+    QCOMPARE(linesWithout(treeSnapshot(m_root), compared), linesWithout(m_before, compared));
     const QString watched = fetched<QString>("watched");
     if (!watched.isEmpty()) {
         const bool sameInode = fetched<bool>("sameInode");
         QCOMPARE(identityOf(path(watched)).text(sameInode), m_watched.text(sameInode));
     }
+    if (m_lease)
+        QVERIFY2(m_lease->givenBack(), "the output was placed without waiting for the lease");
+    if (fetched<bool>("peek"))
+        QCOMPARE(m_openedByAnother, QStringList());
 }
 
 } // namespace krtest

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "krtestfiles.h"
+#include "krtestlease.h"
+#include "krtestmount.h"
 #include "krtestroot.h"
-#include "krtesttmpfs.h"
 
 #include <QMap>
 #include <QString>
@@ -28,14 +29,16 @@ void resizeToTargetWidth(ConvertSettings &settings)
 
 // The table of what an output name can lead to, the same for the batch and the export. Columns:
 // inputs (relative to the fixture's root; the export takes the first), outputFolder, overwrite
-// (the export always replaces), entries laid out after the base files (as makeEntries takes them;
-// "name|" is a named pipe), the file reached whose identity must stay (watched, may be empty) and
-// whether its inode stays too (an own file of one name may be replaced), the files that end up
-// holding a converted image (changed), whether the conversion fails, and how the watched file
-// and its folder are set up.
+// (the export replaces whatever stood under its names when it started), entries laid out after
+// the base files (as makeEntries takes them; "name|" is a named pipe), the file reached whose
+// identity must stay (watched, may be empty) and whether its inode stays too (an own file of one
+// name may be replaced), the files that end up holding a converted image (changed), whether the
+// conversion fails, how the watched file and its folders are set up, what another program or
+// user does while an output is placed, and the file system the whole tree is on.
 // Base files: in/a.png (600 x 500), in/a.tif (two pages of 64 x 48), z/real.png (40 x 30).
 void addOutputTargetColumns();
-// The rows; the batch's own (overwrite off, more than one input) only when batch is set.
+// The rows, each on every file system the tree can be mounted as; the batch's own (overwrite
+// off, more than one input) only when batch is set, else the export's own.
 void addOutputTargetRows(bool batch);
 
 // Lays out the current row of that table under root and checks what the run left.
@@ -43,28 +46,44 @@ class OutputTargets
 {
 public:
     explicit OutputTargets(const QString &root);
+    ~OutputTargets();
+    OutputTargets(const OutputTargets &) = delete;
+    OutputTargets &operator=(const OutputTargets &) = delete;
 
     // Empty once laid out, else why the row cannot run here.
     QString unavailable() const { return m_unavailable; }
-    // The row cannot run without root.
-    bool needsRoot() const { return m_needsRoot; }
+    // The row cannot run for want of root.
+    bool wantsRoot() const { return m_wantsRoot; }
     // The user the run must act as (nobody) when the row says so; null otherwise.
     std::unique_ptr<ActingAs> actor() const;
     QString path(const QString &relative) const { return m_root + '/' + relative; }
     bool failed() const;
+    // What another program or user does just before a finished output is placed; the run calls
+    // it from the hook KROutputFiles offers.
+    void beforePlacing();
     // Checks everything the run left under the root against what the row expects.
     void verify() const;
 
 private:
+    bool setUnavailable(const QString &reason, bool forWantOfRoot = false);
+    bool mountTree();
+    bool mountSmallFileSystem();
     void layOut();
     void setUpWatched();
+    void setUpFolders();
+    QStringList descriptorsAndHiddenFiles() const;
 
     QString m_root;
     QString m_unavailable;
-    bool m_needsRoot = false;
-    std::unique_ptr<PrivateTmpfs> m_tmpfs;
+    bool m_wantsRoot = false;
+    std::unique_ptr<PrivateMount> m_tree;
+    std::unique_ptr<PrivateMount> m_small;
+    std::unique_ptr<ReadLease> m_lease;
     QMap<QString, QByteArray> m_before;
     FileIdentity m_watched;
+    QStringList m_appendOnly;
+    int m_placings = 0;
+    QStringList m_openedByAnother;
 };
 
 } // namespace krtest
@@ -73,7 +92,7 @@ private:
 // carry out root rows, a failure.
 #define KR_SKIP_UNAVAILABLE_TARGET(targets)                                                        \
     do {                                                                                           \
-        if ((targets).needsRoot() && !(targets).unavailable().isEmpty())                           \
+        if ((targets).wantsRoot())                                                                 \
             KR_ROOT_ROW_CANNOT_RUN((targets).unavailable());                                       \
         if (!(targets).unavailable().isEmpty())                                                    \
             QSKIP(qPrintable((targets).unavailable()));                                            \

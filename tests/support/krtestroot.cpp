@@ -1,9 +1,15 @@
 #include "krtestroot.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,9 +30,50 @@ bool setThreadGroup(gid_t group)
     return ::syscall(SYS_setresgid, group, group, gid_t(-1)) == 0;
 }
 
+// In the forked child only calls that are safe after fork in a threaded process: it becomes the
+// user and answers the index of every path it can open, one byte each.
+[[noreturn]] void tryOpening(uid_t user, gid_t group, const std::vector<QByteArray> &paths,
+                             int flags, int answer)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+        _exit(2);
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        const int file = ::open(paths[index].constData(), flags | O_NONBLOCK | O_CLOEXEC);
+        const char found = char(index);
+        if (file >= 0 && ::write(answer, &found, 1) != 1)
+            _exit(3);
+    }
+    _exit(0);
+}
+
 } // namespace
 
 namespace krtest {
+
+std::optional<QStringList> openableBy(uid_t user, gid_t group, const QStringList &paths,
+                                      int flags)
+{
+    std::vector<QByteArray> names;
+    for (const QString &path : paths.mid(0, 127))
+        names.push_back(QFile::encodeName(path));
+    int channel[2];
+    if (!isRoot() || ::pipe2(channel, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0)
+        tryOpening(user, group, names, flags, channel[1]);
+    ::close(channel[1]);
+    QStringList openable;
+    char index = 0;
+    while (child > 0 && ::read(channel[0], &index, 1) == 1)
+        openable << paths.at(index);
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return openable;
+}
 
 bool isRoot()
 {

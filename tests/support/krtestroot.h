@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <optional>
 #include <sys/types.h>
 
 namespace krtest {
@@ -34,6 +37,11 @@ private:
     gid_t m_group;
     QVector<gid_t> m_groups;
 };
+
+// The paths of those given that user and group can open (for reading, or as flags say), found by
+// a child process that gives up root for them; null when no such child can be made. Root only.
+std::optional<QStringList> openableBy(uid_t user, gid_t group, const QStringList &paths,
+                                      int flags = O_RDONLY);
 
 } // namespace krtest
 

@@ -14,6 +14,7 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestnameswap.h"
 #include "krtestoutputtargets.h"
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
@@ -373,7 +374,8 @@ private slots:
     void overwriteWritesThroughALink();
     void outputReachingAFileKeepsIt_data();
     void outputReachingAFileKeepsIt();
-    void nameSwappedBeforePlacingFailsTheFile();
+    void nameSwappedBeforePlacing_data();
+    void nameSwappedBeforePlacing();
     void linkToAnEarlierOutputIsReadAfterIt_data();
     void linkToAnEarlierOutputIsReadAfterIt();
     void stopBetweenFilesKeepsOnlyEarlierFiles_data();
@@ -1189,7 +1191,7 @@ void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead_data()
 }
 
 // The first input is a named pipe: its worker waits in open() until the test lets it go. The other
-// workers meanwhile convert later files, into temporary files, but only a few ahead of it.
+// workers meanwhile convert later files, into working files, but only a few ahead of it.
 void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead()
 {
     QFETCH(int, threads);
@@ -1215,7 +1217,7 @@ void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead()
     auto cleanUp = qScopeGuard(letPipeGo);
     startWithEndFlag(thread, ended);
     QTRY_VERIFY_WITH_TIMEOUT(thread.stalledWorkers() == threads - 1, patience);
-    const int ahead = outputFiles().size();
+    const int ahead = krtest::workingFilesIn(m_settings.outputDir).size();
     cleanUp.dismiss();
     QVERIFY(letPipeGo());
     QVERIFY2(ahead >= threads - 1 && ahead < 2 * threads,
@@ -1439,8 +1441,10 @@ void TestKRConvertThread::outputReachingAFileKeepsIt()
     QFETCH(QStringList, inputs);
     QFETCH(QString, outputFolder);
     QFETCH(bool, overwrite);
-    const krtest::OutputTargets targets(m_dir->path());
+    krtest::OutputTargets targets(m_dir->path());
     KR_SKIP_UNAVAILABLE_TARGET(targets);
+    KROutputFiles::setBeforePlacing([&](const QString &) { targets.beforePlacing(); });
+    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
     m_settings.outputDir = targets.path(outputFolder);
     m_settings.overwrite = overwrite;
     m_settings.format = KRConvertSettings::Png;
@@ -1459,29 +1463,33 @@ void TestKRConvertThread::outputReachingAFileKeepsIt()
     targets.verify();
 }
 
-// Someone who may write into the output folder puts a second name of another file under a
-// finished file's hidden name before it is placed: that file is neither changed nor put in the
-// output's place, and the input counts as failed.
-void TestKRConvertThread::nameSwappedBeforePlacingFailsTheFile()
+void TestKRConvertThread::nameSwappedBeforePlacing_data()
 {
+    QTest::addColumn<int>("swaps");
+    QTest::newRow("once: exchanged when looked at again") << 1;
+    QTest::newRow("every time: written in place") << 0;
+}
+
+// Someone who may write into the output folder puts a second name of another file under a
+// finished file's name just before it takes the output's place: that file is neither changed nor
+// left in the output's place. The output is placed all the same: by the exchange when it is tried
+// again, or, once its name was taken from it (a file made unnamed cannot be named twice), in place.
+void TestKRConvertThread::nameSwappedBeforePlacing()
+{
+    QFETCH(int, swaps);
     const QString third = krtest::writeFile(m_dir->filePath("third"), "another file");
     QCOMPARE(chmod(QFile::encodeName(third).constData(), 0600), 0);
     const krtest::FileIdentity thirdBefore = krtest::identityOf(third);
     QVERIFY(filled(40, 30, Qt::blue).save(output("a.png")));
-    const QByteArray replaced = krtest::readFile(output("a.png"));
     QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
     m_settings.format = KRConvertSettings::Png;
     m_settings.overwrite = true;
-    KROutputFiles::setBeforePlacing([&](const QString &finished) {
-        QFile::remove(finished);
-        QVERIFY(link(QFile::encodeName(third).constData(), QFile::encodeName(finished).constData())
-                == 0);
-    });
-    const auto reset = qScopeGuard([] { KROutputFiles::setBeforePlacing(nullptr); });
-    QCOMPARE(runBatch({ input("a.png") }, 1).failed, QStringList { input("a.png") });
+    const krtest::NameSwap swap(third, swaps);
+    QVERIFY(runBatch({ input("a.png") }, 1).failed.isEmpty());
+    QVERIFY(swap.swaps() > 0);
     QCOMPARE(krtest::readFile(third), QByteArray("another file"));
-    QCOMPARE(krtest::identityOf(third).text(), thirdBefore.text());
-    QCOMPARE(krtest::readFile(output("a.png")), replaced);
+    QCOMPARE(krtest::identityOf(third).inode, thirdBefore.inode);
+    QCOMPARE(QImage(output("a.png")).size(), QSize(60, 50));
 }
 
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()

@@ -3,7 +3,9 @@
 #include "filesizelimit.h"
 #include "kroutputfiles.h"
 #include "krtestfiles.h"
+#include "krtestmount.h"
 #include "krtestroot.h"
+#include "krtestworkingfile.h"
 
 #include <QTemporaryDir>
 
@@ -46,13 +48,10 @@ std::optional<Ownership> foreignOwnership()
     return std::nullopt;
 }
 
-// A file written as a finished output, known by its device and inode as the writers record it.
-KROutputFiles::Written finishedFile(const QString &path, const QByteArray &bytes)
+bool deliveredTo(KRWorkingFile &file, const QString &target)
 {
-    QFile file(krtest::writeFile(path, bytes));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot open the fixture %s", qPrintable(path));
-    return KROutputFiles::writtenAs(file);
+    return KROutputFiles::deliver(file, target, KROutputFiles::Replacing::Allowed)
+        == KROutputFiles::Delivery::Delivered;
 }
 
 QStringList entriesOf(const QString &folder)
@@ -104,9 +103,10 @@ private slots:
     void outputOverTheInput_data();
     void outputOverTheInput();
     void inputThatCannotBeReplacedLeavesNoTemporaryFile();
-    void createNewPassesOverTakenNames_data();
-    void createNewPassesOverTakenNames();
-    void createNewInAMissingFolderFails();
+    void nameThatMayNotBeReplacedIsNeverTaken_data();
+    void nameThatMayNotBeReplacedIsNeverTaken();
+    void linkToAWorkingFileIsNeverWrittenThrough_data();
+    void linkToAWorkingFileIsNeverWrittenThrough();
     void replacedFileKeepsItsOwnerGroupAndMode_data();
     void replacedFileKeepsItsOwnerGroupAndMode();
     void linkUnderTheTargetsName_data();
@@ -157,13 +157,13 @@ void TestKROutputFiles::outputIsDeliveredOnlyWhenWrittenWhole()
     QFETCH(QByteArray, expected);
     const QString output = krtest::writeFile(m_dir->filePath("out.gif"), "old");
     KROutputFiles files(m_input);
+    files.replaceWhatStandsNow({ output });
     const bool written = files.write(output, [&](std::unique_ptr<QFile> file) {
-        const QFileInfo hidden(*file);
-        return file->isOpen() && hidden.absolutePath() == m_dir->path()
-            && hidden.fileName().startsWith('.') && file->write("new") == 3 && whole;
+        return file->isOpen() && file->write("new") == 3 && whole;
     });
     QCOMPARE(written, whole);
     QCOMPARE(krtest::readFile(output), QByteArray("old"));
+    QCOMPARE(folderEntries(), QStringList({ "in.gif", "out.gif" }));
     QVERIFY(files.finish(true));
     QCOMPARE(krtest::readFile(output), expected);
     QCOMPARE(folderEntries(), QStringList({ "in.gif", "out.gif" }));
@@ -185,9 +185,9 @@ void TestKROutputFiles::outputOverTheInput()
         QFile::setPermissions(m_input, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFile::permissions(m_input);
     KROutputFiles files(m_input);
-    QVERIFY(files.write(m_input, [&](std::unique_ptr<QFile> temporary) {
-        return temporary->isOpen() && QFileInfo(*temporary).absolutePath() == m_dir->path()
-            && QFileInfo(*temporary).suffix() == "gif" && temporary->write("output") == 6;
+    files.replaceWhatStandsNow({ m_input });
+    QVERIFY(files.write(m_input, [&](std::unique_ptr<QFile> working) {
+        return working->isOpen() && working->write("output") == 6;
     }));
     QCOMPARE(krtest::readFile(m_input), QByteArray("input"));
 
@@ -202,6 +202,7 @@ void TestKROutputFiles::outputOverTheInput()
 void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
+    files.replaceWhatStandsNow({ m_input });
     QVERIFY(files.write(
         m_input, [](std::unique_ptr<QFile> temporary) { return temporary->write("output") == 6; }));
     QVERIFY(QFile::remove(m_input));
@@ -212,56 +213,69 @@ void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
     QVERIFY(QFileInfo(m_input).isDir());
 }
 
-void TestKROutputFiles::createNewPassesOverTakenNames_data()
+void TestKROutputFiles::nameThatMayNotBeReplacedIsNeverTaken_data()
 {
-    QTest::addColumn<QString>("taken");
-    QTest::newRow("a file") << "file";
-    QTest::newRow("a link to a file") << "link";
-    QTest::newRow("a dangling link") << "dangling";
-    QTest::newRow("a folder") << "folder";
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("delivery");
+    const int delivered = int(KROutputFiles::Delivery::Delivered);
+    const int taken = int(KROutputFiles::Delivery::Taken);
+    QTest::newRow("nothing") << QStringList() << delivered;
+    QTest::newRow("a file") << QStringList { "a.png" } << taken;
+    QTest::newRow("a link to a file") << QStringList { "a.png -> in.gif" } << taken;
+    QTest::newRow("a dangling link") << QStringList { "a.png -> missing.png" } << taken;
+    QTest::newRow("a folder") << QStringList { "a.png/" } << taken;
 }
 
-// Whatever appears under a name between choosing it and creating the file is never written
-// through: the next name is taken instead.
-void TestKROutputFiles::createNewPassesOverTakenNames()
+// With overwrite off, a name is taken by anything standing under it, which stays as it was.
+void TestKROutputFiles::nameThatMayNotBeReplacedIsNeverTaken()
 {
-    QFETCH(QString, taken);
-    const QString victim = m_dir->filePath("victim.png");
-    if (taken == "link")
-        krtest::writeFile(victim, "kept");
-    const auto plant = [&](const QString &path) {
-        if (taken == "file")
-            krtest::writeFile(path, "kept");
-        else if (taken == "folder")
-            QDir().mkpath(path);
-        else
-            QFile::link(victim, path);
-    };
-    QStringList offered;
-    const std::unique_ptr<QFile> file = KROutputFiles::createNew([&] {
-        offered << m_dir->filePath(QStringLiteral(".t-%1.png").arg(offered.size()));
-        if (offered.size() <= 2)
-            plant(offered.last());
-        return offered.last();
-    });
-    QVERIFY(file && file->isOpen());
-    QCOMPARE(file->fileName(), m_dir->filePath(".t-2.png"));
-    QCOMPARE(file->write("new"), 3);
-    file->close();
-    QCOMPARE(offered.size(), 3);
-    QCOMPARE(QFileInfo::exists(victim), taken == "link");
-    if (taken != "folder")
-        QCOMPARE(krtest::readFile(offered.first()), QByteArray(taken == "dangling" ? "" : "kept"));
+    QFETCH(QStringList, entries);
+    QFETCH(int, delivery);
+    krtest::makeEntries(m_dir->path(), entries);
+    const QMap<QString, QByteArray> before = krtest::treeSnapshot(m_dir->path());
+    KRWorkingFile file = krtest::workingFile(m_dir->path(), "new");
+    QCOMPARE(int(KROutputFiles::deliver(file, m_dir->filePath("a.png"),
+                                        KROutputFiles::Replacing::Never)),
+             delivery);
+    QMap<QString, QByteArray> expected = before;
+    if (entries.isEmpty())
+        expected.insert("a.png", "new");
+    QCOMPARE(krtest::treeSnapshot(m_dir->path()), expected);
 }
 
-void TestKROutputFiles::createNewInAMissingFolderFails()
+void TestKROutputFiles::linkToAWorkingFileIsNeverWrittenThrough_data()
 {
-    int offered = 0;
-    QVERIFY(!KROutputFiles::createNew([&] {
-        ++offered;
-        return m_dir->filePath("missing/a.png");
-    }));
-    QCOMPARE(offered, 1);
+    QTest::addColumn<bool>("own");
+    QTest::newRow("the file's own") << true;
+    QTest::newRow("another output's") << false;
+}
+
+// A working file that has a name (on a file system without unnamed files) can be linked to from
+// an output name by whoever may write in the folder: such a link fails the output, whose working
+// file goes, and no other working file loses a byte.
+void TestKROutputFiles::linkToAWorkingFileIsNeverWrittenThrough()
+{
+    QFETCH(bool, own);
+    KR_REQUIRE_ROOT("needs root to mount a file system without unnamed files");
+    const QString folder = m_dir->filePath("fuse");
+    QVERIFY(QDir().mkpath(folder));
+    const krtest::PrivateMount fuse(folder, "fuse");
+    if (!fuse.error().isEmpty())
+        QSKIP(qPrintable(fuse.error()));
+    KRWorkingFile first = krtest::workingFile(folder, "first");
+    KRWorkingFile second = krtest::workingFile(folder, "second");
+    QVERIFY(!first.name().isEmpty());
+    const QString target = folder + "/a.png";
+    QVERIFY(QFile::link(QFileInfo(own ? first.name() : second.name()).fileName(), target));
+
+    QVERIFY(!deliveredTo(first, target));
+    QVERIFY(QFileInfo(target).isSymLink());
+    QVERIFY(!first.isValid());
+    QCOMPARE(krtest::readFile(second.name()), QByteArray("second"));
+    QVERIFY(QFile::remove(target));
+    QVERIFY(deliveredTo(second, target));
+    QCOMPARE(krtest::readFile(target), QByteArray("second"));
+    QCOMPARE(entriesOf(folder), QStringList { "a.png" });
 }
 
 void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode_data()
@@ -289,9 +303,9 @@ void TestKROutputFiles::replacedFileKeepsItsOwnerGroupAndMode()
     const QString target = krtest::writeFile(m_dir->filePath("target.png"), "old");
     QCOMPARE(chown(QFile::encodeName(target).constData(), owner->owner, owner->group), 0);
     QCOMPARE(chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
-    const KROutputFiles::Written finished = finishedFile(m_dir->filePath(".new.png"), "new");
+    KRWorkingFile finished = krtest::workingFile(m_dir->path(), "new");
 
-    QVERIFY(KROutputFiles::deliver(finished, target));
+    QVERIFY(deliveredTo(finished, target));
     QCOMPARE(krtest::readFile(target), QByteArray("new"));
     const Ownership replaced = ownershipOf(target);
     QCOMPARE(replaced.owner, owner->owner);
@@ -322,10 +336,10 @@ void TestKROutputFiles::linkUnderTheTargetsName()
     }
     const QString target = m_dir->filePath("target.png");
     QVERIFY(QFile::link(linked, target));
-    const KROutputFiles::Written finished = finishedFile(m_dir->filePath(".new.png"), "new");
-    QCOMPARE(chmod(QFile::encodeName(finished.path).constData(), 0640), 0);
+    KRWorkingFile finished = krtest::workingFile(m_dir->path(), "new");
+    QCOMPARE(fchmod(finished.descriptor(), 0640), 0);
 
-    QVERIFY(KROutputFiles::deliver(finished, target));
+    QVERIFY(deliveredTo(finished, target));
     QCOMPARE(QFileInfo(target).isSymLink(), linkedFileExists);
     QCOMPARE(krtest::readFile(target), QByteArray("new"));
     const Ownership written = ownershipOf(linkedFileExists ? linked : target);
@@ -356,7 +370,8 @@ void TestKROutputFiles::setIdFileThatCannotKeepItsOwnerIsWrittenInto()
     QCOMPARE(chown(QFile::encodeName(target).constData(), owner, group), 0);
     QCOMPARE(chmod(QFile::encodeName(target).constData(), 06777), 0);
     const int answer = answerAsNobody(m_dir->path(), [&] {
-        return KROutputFiles::deliver(finishedFile(m_dir->filePath(".new.png"), "new"), target);
+        KRWorkingFile finished = krtest::workingFile(m_dir->path(), "new");
+        return deliveredTo(finished, target);
     });
     if (answer == unreachable)
         KR_ROOT_ROW_CANNOT_RUN("the user nobody cannot work in the test's folder");
@@ -399,16 +414,15 @@ void TestKROutputFiles::deliveryThroughALink()
     const QString elsewhere = m_dir->filePath("elsewhere");
     const QString linked = elsewhere + "/kept.png";
     const QString link = m_dir->filePath("out/a.png");
-    const QString temporary = m_dir->filePath("out/.new.png");
+    const QString outputFolder = m_dir->filePath("out");
     const QByteArray old(4096, 'o');
     const QByteArray output(65536, 'n');
     krtest::makeEntries(m_dir->path(), { "elsewhere/", "out/a.png -> ../elsewhere/kept.png" });
     krtest::writeFile(linked, old);
-    const KROutputFiles::Written finished = finishedFile(temporary, output);
     QCOMPARE(chmod(QFile::encodeName(linked).constData(), mode_t(linkedMode)), 0);
     QCOMPARE(chmod(QFile::encodeName(elsewhere).constData(), mode_t(folderMode)), 0);
     if (geteuid() == 0) {
-        QStringList given { link, temporary, QFileInfo(temporary).path() };
+        QStringList given { link, outputFolder };
         if (!anotherUsersFolder)
             given << elsewhere << linked;
         for (const QString &path : std::as_const(given))
@@ -417,10 +431,11 @@ void TestKROutputFiles::deliveryThroughALink()
     const Ownership before = ownershipOf(linked);
 
     const int answer = answerWithoutRoot(m_dir->path(), [&] {
+        KRWorkingFile finished = krtest::workingFile(outputFolder, output);
         std::optional<FileSizeLimit> limit;
         if (room > 0)
             limit.emplace(rlim_t(room));
-        return KROutputFiles::deliver(finished, link);
+        return deliveredTo(finished, link);
     });
     if (answer == unreachable)
         KR_ROOT_ROW_CANNOT_RUN("the user nobody cannot work in the test's folder");

@@ -1,0 +1,146 @@
+#include "krfilestanding.h"
+
+#include <QByteArrayList>
+
+#include <cerrno>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// The flags chattr sets on a file; the others tell how the file system keeps it.
+constexpr unsigned settableFlags = FS_FL_USER_MODIFIABLE | FS_NOCOMP_FL | FS_JOURNAL_DATA_FL
+    | FS_NOCOW_FL | FS_DAX_FL;
+
+// Writing a file drops its capabilities, so a file written in place would not keep them either.
+bool isKept(const QByteArray &attribute)
+{
+    return attribute != "security.capability";
+}
+
+// A value of an attribute asked twice: the first time for its size. Null when it cannot be read.
+std::optional<QByteArray> attributeValue(int file, const QByteArray &name)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::fgetxattr(file, name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(int(size), '\0');
+        const ssize_t read = ::fgetxattr(file, name.constData(), value.data(), size_t(size));
+        if (read >= 0)
+            return value.left(int(read));
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Every kept attribute by name; null when they cannot all be read.
+std::optional<QMap<QByteArray, QByteArray>> attributesOf(int file)
+{
+    QMap<QByteArray, QByteArray> attributes;
+    const ssize_t size = ::flistxattr(file, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP ? std::optional(attributes) : std::nullopt;
+    QByteArray names(int(size), '\0');
+    const ssize_t listed = ::flistxattr(file, names.data(), size_t(size));
+    if (listed < 0)
+        return std::nullopt;
+    for (const QByteArray &name : names.left(int(listed)).split('\0')) {
+        if (name.isEmpty() || !isKept(name))
+            continue;
+        const std::optional<QByteArray> value = attributeValue(file, name);
+        if (!value)
+            return std::nullopt;
+        attributes.insert(name, *value);
+    }
+    return attributes;
+}
+
+// The settable flags, where the file system keeps flags at all.
+std::optional<unsigned> flagsOf(int file)
+{
+    int flags = 0;
+    if (::ioctl(file, FS_IOC_GETFLAGS, &flags) != 0)
+        return std::nullopt;
+    return unsigned(flags) & settableFlags;
+}
+
+} // namespace
+
+std::optional<KRFileStanding> KRFileStanding::of(int file)
+{
+    struct stat status;
+    std::optional<QMap<QByteArray, QByteArray>> attributes = attributesOf(file);
+    if (::fstat(file, &status) != 0 || !attributes)
+        return std::nullopt;
+    KRFileStanding standing;
+    standing.m_owner = status.st_uid;
+    standing.m_group = status.st_gid;
+    standing.m_mode = status.st_mode & 07777;
+    standing.m_attributes = std::move(*attributes);
+    standing.m_flags = flagsOf(file);
+    return standing;
+}
+
+// The owner goes first: giving a file away clears its set-id bits, which the mode then restores.
+// The mode goes after the attributes, since an access control list sets the mode's permissions.
+bool KRFileStanding::giveTo(int file) const
+{
+    const std::optional<KRFileStanding> given = giveOwner(file) && giveAttributes(file)
+            && ::fchmod(file, m_mode) == 0 && giveFlags(file)
+        ? of(file)
+        : std::nullopt;
+    return given && *given == *this;
+}
+
+bool KRFileStanding::operator==(const KRFileStanding &other) const
+{
+    return m_owner == other.m_owner && m_group == other.m_group && m_mode == other.m_mode
+        && m_attributes == other.m_attributes && m_flags == other.m_flags;
+}
+
+bool KRFileStanding::giveOwner(int file) const
+{
+    struct stat status;
+    if (::fstat(file, &status) != 0)
+        return false;
+    return (status.st_uid == m_owner && status.st_gid == m_group)
+        || ::fchown(file, m_owner, m_group) == 0;
+}
+
+// A file made in a folder with a default access control list has a list of its own, which one
+// standing without a list must lose.
+bool KRFileStanding::giveAttributes(int file) const
+{
+    const std::optional<QMap<QByteArray, QByteArray>> own = attributesOf(file);
+    if (!own)
+        return false;
+    for (auto attribute = own->cbegin(); attribute != own->cend(); ++attribute) {
+        if (!m_attributes.contains(attribute.key())
+            && ::fremovexattr(file, attribute.key().constData()) != 0)
+            return false;
+    }
+    for (auto attribute = m_attributes.cbegin(); attribute != m_attributes.cend(); ++attribute) {
+        if (own->value(attribute.key()) != attribute.value()
+            && ::fsetxattr(file, attribute.key().constData(), attribute.value().constData(),
+                           size_t(attribute.value().size()), 0)
+                != 0)
+            return false;
+    }
+    return true;
+}
+
+bool KRFileStanding::giveFlags(int file) const
+{
+    int flags = 0;
+    if (!m_flags || ::ioctl(file, FS_IOC_GETFLAGS, &flags) != 0)
+        return true;
+    if ((unsigned(flags) & settableFlags) == *m_flags)
+        return true;
+    flags = int((unsigned(flags) & ~settableFlags) | *m_flags);
+    return ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+}

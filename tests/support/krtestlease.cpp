@@ -1,0 +1,76 @@
+#include "krtestlease.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char held = 'y';
+constexpr char givingBack = 'g';
+
+// In the forked holder only calls that are safe after fork in a threaded process: it takes the
+// lease, says so, waits for the kernel's request, says so and gives the lease back: whatever
+// waited for the lease finds that said once it goes on.
+[[noreturn]] void holdLease(const QByteArray &path, int answer)
+{
+    sigset_t request;
+    sigemptyset(&request);
+    sigaddset(&request, SIGIO);
+    sigprocmask(SIG_BLOCK, &request, nullptr);
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0 || ::fcntl(file, F_SETLEASE, F_RDLCK) != 0)
+        _exit(2);
+    if (::write(answer, &held, 1) != 1)
+        _exit(3);
+    siginfo_t info;
+    if (sigwaitinfo(&request, &info) != SIGIO || ::write(answer, &givingBack, 1) != 1)
+        _exit(4);
+    ::fcntl(file, F_SETLEASE, F_UNLCK);
+    _exit(0);
+}
+
+} // namespace
+
+namespace krtest {
+
+ReadLease::ReadLease(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("cannot make a pipe");
+        return;
+    }
+    m_holder = ::fork();
+    if (m_holder == 0)
+        holdLease(name, channel[1]);
+    ::close(channel[1]);
+    m_answers = channel[0];
+    char answer = 0;
+    const bool answered = m_holder > 0 && ::read(m_answers, &answer, 1) == 1 && answer == held;
+    if (!answered)
+        m_error = QStringLiteral("cannot hold a read lease on %1").arg(path);
+}
+
+ReadLease::~ReadLease()
+{
+    if (m_holder > 0) {
+        ::kill(m_holder, SIGKILL);
+        ::waitpid(m_holder, nullptr, 0);
+    }
+    if (m_answers >= 0)
+        ::close(m_answers);
+}
+
+bool ReadLease::givenBack() const
+{
+    char answer = 0;
+    return m_answers >= 0 && ::fcntl(m_answers, F_SETFL, O_NONBLOCK) == 0
+        && ::read(m_answers, &answer, 1) == 1 && answer == givingBack;
+}
+
+} // namespace krtest

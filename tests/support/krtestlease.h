@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace krtest {
+
+// Another process holding a read lease on a file, as a file server holds one for a client that
+// caches it: whatever opens the file for writing waits until the holder gives the lease back,
+// which it does as soon as the kernel asks. Root, or the file's owner, only.
+class ReadLease
+{
+public:
+    explicit ReadLease(const QString &path);
+    // Ends the holder if it still runs.
+    ~ReadLease();
+    ReadLease(const ReadLease &) = delete;
+    ReadLease &operator=(const ReadLease &) = delete;
+
+    // Empty once the lease is held, else why it is not.
+    QString error() const { return m_error; }
+    // Whether the holder was asked for the lease and gave it back, as far as anything that waited
+    // for it can tell: without waiting.
+    bool givenBack() const;
+
+private:
+    pid_t m_holder = -1;
+    int m_answers = -1;
+    QString m_error;
+};
+
+} // namespace krtest

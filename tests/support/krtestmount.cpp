@@ -1,0 +1,202 @@
+#include "krtestmount.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(what, strerror(errno));
+}
+
+// Once per thread: a copy of the mount namespace whose mounts reach no other, so that nothing
+// mounted here shows outside the process.
+QString enterPrivateNamespace()
+{
+    static thread_local bool entered = false;
+    if (entered)
+        return {};
+    if (::unshare(CLONE_NEWNS) != 0)
+        return systemError("cannot make a mount namespace of the test's own");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return systemError("cannot keep the test's mounts private");
+    entered = true;
+    return {};
+}
+
+// Runs a tool to its end; empty when it succeeded, else why not.
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()
+        && QStandardPaths::findExecutable(program, { "/sbin", "/usr/sbin" }).isEmpty())
+        return QStringLiteral("%1 is not installed").arg(program);
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit
+        || tool.exitCode() != 0)
+        return QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(tool.readAll()));
+    return {};
+}
+
+// The smallest image each tool makes a file system in, and how to ask it quietly.
+struct ImageFormat
+{
+    qint64 size;
+    QStringList options;
+};
+
+const QMap<QString, ImageFormat> imageFormats {
+    { "ext2", { 16 << 20, { "-q", "-F" } } },
+    { "btrfs", { 128 << 20, { "-q", "-f" } } },
+    { "xfs", { 300 << 20, { "-q", "-f" } } },
+};
+
+// A free loop device on the image, released when its file system is unmounted. -1 with errno
+// set when there is none.
+int attachLoop(const QByteArray &image)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int number = control < 0 ? -1 : ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (control >= 0)
+        ::close(control);
+    if (number < 0)
+        return -1;
+    const int backing = ::open(image.constData(), O_RDWR | O_CLOEXEC);
+    const int loop = ::open(QByteArray("/dev/loop" + QByteArray::number(number)).constData(),
+                            O_RDWR | O_CLOEXEC);
+    loop_config config {};
+    config.fd = __u32(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    const bool attached = backing >= 0 && loop >= 0 && ::ioctl(loop, LOOP_CONFIGURE, &config) == 0;
+    const int error = errno;
+    if (backing >= 0)
+        ::close(backing);
+    if (!attached && loop >= 0)
+        ::close(loop);
+    errno = error;
+    return attached ? loop : -1;
+}
+
+// A file of that many bytes written to the disk.
+bool takeRoom(const QByteArray &path, qint64 bytes)
+{
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const QByteArray zeros(int(bytes), '\x55');
+    const bool taken = file >= 0 && ::write(file, zeros.constData(), size_t(bytes)) == bytes
+        && ::fsync(file) == 0;
+    return file >= 0 && ::close(file) == 0 && taken;
+}
+
+} // namespace
+
+namespace krtest {
+
+PrivateMount::PrivateMount(const QString &folder, const QString &kind)
+    : m_folder(QFile::encodeName(folder))
+{
+    if (::geteuid() != 0) {
+        m_error = QStringLiteral("needs root to mount a file system");
+        return;
+    }
+    m_error = enterPrivateNamespace();
+    if (!m_error.isEmpty())
+        return;
+    if (kind.startsWith(QLatin1String("tmpfs")))
+        m_error = mountTmpfs(kind.section(':', 1).toLatin1());
+    else if (kind == QLatin1String("fuse"))
+        m_error = mountFuse();
+    else if (imageFormats.contains(kind))
+        m_error = mountImage(kind);
+    else
+        m_error = QStringLiteral("no file system of the kind %1").arg(kind);
+    m_mounted = m_error.isEmpty();
+}
+
+PrivateMount::~PrivateMount()
+{
+    if (m_mounted)
+        ::umount2(m_folder.constData(), MNT_DETACH);
+}
+
+QString PrivateMount::mountTmpfs(const QByteArray &options)
+{
+    if (::mount("krtest", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
+        != 0)
+        return systemError("cannot mount a tmpfs");
+    return {};
+}
+
+QString PrivateMount::mountImage(const QString &type)
+{
+    m_backing = std::make_unique<QTemporaryDir>();
+    const QString image = m_backing->filePath(QStringLiteral("image"));
+    const ImageFormat format = imageFormats.value(type);
+    if (!QFile(image).open(QIODevice::WriteOnly) || !QFile::resize(image, format.size))
+        return QStringLiteral("cannot make an image file for %1").arg(type);
+    const QString made = runTool("mkfs." + type, format.options + QStringList { image });
+    if (!made.isEmpty())
+        return made;
+    const int loop = attachLoop(QFile::encodeName(image));
+    if (loop < 0)
+        return systemError("cannot attach a loop device");
+    const QByteArray device = "/proc/self/fd/" + QByteArray::number(loop);
+    const bool mounted = ::mount(device.constData(), m_folder.constData(), type.toLatin1(),
+                                 MS_NOSUID | MS_NODEV, nullptr)
+        == 0;
+    const QString error = mounted ? QString() : systemError("cannot mount the image");
+    ::close(loop);
+    return error;
+}
+
+// bindfs as root creates files as the calling user; others reach the tree only when allowed.
+QString PrivateMount::mountFuse()
+{
+    m_backing = std::make_unique<QTemporaryDir>();
+    return runTool("bindfs",
+                   { "-o", "allow_other,dev,suid,nonempty", m_backing->path(), QFile::decodeName(m_folder) });
+}
+
+// A file of room bytes is made before the disk is filled and removed after, so that its blocks
+// are what stays free.
+bool fillFileSystem(const QString &folder, qint64 room)
+{
+    const QByteArray gap = QFile::encodeName(folder + QStringLiteral("/gap"));
+    if (room > 0 && !takeRoom(gap, room))
+        return false;
+    struct statvfs space;
+    const QByteArray filler = QFile::encodeName(folder + QStringLiteral("/filler"));
+    const int file = ::open(filler.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0 || ::fstatvfs(file, &space) != 0)
+        return false;
+    // Some file systems tell more room than they give (btrfs keeps some for itself): what is
+    // refused is asked again in smaller parts, down to a block.
+    off_t size = 0;
+    bool refused = false;
+    for (off_t part = off_t(space.f_bavail) * off_t(space.f_frsize);
+         !refused && part >= off_t(space.f_bsize);) {
+        if (::fallocate(file, 0, size, part) == 0)
+            size += part;
+        else if (errno == ENOSPC || errno == EDQUOT)
+            part /= 2;
+        else
+            refused = true;
+    }
+    const bool freed = room == 0 || (::unlink(gap.constData()) == 0 && ::syncfs(file) == 0);
+    return ::close(file) == 0 && !refused && freed;
+}
+
+} // namespace krtest

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace krtest {
+
+// A file system mounted on a folder while it lives, in a mount namespace of the calling thread's
+// own: threads it starts later see it, the rest of the system never does, and it goes with the
+// process however that ends. Root only. Kinds:
+// - "tmpfs", or "tmpfs:<options>" such as "tmpfs:size=2m,nr_inodes=3";
+// - "ext2" (no fallocate), "btrfs" (copy on write, clones), "xfs" (clones): a new file system in
+//   a sparse image of the smallest size its tools make, through a loop device;
+// - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
+//   makes no unnamed files.
+class PrivateMount
+{
+public:
+    PrivateMount(const QString &folder, const QString &kind);
+    ~PrivateMount();
+    PrivateMount(const PrivateMount &) = delete;
+    PrivateMount &operator=(const PrivateMount &) = delete;
+
+    // Empty once mounted, else why it is not.
+    QString error() const { return m_error; }
+
+private:
+    QString mountTmpfs(const QByteArray &options);
+    QString mountImage(const QString &type);
+    QString mountFuse();
+
+    QByteArray m_folder;
+    QString m_error;
+    bool m_mounted = false;
+    std::unique_ptr<QTemporaryDir> m_backing;
+};
+
+// Fills the file system holding folder, but for room bytes: a file of every byte still free,
+// which takes one of its last inodes. False when the system refuses.
+bool fillFileSystem(const QString &folder, qint64 room = 0);
+
+} // namespace krtest
