@@ -149,7 +149,8 @@ KRWorkingFile &KRWorkingFile::operator=(KRWorkingFile &&other) noexcept
     return *this;
 }
 
-// A hidden file holds no descriptor once its writer has its own.
+// A hidden file keeps its descriptor, so that no other file can take its inode number, unless
+// the process holds as many as it should; then its writer's is the only one.
 std::unique_ptr<QFile> KRWorkingFile::openForWriting()
 {
     auto file = std::make_unique<QFile>();
@@ -160,7 +161,7 @@ std::unique_ptr<QFile> KRWorkingFile::openForWriting()
             ::close(writing);
         return nullptr;
     }
-    if (!m_name.isEmpty())
+    if (!m_name.isEmpty() && heldDescriptors > descriptorLimit())
         closeDescriptor();
     return file;
 }

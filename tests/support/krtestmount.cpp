@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -89,6 +90,25 @@ int attachLoop(const QByteArray &image)
         ::close(loop);
     errno = error;
     return attached ? loop : -1;
+}
+
+// Zeros written at offset; false, with errno set, when not all could be.
+bool writeZeros(int file, off_t offset, off_t size)
+{
+    static const QByteArray zeros(1 << 20, '\0');
+    for (off_t done = 0; done < size;) {
+        const ssize_t written = ::pwrite(file, zeros.constData(),
+                                         size_t(std::min<off_t>(zeros.size(), size - done)),
+                                         offset + done);
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            (void)::ftruncate(file, offset);
+            return false;
+        }
+        done += written;
+    }
+    return true;
 }
 
 // A file of that many bytes written to the disk.
@@ -183,12 +203,18 @@ bool fillFileSystem(const QString &folder, qint64 room)
     if (file < 0 || ::fstatvfs(file, &space) != 0)
         return false;
     // Some file systems tell more room than they give (btrfs keeps some for itself): what is
-    // refused is asked again in smaller parts, down to a block.
+    // refused is asked again in smaller parts, down to a block. Without fallocate (ext2) the
+    // parts are written.
     off_t size = 0;
     bool refused = false;
+    bool writes = false;
     for (off_t part = off_t(space.f_bavail) * off_t(space.f_frsize);
          !refused && part >= off_t(space.f_bsize);) {
-        if (::fallocate(file, 0, size, part) == 0)
+        if (!writes && ::fallocate(file, 0, size, part) == 0)
+            size += part;
+        else if (!writes && (errno == EOPNOTSUPP || errno == ENOSYS))
+            writes = true;
+        else if (writes && writeZeros(file, size, part))
             size += part;
         else if (errno == ENOSPC || errno == EDQUOT)
             part /= 2;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,25 @@ bool setThreadGroup(gid_t group)
 } // namespace
 
 namespace krtest {
+
+int answerAsNobody(const QString &folder, const std::function<bool()> &step)
+{
+    constexpr uid_t nobody = 65534;
+    if (::chmod(QFile::encodeName(folder).constData(), 0777) != 0)
+        return unreachable;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool isNobody
+            = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        _exit(isNobody && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0
+                  ? int(step())
+                  : unreachable);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 std::optional<QStringList> openableBy(uid_t user, gid_t group, const QStringList &paths,
                                       int flags)

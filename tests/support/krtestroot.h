@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -37,6 +38,12 @@ private:
     gid_t m_group;
     QVector<gid_t> m_groups;
 };
+
+// A child's answer when it cannot work as nobody in the test's folder.
+constexpr int unreachable = 2;
+// What step answers in a child process that gave up root for the user nobody, in folder opened
+// to everybody: 0 or 1, unreachable, or -1 when the child does not end by itself. Root only.
+int answerAsNobody(const QString &folder, const std::function<bool()> &step);
 
 // The paths of those given that user and group can open (for reading, or as flags say), found by
 // a child process that gives up root for them; null when no such child can be made. Root only.

@@ -22,6 +22,7 @@
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -370,6 +371,7 @@ private slots:
     void earlierOutputReachingALaterInput_data();
     void earlierOutputReachingALaterInput();
     void temporaryFilesNeverFollowALink();
+    void killedBatchLeavesNoWorkingFile();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
     void outputReachingAFileKeepsIt_data();
@@ -1402,6 +1404,27 @@ void TestKRConvertThread::temporaryFilesNeverFollowALink()
     QVERIFY(runBatch({ input("a.png") }, 1).failed.isEmpty());
     QCOMPARE(QImage(output("a.jpg")).size(), QSize(60, 50));
     QVERIFY(QDir(m_dir->filePath("elsewhere")).isEmpty());
+}
+
+// A batch ended as a crash or kill -9 ends it, while its workers hold finished outputs, leaves no
+// working file in the output folder: they have no names there.
+void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
+{
+    QStringList arguments { m_settings.outputDir };
+    for (int index = 0; index < 4; ++index) {
+        arguments << input(QStringLiteral("k%1.png").arg(index));
+        QVERIFY(noisy(64, 48, quint32(index)).save(arguments.last()));
+    }
+    QProcess batch;
+    batch.start(KR_HELD_BATCH, arguments);
+    QVERIFY(batch.waitForStarted(patience));
+    QString said;
+    while (!said.contains("placing") && batch.waitForReadyRead(patience))
+        said += QString::fromLatin1(batch.readAllStandardOutput());
+    QVERIFY2(said.contains("placing"), qPrintable(said + batch.readAllStandardError()));
+    batch.kill();
+    QVERIFY(batch.waitForFinished(patience));
+    QCOMPARE(outputFiles(), QStringList());
 }
 
 void TestKRConvertThread::overwriteWritesThroughALink_data()

@@ -60,28 +60,8 @@ QStringList entriesOf(const QString &folder)
 }
 
 constexpr uid_t nobody = 65534;
-// A child's answer when it cannot work as nobody in the test's folder.
-constexpr int unreachable = 2;
-
-// What step answers in a child process that gave up root for the user nobody, in folder opened
-// to everybody: 0 or 1, unreachable, or -1 when the child does not end by itself. Root only.
-int answerAsNobody(const QString &folder, const std::function<bool()> &step)
-{
-    if (chmod(QFile::encodeName(folder).constData(), 0777) != 0)
-        return unreachable;
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool isNobody
-            = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
-        _exit(isNobody && access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0
-                  ? int(step())
-                  : unreachable);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+using krtest::answerAsNobody;
+using krtest::unreachable;
 
 // Root passes the permission checks that a test sets up: as root the step runs as nobody.
 int answerWithoutRoot(const QString &folder, const std::function<bool()> &step)

@@ -1,0 +1,35 @@
+// A batch run in a process of its own that stops just before it places its first output and
+// waits there for its end: the tests end it as a crash or `kill -9` would.
+// Arguments: the output folder, then the input files.
+
+#include "krconvertengine.h"
+#include "krconvertsettings.h"
+#include "krconvertthread.h"
+#include "kroutputfiles.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() < 2)
+        return 2;
+    KRConvertSettings settings;
+    settings.outputDir = arguments.takeFirst();
+    settings.format = KRConvertSettings::Png;
+    KROutputFiles::setBeforePlacing([](const QString &) {
+        std::puts("placing");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    KRConvertThread thread(arguments, &settings, new KRConvertEngine(&settings));
+    thread.setThreadCount(2);
+    thread.run();
+    return 1;
+}
