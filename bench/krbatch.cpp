@@ -1,7 +1,7 @@
 // Command-line driver of the batch worker, for benchmarks and end-to-end runs (krbatch --help
 // tells its options). Prints one line per output written, then a summary.
 // SIGTERM, SIGINT or SIGHUP stops the run as the program's stop does: outputs already in place
-// are kept whole and every temporary file is removed. The first one is told on stderr once read.
+// are kept whole and no working file is left. The first one is told on stderr once read.
 // Exit status: 0 after a whole run or --help, 2 for bad arguments, 128 + the signal's number
 // when a signal stopped the run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).
 

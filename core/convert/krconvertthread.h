@@ -22,7 +22,7 @@ struct KRConvertSettings;
 // runs it through the engine, names the output from the rename settings and writes it with the
 // saving helper of the output format. Runs as a thread or as a pool job. The settings are read
 // live, without a lock: the GUI waits in a modal dialog while a batch runs.
-// Several files are converted at once, each into temporary files; this thread then names and
+// Several files are converted at once, each into working files; this thread then names and
 // puts them in place in file order, so names, numbers, signals and bytes are those of a run
 // that converts one file after another.
 class KRConvertThread : public QThread, public QRunnable

@@ -180,6 +180,16 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Entry &expe
     return back ? Placing::Moved : Placing::Failed;
 }
 
+// An unnamed file linked in under the first hidden name nothing stands under.
+bool nameHidden(KRWorkingFile &file)
+{
+    while (!file.name(KRWorkingFile::hiddenName(file.folder(), file.suffix()))) {
+        if (errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
 // The working file, given standing (when there is one to take) and a hidden name beside target,
 // takes the place of what stands there.
 Placing replaceAt(KRWorkingFile &file, const QString &target, const Entry &expected,
@@ -188,7 +198,7 @@ Placing replaceAt(KRWorkingFile &file, const QString &target, const Entry &expec
     if (standing && !standing->giveTo(file.descriptor()))
         return Placing::Refused;
     const bool unnamed = file.name().isEmpty();
-    if (unnamed && !file.name(KRWorkingFile::hiddenName(file.folder(), file.suffix())))
+    if (unnamed && !nameHidden(file))
         return Placing::Refused;
     announcePlacing(file);
     const Placing placed = exchangeAt(file, target, expected);

@@ -372,7 +372,7 @@ void TestPictomerande::batchThroughTheWindow()
     QCOMPARE(m_program.exitCode(), 0);
 }
 
-// The batch stops as its stop does: no temporary file stays and what is in place is whole; the
+// The batch stops as its stop does: no working file stays and what is in place is whole; the
 // program then ends as after Ctrl+Q. A second signal while it quits changes nothing.
 void TestPictomerande::signalEndsABatchRun()
 {

@@ -42,8 +42,8 @@ struct Row
     int mode = -1;
     bool acl = false;
     bool asNobody = false;
-    // A file system of its own on z/: "full", "no inode" (tmpfs) or "nearly full btrfs" (room
-    // for less than an output).
+    // A small file system of its own on a folder, as "folder:state": "z:full" and "z:no inode"
+    // (tmpfs), "z:nearly full btrfs" (room for less than an output), "out:no inode".
     QString small;
     bool attribute = false;
     uint flags = 0;
@@ -219,18 +219,26 @@ void addSharedRows()
         row.sameInode = true;
     });
     addLinkRow("a file on a full disk without a free inode", [](Row &row) {
-        row.small = "full";
+        row.small = "z:full";
         row.changed.clear();
         row.failed = true;
         row.mounts = QStringList { QString() };
     });
     addLinkRow("a file on a disk without a free inode", [](Row &row) {
-        row.small = "no inode";
+        row.small = "z:no inode";
+        row.mounts = QStringList { QString() };
+    });
+    addLinkRow("a plain output file in a folder without a free inode", [](Row &row) {
+        makePlainOutput(row);
+        row.small = "out:no inode";
+        row.changed.clear();
+        row.sameInode = true;
+        row.failed = true;
         row.mounts = QStringList { QString() };
     });
     addLinkRow("a hard-linked file on a nearly full disk that copies on write", [](Row &row) {
         row.entries.prepend("z/hard.png == z/real.png");
-        row.small = "nearly full btrfs";
+        row.small = "z:nearly full btrfs";
         row.largeWatched = true;
         row.changed.clear();
         row.failed = true;
@@ -420,9 +428,9 @@ bool OutputTargets::mountSmallFileSystem()
     if (small.isEmpty())
         return true;
     m_small = std::make_unique<PrivateMount>(
-        path("z"),
-        small == "nearly full btrfs" ? QStringLiteral("btrfs")
-                                     : QStringLiteral("tmpfs:size=2m,nr_inodes=3,mode=0777"));
+        path(small.section(':', 0, 0)),
+        small.endsWith("btrfs") ? QStringLiteral("btrfs")
+                                : QStringLiteral("tmpfs:size=2m,nr_inodes=3,mode=0777"));
     return m_small->error().isEmpty() || setUnavailable(m_small->error());
 }
 
@@ -441,11 +449,12 @@ void OutputTargets::layOut()
     }
     setUpWatched();
     const QString small = fetched<QString>("small");
-    if (!small.isEmpty() && small != "no inode"
-        && !fillFileSystem(path("z"), small == "full" ? 0 : nearlyFullRoom))
+    const QString smallFolder = small.section(':', 0, 0);
+    if (small.contains("full")
+        && !fillFileSystem(path(smallFolder), small.endsWith(":full") ? 0 : nearlyFullRoom))
         qFatal("cannot fill the small file system");
-    if (small == "no inode")
-        writeFile(path("z/filler"), QByteArray());
+    if (small.endsWith("no inode"))
+        writeFile(path(smallFolder + "/filler"), QByteArray());
     if (m_unavailable.isEmpty())
         setUpFolders();
     const QString watched = fetched<QString>("watched");
@@ -563,7 +572,7 @@ void OutputTargets::verify() const
                  qPrintable(file + QStringLiteral(" is %1 wide").arg(written.width())));
     }
     // What fills a disk is the test's own.
-    const QStringList compared = changed + QStringList { "z/filler" };
+    const QStringList compared = changed + QStringList { "z/filler", "out/filler" };
     QCOMPARE(linesWithout(treeSnapshot(m_root), compared), linesWithout(m_before, compared));
     const QString watched = fetched<QString>("watched");
     if (!watched.isEmpty()) {

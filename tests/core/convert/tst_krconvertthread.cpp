@@ -11,6 +11,7 @@
 #include "krgifsavinghelper.h"
 #include "krlogcapture.h"
 #include "kroutputfiles.h"
+#include "krworkingfile.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
@@ -1391,16 +1392,19 @@ void TestKRConvertThread::earlierOutputReachingALaterInput()
     QVERIFY(trees.last() == trees.first());
 }
 
-// Links planted under the names of the batch's temporary files in the output folder lead nowhere.
+// Links planted under the names the batch gives its working files in the output folder (files
+// where unnamed ones cannot be made, and files about to take an output's place) lead nowhere.
 void TestKRConvertThread::temporaryFilesNeverFollowALink()
 {
     QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
-    const QString start = m_settings.outputDir + "/.krbatch-"
-        + QString::number(QCoreApplication::applicationPid()) + '-';
-    for (int n = 0; n < 5000; ++n)
+    const QString next = KRWorkingFile::hiddenName(m_settings.outputDir, "jpg");
+    const int first = next.section('-', -1).section('.', 0, 0).toInt() + 1;
+    for (int n = first; n < first + 500; ++n)
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere/%1.jpg").arg(n)),
-                            start + QString::number(n) + ".jpg"));
+                            next.section('-', 0, -2) + '-' + QString::number(n) + ".jpg"));
+    QVERIFY(filled(40, 30, Qt::blue).save(output("a.jpg")));
     QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    m_settings.overwrite = true;
     QVERIFY(runBatch({ input("a.png") }, 1).failed.isEmpty());
     QCOMPARE(QImage(output("a.jpg")).size(), QSize(60, 50));
     QVERIFY(QDir(m_dir->filePath("elsewhere")).isEmpty());
@@ -1520,7 +1524,7 @@ void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles_data()
     addThreadCounts();
 }
 
-// Files converted ahead of the one where the batch stops are dropped with their temporary files.
+// Files converted ahead of the one where the batch stops are dropped with their working files.
 void TestKRConvertThread::stopBetweenFilesKeepsOnlyEarlierFiles()
 {
     QFETCH(int, threads);

@@ -178,13 +178,13 @@ void TestKROutputFiles::outputOverTheInput()
 }
 
 // Something has taken the input's place meanwhile: the output is not put there, and its
-// temporary file goes.
+// working file goes.
 void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
     files.replaceWhatStandsNow({ m_input });
     QVERIFY(files.write(
-        m_input, [](std::unique_ptr<QFile> temporary) { return temporary->write("output") == 6; }));
+        m_input, [](std::unique_ptr<QFile> working) { return working->write("output") == 6; }));
     QVERIFY(QFile::remove(m_input));
     QVERIFY(QDir(m_dir->path()).mkpath("in.gif/kept"));
 
