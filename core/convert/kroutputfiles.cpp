@@ -97,15 +97,16 @@ void announcePlacing(const KRWorkingFile &file)
 }
 
 // What an output name leads to. A link names nothing when no file can be reached through it:
-// a dangling link, a loop, a path through a file.
-enum class Reach { Nothing, File, LinkedFile, LinkToNothing, Other };
+// a dangling link, a loop, a path through a file. Unknown: the name cannot be looked at (too
+// long, a folder on the way that may not be searched).
+enum class Reach { Nothing, File, LinkedFile, LinkToNothing, Other, Unknown };
 
 Reach reachAt(const QString &path)
 {
     const QByteArray name = nativePath(path);
     struct stat entry;
     if (::lstat(name.constData(), &entry) != 0)
-        return errno == ENOENT ? Reach::Nothing : Reach::Other;
+        return errno == ENOENT ? Reach::Nothing : Reach::Unknown;
     if (S_ISREG(entry.st_mode))
         return Reach::File;
     if (!S_ISLNK(entry.st_mode))
@@ -333,6 +334,7 @@ Placing placeOnce(KRWorkingFile &file, const QString &target, Reach reach)
         return linked.isEmpty() ? Placing::Failed : deliverIntoFile(file, linked, true);
     }
     case Reach::Other:
+    case Reach::Unknown:
         break;
     }
     return Placing::Failed;
@@ -404,12 +406,15 @@ bool KROutputFiles::replacesEntry(const QString &path)
 }
 
 // Whatever stood under a name that may not be replaced makes it taken; so does anything put
-// there meanwhile.
+// there meanwhile. A name that cannot be looked at is not taken: another name would fare no
+// better.
 KROutputFiles::Delivery KROutputFiles::deliver(KRWorkingFile &finished, const QString &target,
                                                Replacing replacing)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const Reach reach = reachAt(target);
+        if (reach == Reach::Unknown)
+            break;
         if (replacing == Replacing::Never && reach != Reach::Nothing)
             return Delivery::Taken;
         const Placing placed = placeOnce(finished, target, reach);

@@ -373,6 +373,8 @@ private slots:
     void earlierOutputReachingALaterInput();
     void temporaryFilesNeverFollowALink();
     void killedBatchLeavesNoWorkingFile();
+    void nameTooLongFailsTheFile_data();
+    void nameTooLongFailsTheFile();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
     void outputReachingAFileKeepsIt_data();
@@ -1428,6 +1430,27 @@ void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
     QVERIFY2(said.contains("placing"), qPrintable(said + batch.readAllStandardError()));
     batch.kill();
     QVERIFY(batch.waitForFinished(patience));
+    QCOMPARE(outputFiles(), QStringList());
+}
+
+void TestKRConvertThread::nameTooLongFailsTheFile_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwrite off") << false;
+    QTest::newRow("overwrite on") << true;
+}
+
+// A name the file system cannot hold fails its file; no other name would fare better.
+void TestKRConvertThread::nameTooLongFailsTheFile()
+{
+    QFETCH(bool, overwrite);
+    QVERIFY(filled(60, 50, Qt::red).save(input("a.png")));
+    QVERIFY(filled(60, 50, Qt::red).save(input("b.png")));
+    m_settings.overwrite = overwrite;
+    m_settings.renameEnabled = true;
+    m_settings.prefix = QString(300, 'x');
+    const BatchRecord record = runBatch({ input("a.png"), input("b.png") });
+    QCOMPARE(record.failed, QStringList({ input("a.png"), input("b.png") }));
     QCOMPARE(outputFiles(), QStringList());
 }
 
