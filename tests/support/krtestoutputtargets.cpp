@@ -102,13 +102,20 @@ QImage noise(const QSize &size, quint32 seed)
     return image;
 }
 
+// A FUSE file system keeps a file removed while a program has it open under a name of its own
+// until the program lets go: a file replaced while another program reads it.
+bool isFuseKeepingAnOpenFile(const QString &path)
+{
+    return QFileInfo(path).fileName().startsWith(QLatin1String(".fuse_hidden"));
+}
+
 // The entries of a tree but those named, each as one line that tells it from any other: the
 // named ones are checked by their pixels.
 QStringList linesWithout(const QMap<QString, QByteArray> &tree, const QStringList &paths)
 {
     QStringList lines;
     for (auto entry = tree.cbegin(); entry != tree.cend(); ++entry) {
-        if (!paths.contains(entry.key()))
+        if (!paths.contains(entry.key()) && !isFuseKeepingAnOpenFile(entry.key()))
             lines << entry.key() + ": "
                     + QString::fromLatin1(
                          entry.value().size() < 64
