@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -71,16 +72,21 @@ std::optional<unsigned> flagsOf(int file)
 
 } // namespace
 
+// A network or FUSE file system is asked again, not its cache: another client may have changed
+// the file.
 std::optional<KRFileStanding> KRFileStanding::of(int file)
 {
-    struct stat status;
+    struct statx status;
     std::optional<QMap<QByteArray, QByteArray>> attributes = attributesOf(file);
-    if (::fstat(file, &status) != 0 || !attributes)
+    if (::statx(file, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
+                STATX_MODE | STATX_UID | STATX_GID, &status)
+            != 0
+        || !attributes)
         return std::nullopt;
     KRFileStanding standing;
-    standing.m_owner = status.st_uid;
-    standing.m_group = status.st_gid;
-    standing.m_mode = status.st_mode & 07777;
+    standing.m_owner = status.stx_uid;
+    standing.m_group = status.stx_gid;
+    standing.m_mode = status.stx_mode & 07777;
     standing.m_attributes = std::move(*attributes);
     standing.m_flags = flagsOf(file);
     return standing;

@@ -152,18 +152,46 @@ void removeIfStill(const QString &path, const Entry &entry)
         ::unlink(nativePath(path).constData());
 }
 
+// What a working file is to take the place of: the entry looked at and, for a regular file, the
+// file open and the standing it had then.
+struct Replaced
+{
+    Entry entry;
+    int descriptor = -1;
+    const KRFileStanding *standing = nullptr;
+};
+
+// The names an open file has now, as its file system tells them: a network or FUSE file system is
+// asked again, not its cache. 0 when it cannot be told.
+nlink_t namesOf(int file)
+{
+    struct statx status;
+    return ::statx(file, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &status) == 0
+        ? status.stx_nlink
+        : 0;
+}
+
+// Whether the replaced file still stands as it did when looked at, its one name now the one
+// given: nothing linked to it or changed on it meanwhile. A link to nothing has nothing more.
+bool standsAsLookedAt(const Replaced &replaced)
+{
+    return replaced.descriptor < 0
+        || (namesOf(replaced.descriptor) == 1
+            && KRFileStanding::of(replaced.descriptor) == *replaced.standing);
+}
+
 // Exchanges the named working file with what stands at target in one step, and keeps the
-// exchange only when that was expected and target now holds the file: anything put there
-// meanwhile is put back. Where the file system exchanges nothing (FUSE, NFS), a rename replaces
-// what was looked at just before.
-Placing exchangeAt(KRWorkingFile &file, const QString &target, const Entry &expected)
+// exchange only when that was what was looked at, unchanged, and target now holds the file:
+// anything put there or changed meanwhile is put back. Where the file system exchanges nothing
+// (FUSE, NFS), a rename replaces what was looked at just before.
+Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
     const QByteArray name = nativePath(file.name());
     const QByteArray at = nativePath(target);
     if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return Placing::Refused;
-        if (entryAt(target) != expected)
+        if (entryAt(target) != replaced.entry || !standsAsLookedAt(replaced))
             return Placing::Moved;
         if (::rename(name.constData(), at.constData()) != 0)
             return Placing::Refused;
@@ -171,8 +199,9 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Entry &expe
         file.placed();
         return placed ? Placing::Done : Placing::Failed;
     }
-    if (entryAt(file.name()) == expected && entryAt(target) == entryOf(file)) {
-        removeIfStill(file.name(), expected);
+    if (entryAt(file.name()) == replaced.entry && entryAt(target) == entryOf(file)
+        && standsAsLookedAt(replaced)) {
+        removeIfStill(file.name(), replaced.entry);
         file.placed();
         return Placing::Done;
     }
@@ -191,18 +220,17 @@ bool nameHidden(KRWorkingFile &file)
     return true;
 }
 
-// The working file, given standing (when there is one to take) and a hidden name beside target,
-// takes the place of what stands there.
-Placing replaceAt(KRWorkingFile &file, const QString &target, const Entry &expected,
-                  const KRFileStanding *standing)
+// The working file, given the replaced file's standing (when there is one to take) and a hidden
+// name beside target, takes the place of what stands there.
+Placing replaceAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
-    if (standing && !standing->giveTo(file.descriptor()))
+    if (replaced.standing && !replaced.standing->giveTo(file.descriptor()))
         return Placing::Refused;
     const bool unnamed = file.name().isEmpty();
     if (unnamed && !nameHidden(file))
         return Placing::Refused;
     announcePlacing(file);
-    const Placing placed = exchangeAt(file, target, expected);
+    const Placing placed = exchangeAt(file, target, replaced);
     if (unnamed && placed != Placing::Done)
         file.dropName();
     return placed;
@@ -250,26 +278,25 @@ Placing placeNew(KRWorkingFile &file, const QString &target)
 Placing replaceLink(KRWorkingFile &file, const QString &target, const Entry &link)
 {
     if (file.name().isEmpty())
-        return replaceAt(file, target, link, nullptr);
+        return replaceAt(file, target, { link });
     KRWorkingFile made = KRWorkingFile::createPlain(file.folder(), file.suffix());
     const int source = file.descriptor();
     if (!made.isValid() || source < 0
         || !KRFileBytes::copy(source, made.descriptor(), KRFileBytes::sizeOf(source)))
         return Placing::Failed;
-    return replaceAt(made, target, link, nullptr);
+    return replaceAt(made, target, { link });
 }
 
 // A copy of the working file beside the one a link leads to, in its own folder, takes its place.
 // Refused when the folder takes no new file or the copy does not fit.
-Placing replaceFromBeside(KRWorkingFile &file, const QString &path, const Entry &replaced,
-                          const KRFileStanding &standing)
+Placing replaceFromBeside(KRWorkingFile &file, const QString &path, const Replaced &replaced)
 {
     KRWorkingFile copy = KRWorkingFile::create(folderOf(path), file.suffix());
     const int source = file.descriptor();
     if (!copy.isValid() || source < 0
         || !KRFileBytes::copy(source, copy.descriptor(), KRFileBytes::sizeOf(source)))
         return Placing::Refused;
-    return replaceAt(copy, path, replaced, &standing);
+    return replaceAt(copy, path, replaced);
 }
 
 // The regular file at path, opened for writing only once it is known to be one: opening a pipe
@@ -301,10 +328,10 @@ Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
     if (!target || KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
         return Placing::Failed;
     const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
-    if (standing && status.st_nlink == 1 && !keepsItsEntries(folderOf(path))) {
-        const Placing placed = linked
-            ? replaceFromBeside(file, path, entryOf(status), *standing)
-            : replaceAt(file, path, entryOf(status), &*standing);
+    if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))) {
+        const Replaced replaced { entryOf(status), target.get(), &*standing };
+        const Placing placed
+            = linked ? replaceFromBeside(file, path, replaced) : replaceAt(file, path, replaced);
         if (placed != Placing::Refused)
             return placed;
     }

@@ -216,11 +216,15 @@ void KRWorkingFile::placed()
     forget();
 }
 
+// The descriptor goes before the name: a network or FUSE file system keeps a file removed while
+// open under another name until it is closed.
 void KRWorkingFile::discard()
 {
     struct stat status;
-    if (!m_name.isEmpty() && ::lstat(nativePath(m_name).constData(), &status) == 0
-        && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode)
+    const bool own = !m_name.isEmpty() && ::lstat(nativePath(m_name).constData(), &status) == 0
+        && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode;
+    closeDescriptor();
+    if (own)
         ::unlink(nativePath(m_name).constData());
     forget();
 }

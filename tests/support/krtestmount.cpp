@@ -183,11 +183,14 @@ QString PrivateMount::mountImage(const QString &type)
 }
 
 // bindfs as root creates files as the calling user; others reach the tree only when allowed.
+// The kernel keeps no attributes of its files: a file reached under two names shows the same size
+// under both, as on a local file system.
 QString PrivateMount::mountFuse()
 {
     m_backing = std::make_unique<QTemporaryDir>();
     return runTool("bindfs",
-                   { "-o", "allow_other,dev,suid,nonempty", m_backing->path(), QFile::decodeName(m_folder) });
+                   { "-o", "allow_other,dev,suid,nonempty,attr_timeout=0,entry_timeout=0",
+                     m_backing->path(), QFile::decodeName(m_folder) });
 }
 
 // A file of room bytes is made before the disk is filled and removed after, so that its blocks

@@ -54,6 +54,9 @@ struct Row
     QString claim;
     // The tree's file system is filled just before the first output is placed.
     bool fillTree = false;
+    // Another program changes the watched file just before the first output is placed: "link"
+    // gives it the second name z/late.png, "chmod" the mode 0600.
+    QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
     bool largeWatched = false;
@@ -69,7 +72,7 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.sameInode << row.changed << row.failed << row.owner << row.mode << row.acl
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree
-        << row.largeWatched << mount;
+        << row.change << row.largeWatched << mount;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -214,6 +217,26 @@ void addSharedRows()
                    row.defaultAcl = true;
                    row.peek = true;
                });
+    addLinkRow("a plain output file given a second name while the output is placed",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.watched.clear();
+                   row.change = "link";
+                   row.changed << "z/late.png";
+               });
+    addLinkRow("a file given a second name while the output is placed", [](Row &row) {
+        row.watched.clear();
+        row.change = "link";
+        row.changed << "z/late.png";
+    });
+    addLinkRow("a plain output file made private while the output is placed", [](Row &row) {
+        makePlainOutput(row);
+        row.change = "chmod";
+    });
+    addLinkRow("a file made private while the output is placed", [](Row &row) {
+        row.change = "chmod";
+        row.sameInode = false;
+    });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -365,6 +388,7 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("peek");
     QTest::addColumn<QString>("claim");
     QTest::addColumn<bool>("fillTree");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("largeWatched");
     QTest::addColumn<QString>("mount");
 }
@@ -545,11 +569,30 @@ void OutputTargets::beforePlacing()
         qFatal("cannot take the name %s", qPrintable(claim));
     if (first && fetched<bool>("fillTree") && !fillFileSystem(path("z")))
         qFatal("cannot fill the file system");
+    if (first)
+        changeWatched(fetched<QString>("change"));
     if (!fetched<bool>("peek"))
         return;
     const std::optional<QStringList> opened
         = openableBy(nobody, nobody, descriptorsAndHiddenFiles());
     m_openedByAnother << opened.value_or(QStringList { "(no other user could try)" });
+}
+
+// Another program gives the file an output name leads to a second name, or a new mode.
+void OutputTargets::changeWatched(const QString &change)
+{
+    if (change.isEmpty())
+        return;
+    const QString watched = path(fetched<QStringList>("changed").first());
+    if (change == "link" && ::link(QFile::encodeName(watched).constData(),
+                                   QFile::encodeName(path("z/late.png")).constData())
+            != 0)
+        qFatal("cannot give %s a second name", qPrintable(watched));
+    if (change == "chmod") {
+        if (::chmod(QFile::encodeName(watched).constData(), 0600) != 0)
+            qFatal("cannot change the mode of %s", qPrintable(watched));
+        m_watched.mode = 0600;
+    }
 }
 
 // Every file this process has open, as another process reaches it, and every hidden file under

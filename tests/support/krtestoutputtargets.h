@@ -71,6 +71,7 @@ private:
     void layOut();
     void setUpWatched();
     void setUpFolders();
+    void changeWatched(const QString &change);
     QStringList descriptorsAndHiddenFiles() const;
 
     QString m_root;
