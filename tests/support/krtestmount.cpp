@@ -139,6 +139,8 @@ PrivateMount::PrivateMount(const QString &folder, const QString &kind)
         m_error = mountTmpfs(kind.section(':', 1).toLatin1());
     else if (kind == QLatin1String("fuse"))
         m_error = mountFuse();
+    else if (kind.startsWith(QLatin1String("bind:")))
+        m_error = mountBind(QFile::encodeName(kind.section(':', 1)));
     else if (imageFormats.contains(kind))
         m_error = mountImage(kind);
     else
@@ -180,6 +182,14 @@ QString PrivateMount::mountImage(const QString &type)
     const QString error = mounted ? QString() : systemError("cannot mount the image");
     ::close(loop);
     return error;
+}
+
+// Another path to a file or folder, as a container's bind mount of a single file gives.
+QString PrivateMount::mountBind(const QByteArray &source)
+{
+    if (::mount(source.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return systemError("cannot bind-mount");
+    return {};
 }
 
 // bindfs as root creates files as the calling user; others reach the tree only when allowed.

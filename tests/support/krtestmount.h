@@ -15,7 +15,9 @@ namespace krtest {
 // - "ext2" (no fallocate), "btrfs" (copy on write, clones), "xfs" (clones): a new file system in
 //   a sparse image of the smallest size its tools make, through a loop device;
 // - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
-//   makes no unnamed files.
+//   makes no unnamed files;
+// - "bind:<path>": that file or folder seen again at the folder (a file then), as a container's
+//   bind mount of one file shows it.
 class PrivateMount
 {
 public:
@@ -31,6 +33,7 @@ private:
     QString mountTmpfs(const QByteArray &options);
     QString mountImage(const QString &type);
     QString mountFuse();
+    QString mountBind(const QByteArray &source);
 
     QByteArray m_folder;
     QString m_error;

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ namespace {
 constexpr uid_t daemonUser = 1;
 constexpr uid_t nobody = 65534;
 constexpr const char *keptAttribute = "user.xdg.comment";
+constexpr const char *rootOnlyAttribute = "trusted.kept";
 const QByteArray claimed = QByteArrayLiteral("claimed");
 // Less than any output of the table takes.
 constexpr qint64 nearlyFullRoom = 64 << 10;
@@ -55,13 +57,24 @@ struct Row
     // The tree's file system is filled just before the first output is placed.
     bool fillTree = false;
     // Another program changes the watched file just before the first output is placed: "link"
-    // gives it the second name z/late.png, "chmod" the mode 0600.
+    // gives it the second name z/late.png, "chmod" the mode 0600, "replace" puts a file of its own
+    // under its name.
     QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
     bool largeWatched = false;
     // The file systems the row runs on: the test folder's own ("") and those of treeMounts.
     QStringList mounts = QStringList { QString() } + treeMounts;
+    // The project (of project quotas) the watched file is given; -1 for none.
+    int project = -1;
+    // The watched file has an attribute that only root sees (trusted.*).
+    bool rootAttribute = false;
+    // A folder made immutable once everything is laid out.
+    QString immutable;
+    // The run sees no /proc, as in a container or a chroot that does not mount it.
+    bool noProc = false;
+    // A file that shows the watched one through a bind mount, as a container's mount of one file.
+    QString bindMount;
 };
 
 void addRow(const QString &name, const Row &row, const QString &mount)
@@ -71,8 +84,9 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.inputs << row.outputFolder << row.overwrite << row.entries << row.watched
         << row.sameInode << row.changed << row.failed << row.owner << row.mode << row.acl
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
-        << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree
-        << row.change << row.largeWatched << mount;
+        << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
+        << row.largeWatched << mount << row.project << row.rootAttribute << row.immutable
+        << row.noProc << row.bindMount;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -133,6 +147,29 @@ template<typename T>
 T fetched(const char *column)
 {
     return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// The project of a file, as project quotas count it; -1 where the file system keeps none.
+int projectOf(const QString &path)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fsxattr attributes {};
+    const bool read = file >= 0 && ::ioctl(file, FS_IOC_FSGETXATTR, &attributes) == 0;
+    if (file >= 0)
+        ::close(file);
+    return read ? int(attributes.fsx_projid) : -1;
+}
+
+bool setProject(const QString &path, int project)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fsxattr attributes {};
+    bool set = file >= 0 && ::ioctl(file, FS_IOC_FSGETXATTR, &attributes) == 0;
+    attributes.fsx_projid = __u32(project);
+    set = set && ::ioctl(file, FS_IOC_FSSETXATTR, &attributes) == 0;
+    if (file >= 0)
+        ::close(file);
+    return set && projectOf(path) == project;
 }
 
 bool makeClaimedFile(const QString &path)
@@ -236,6 +273,43 @@ void addSharedRows()
     addLinkRow("a file made private while the output is placed", [](Row &row) {
         row.change = "chmod";
         row.sameInode = false;
+    });
+    addLinkRow("a plain output file of a project other than its folder's", [](Row &row) {
+        makePlainOutput(row);
+        row.project = 42;
+        row.mounts = QStringList { QString(), "xfs" };
+    });
+    addLinkRow("a plain output file of the user's with an attribute only root sees", [](Row &row) {
+        makePlainOutput(row);
+        row.owner = int(nobody);
+        row.asNobody = true;
+        row.rootAttribute = true;
+    });
+    addLinkRow("a plain output file in an immutable folder", [](Row &row) {
+        makePlainOutput(row);
+        row.immutable = "out";
+        row.sameInode = true;
+    });
+    addLinkRow("a link in an immutable folder to a file of the user's",
+               [](Row &row) { row.immutable = "out"; });
+    addLinkRow("a file the user may write in a folder the user may not", [](Row &row) {
+        row.entries = QStringList { "ro/a.png" };
+        row.outputFolder = "ro";
+        row.watched = "ro/a.png";
+        row.changed = QStringList { "ro/a.png" };
+        row.mode = 0666;
+        row.asNobody = true;
+    });
+    addLinkRow("a hard-linked file under another program's read lease, without /proc",
+               [](Row &row) {
+                   row.entries.prepend("z/hard.png == z/real.png");
+                   row.changed << "z/hard.png";
+                   row.leased = true;
+                   row.noProc = true;
+               });
+    addLinkRow("a file of the user's that a bind mount shows elsewhere", [](Row &row) {
+        row.bindMount = "z/view.png";
+        row.changed << "z/view.png";
     });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
@@ -352,6 +426,13 @@ void addBatchRows()
 
 void addExportRows()
 {
+    addLinkRow("a name whose file another program replaces while the export is placed",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.change = "replace";
+                   row.changed.clear();
+                   row.failed = true;
+               });
     addLinkRow("a free name another program takes while the export is placed", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -391,6 +472,11 @@ void addOutputTargetColumns()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("largeWatched");
     QTest::addColumn<QString>("mount");
+    QTest::addColumn<int>("project");
+    QTest::addColumn<bool>("rootAttribute");
+    QTest::addColumn<QString>("immutable");
+    QTest::addColumn<bool>("noProc");
+    QTest::addColumn<QString>("bindMount");
 }
 
 void addOutputTargetRows(bool batch)
@@ -409,7 +495,9 @@ OutputTargets::OutputTargets(const QString &root)
         || fetched<bool>("peek") || fetched<bool>("defaultAcl");
     const bool mounts = !fetched<QString>("mount").isEmpty() || !fetched<QString>("small").isEmpty();
     const bool privileged = mounts || !fetched<QString>("appendOnly").isEmpty()
-        || fetched<bool>("leased") || fetched<uint>("flags") != 0;
+        || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
+        || fetched<bool>("rootAttribute") || !fetched<QString>("immutable").isEmpty()
+        || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty();
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
                                                    "act as the user nobody")
@@ -425,6 +513,12 @@ OutputTargets::OutputTargets(const QString &root)
         if (mountSmallFileSystem())
             layOut();
     }
+    // Last, since laying out may run tools that need it.
+    if (m_unavailable.isEmpty() && fetched<bool>("noProc")) {
+        m_proc = std::make_unique<PrivateMount>(QStringLiteral("/proc"), QStringLiteral("tmpfs"));
+        if (!m_proc->error().isEmpty())
+            setUnavailable(m_proc->error());
+    }
 }
 
 // Folders made append-only are opened again, so that the test's folder can go.
@@ -432,6 +526,8 @@ OutputTargets::~OutputTargets()
 {
     for (const QString &folder : std::as_const(m_appendOnly))
         removeInodeFlags(path(folder), FS_APPEND_FL);
+    for (const QString &folder : std::as_const(m_immutable))
+        removeInodeFlags(path(folder), FS_IMMUTABLE_FL);
 }
 
 // Root that may not mount (a container without the capability, a machine without the tools) is a
@@ -479,6 +575,14 @@ void OutputTargets::layOut()
             qFatal("cannot make the pipe %s", qPrintable(entry));
     }
     setUpWatched();
+    const QString view = fetched<QString>("bindMount");
+    if (!view.isEmpty() && m_unavailable.isEmpty()) {
+        writeFile(path(view), QByteArray());
+        m_bind = std::make_unique<PrivateMount>(path(view),
+                                                "bind:" + path(fetched<QString>("watched")));
+        if (!m_bind->error().isEmpty())
+            setUnavailable(m_bind->error());
+    }
     const QString small = fetched<QString>("small");
     const QString smallFolder = small.section(':', 0, 0);
     if (small.contains("full")
@@ -517,6 +621,12 @@ void OutputTargets::setUpWatched()
     const uint flags = fetched<uint>("flags");
     if (flags != 0 && !addInodeFlags(path(watched), flags))
         setUnavailable(QStringLiteral("the file system keeps no inode flags"));
+    if (fetched<bool>("rootAttribute")
+        && ::setxattr(name.constData(), rootOnlyAttribute, "kept", 4, 0) != 0)
+        setUnavailable(QStringLiteral("the file system keeps no attributes only root sees"));
+    const int project = fetched<int>("project");
+    if (project >= 0 && !setProject(path(watched), project))
+        setUnavailable(QStringLiteral("the file system keeps no projects"));
     if (fetched<bool>("leased")) {
         m_lease = std::make_unique<ReadLease>(path(watched));
         if (!m_lease->error().isEmpty())
@@ -541,12 +651,19 @@ void OutputTargets::setUpFolders()
             setUnavailable(QStringLiteral("the file system keeps no default access control lists"));
     }
     const QString appendOnly = fetched<QString>("appendOnly");
-    if (appendOnly.isEmpty())
-        return;
-    if (!addInodeFlags(path(appendOnly), FS_APPEND_FL))
-        setUnavailable(QStringLiteral("the file system makes no folder append-only"));
-    else
-        m_appendOnly << appendOnly;
+    if (!appendOnly.isEmpty()) {
+        if (!addInodeFlags(path(appendOnly), FS_APPEND_FL))
+            setUnavailable(QStringLiteral("the file system makes no folder append-only"));
+        else
+            m_appendOnly << appendOnly;
+    }
+    const QString immutable = fetched<QString>("immutable");
+    if (!immutable.isEmpty()) {
+        if (!addInodeFlags(path(immutable), FS_IMMUTABLE_FL))
+            setUnavailable(QStringLiteral("the file system makes no folder immutable"));
+        else
+            m_immutable << immutable;
+    }
 }
 
 std::unique_ptr<ActingAs> OutputTargets::actor() const
@@ -583,6 +700,18 @@ void OutputTargets::changeWatched(const QString &change)
 {
     if (change.isEmpty())
         return;
+    if (change == "replace") {
+        const QString name = fetched<QString>("watched");
+        const QString replacement = path(name) + QStringLiteral(".another");
+        if (!makeClaimedFile(replacement)
+            || ::rename(QFile::encodeName(replacement).constData(),
+                        QFile::encodeName(path(name)).constData())
+                != 0)
+            qFatal("cannot put another file under %s", qPrintable(name));
+        m_watched = identityOf(path(name));
+        m_before.insert(name, claimed);
+        return;
+    }
     const QString watched = path(fetched<QStringList>("changed").first());
     if (change == "link" && ::link(QFile::encodeName(watched).constData(),
                                    QFile::encodeName(path("z/late.png")).constData())
@@ -631,6 +760,9 @@ void OutputTargets::verify() const
     }
     if (m_lease)
         QVERIFY2(m_lease->givenBack(), "the output was placed without waiting for the lease");
+    const int project = fetched<int>("project");
+    if (project >= 0)
+        QCOMPARE(projectOf(path(watched)), project);
     if (fetched<bool>("peek"))
         QCOMPARE(m_openedByAnother, QStringList());
 }

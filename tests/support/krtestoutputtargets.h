@@ -79,10 +79,14 @@ private:
     bool m_wantsRoot = false;
     std::unique_ptr<PrivateMount> m_tree;
     std::unique_ptr<PrivateMount> m_small;
+    // Gone before the mounts above: a bind mount of a file on them, and what hides /proc.
+    std::unique_ptr<PrivateMount> m_bind;
+    std::unique_ptr<PrivateMount> m_proc;
     std::unique_ptr<ReadLease> m_lease;
     QMap<QString, QByteArray> m_before;
     FileIdentity m_watched;
     QStringList m_appendOnly;
+    QStringList m_immutable;
     int m_placings = 0;
     QStringList m_openedByAnother;
 };
