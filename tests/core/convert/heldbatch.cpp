@@ -1,6 +1,7 @@
 // A batch run in a process of its own that stops just before it places its first output and
 // waits there for its end: the tests end it as a crash or `kill -9` would.
-// Arguments: the output folder, then the input files.
+// Arguments: "--overwrite" to replace what stands under the outputs' names, the output folder,
+// then the input files.
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -17,9 +18,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
+    const bool overwrite
+        = !arguments.isEmpty() && arguments.first() == QLatin1String("--overwrite");
+    if (overwrite)
+        arguments.removeFirst();
     if (arguments.size() < 2)
         return 2;
     KRConvertSettings settings;
+    settings.overwrite = overwrite;
     settings.outputDir = arguments.takeFirst();
     settings.format = KRConvertSettings::Png;
     KROutputFiles::setBeforePlacing([](const QString &) {

@@ -372,6 +372,7 @@ private slots:
     void earlierOutputReachingALaterInput_data();
     void earlierOutputReachingALaterInput();
     void temporaryFilesNeverFollowALink();
+    void killedBatchLeavesNoWorkingFile_data();
     void killedBatchLeavesNoWorkingFile();
     void nameTooLongFailsTheFile_data();
     void nameTooLongFailsTheFile();
@@ -1412,14 +1413,30 @@ void TestKRConvertThread::temporaryFilesNeverFollowALink()
     QVERIFY(QDir(m_dir->filePath("elsewhere")).isEmpty());
 }
 
+void TestKRConvertThread::killedBatchLeavesNoWorkingFile_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("new outputs") << false;
+    QTest::newRow("outputs replacing files, overwrite on") << true;
+}
+
 // A batch ended as a crash or kill -9 ends it, while its workers hold finished outputs, leaves no
-// working file in the output folder: they have no names there.
+// working file in the output folder: they have no names there. Files the outputs were to replace
+// stay as they were.
 void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
 {
+    QFETCH(bool, replacing);
     QStringList arguments { m_settings.outputDir };
+    if (replacing)
+        arguments.prepend("--overwrite");
+    QStringList standing;
     for (int index = 0; index < 4; ++index) {
         arguments << input(QStringLiteral("k%1.png").arg(index));
         QVERIFY(noisy(64, 48, quint32(index)).save(arguments.last()));
+        if (replacing) {
+            standing << QStringLiteral("k%1.png").arg(index);
+            QVERIFY(filled(40, 30, Qt::blue).save(output(standing.last())));
+        }
     }
     QProcess batch;
     batch.start(KR_HELD_BATCH, arguments);
@@ -1430,7 +1447,7 @@ void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
     QVERIFY2(said.contains("placing"), qPrintable(said + batch.readAllStandardError()));
     batch.kill();
     QVERIFY(batch.waitForFinished(patience));
-    QCOMPARE(outputFiles(), QStringList());
+    QCOMPARE(outputFiles(), standing);
 }
 
 void TestKRConvertThread::nameTooLongFailsTheFile_data()
