@@ -70,6 +70,10 @@ std::optional<unsigned> flagsOf(int file)
     return unsigned(flags) & settableFlags;
 }
 
+// Whether the file has extended attributes, and whether blocks were set aside past its end: how
+// it is kept, not what it is.
+constexpr unsigned keepingFlags = FS_XFLAG_HASATTR | FS_XFLAG_PREALLOC;
+
 } // namespace
 
 // A network or FUSE file system is asked again, not its cache: another client may have changed
@@ -89,6 +93,9 @@ std::optional<KRFileStanding> KRFileStanding::of(int file)
     standing.m_mode = status.stx_mode & 07777;
     standing.m_attributes = std::move(*attributes);
     standing.m_flags = flagsOf(file);
+    fsxattr extended {};
+    if (::ioctl(file, FS_IOC_FSGETXATTR, &extended) == 0)
+        standing.m_extended = extendedOf(extended);
     return standing;
 }
 
@@ -97,7 +104,7 @@ std::optional<KRFileStanding> KRFileStanding::of(int file)
 bool KRFileStanding::giveTo(int file) const
 {
     const std::optional<KRFileStanding> given = giveOwner(file) && giveAttributes(file)
-            && ::fchmod(file, m_mode) == 0 && giveFlags(file)
+            && ::fchmod(file, m_mode) == 0 && giveFlags(file) && giveExtended(file)
         ? of(file)
         : std::nullopt;
     return given && *given == *this;
@@ -106,7 +113,20 @@ bool KRFileStanding::giveTo(int file) const
 bool KRFileStanding::operator==(const KRFileStanding &other) const
 {
     return m_owner == other.m_owner && m_group == other.m_group && m_mode == other.m_mode
-        && m_attributes == other.m_attributes && m_flags == other.m_flags;
+        && m_attributes == other.m_attributes && m_flags == other.m_flags
+        && m_extended == other.m_extended;
+}
+
+KRFileStanding::Extended KRFileStanding::extendedOf(const fsxattr &attributes)
+{
+    return { attributes.fsx_xflags & ~keepingFlags, attributes.fsx_extsize, attributes.fsx_projid,
+             attributes.fsx_cowextsize };
+}
+
+bool KRFileStanding::Extended::operator==(const Extended &other) const
+{
+    return flags == other.flags && extentSize == other.extentSize && project == other.project
+        && copyExtentSize == other.copyExtentSize;
 }
 
 bool KRFileStanding::giveOwner(int file) const
@@ -149,4 +169,19 @@ bool KRFileStanding::giveFlags(int file) const
         return true;
     flags = int((unsigned(flags) & ~settableFlags) | *m_flags);
     return ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+// Only root changes a project; XFS takes no extent size hint for a file that has blocks.
+bool KRFileStanding::giveExtended(int file) const
+{
+    fsxattr extended {};
+    if (!m_extended || ::ioctl(file, FS_IOC_FSGETXATTR, &extended) != 0)
+        return true;
+    if (extendedOf(extended) == *m_extended)
+        return true;
+    extended.fsx_xflags = (extended.fsx_xflags & keepingFlags) | m_extended->flags;
+    extended.fsx_extsize = m_extended->extentSize;
+    extended.fsx_projid = m_extended->project;
+    extended.fsx_cowextsize = m_extended->copyExtentSize;
+    return ::ioctl(file, FS_IOC_FSSETXATTR, &extended) == 0;
 }

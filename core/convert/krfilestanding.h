@@ -6,9 +6,13 @@
 #include <optional>
 #include <sys/types.h>
 
+struct fsxattr;
+
 // What a file is besides its bytes that another file must take on to stand in its place, so
 // that whoever depends on it finds it as before: owner, group, mode (set-id bits included), its
-// extended attributes (the access control list, or none, among them) and its inode flags.
+// extended attributes (the access control list, or none, among them), its inode flags, and the
+// project, extent size hints and flags of the extended attribute call (XFS, ext4 with projects).
+// Attributes the user cannot see (trusted.* for all but root) are not known, nor kept.
 class KRFileStanding
 {
 public:
@@ -25,9 +29,22 @@ public:
     bool operator!=(const KRFileStanding &other) const { return !(*this == other); }
 
 private:
+    // What FS_IOC_FSGETXATTR tells, but for what tells how the file is kept.
+    struct Extended
+    {
+        unsigned flags = 0;
+        unsigned extentSize = 0;
+        unsigned project = 0;
+        unsigned copyExtentSize = 0;
+
+        bool operator==(const Extended &other) const;
+    };
+    static Extended extendedOf(const fsxattr &attributes);
+
     bool giveOwner(int file) const;
     bool giveAttributes(int file) const;
     bool giveFlags(int file) const;
+    bool giveExtended(int file) const;
 
     uid_t m_owner = 0;
     gid_t m_group = 0;
@@ -35,4 +52,5 @@ private:
     QMap<QByteArray, QByteArray> m_attributes;
     // Where the file system keeps inode flags: those a user sets, as chattr does.
     std::optional<unsigned> m_flags;
+    std::optional<Extended> m_extended;
 };

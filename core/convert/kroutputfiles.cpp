@@ -1,6 +1,7 @@
 #include "kroutputfiles.h"
 
 #include "krfilebytes.h"
+#include "krfileholders.h"
 #include "krfilestanding.h"
 
 #include <QFile>
@@ -60,24 +61,24 @@ QByteArray nativePath(const QString &path)
 }
 
 // What stands under a name, known by device and inode.
-struct Entry
+struct Identity
 {
     quint64 device = 0;
     quint64 inode = 0;
 
-    bool operator==(const Entry &other) const
+    bool operator==(const Identity &other) const
     {
         return device == other.device && inode == other.inode;
     }
-    bool operator!=(const Entry &other) const { return !(*this == other); }
+    bool operator!=(const Identity &other) const { return !(*this == other); }
 };
 
-Entry entryOf(const struct stat &status)
+Identity entryOf(const struct stat &status)
 {
     return { quint64(status.st_dev), quint64(status.st_ino) };
 }
 
-std::optional<Entry> entryAt(const QString &path)
+std::optional<Identity> entryAt(const QString &path)
 {
     struct stat status;
     if (::lstat(nativePath(path).constData(), &status) != 0)
@@ -85,7 +86,7 @@ std::optional<Entry> entryAt(const QString &path)
     return entryOf(status);
 }
 
-Entry entryOf(const KRWorkingFile &file)
+Identity entryOf(const KRWorkingFile &file)
 {
     return { file.device(), file.inode() };
 }
@@ -146,7 +147,7 @@ bool keepsItsEntries(const QString &folder)
         && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-void removeIfStill(const QString &path, const Entry &entry)
+void removeIfStill(const QString &path, const Identity &entry)
 {
     if (entryAt(path) == entry)
         ::unlink(nativePath(path).constData());
@@ -156,7 +157,7 @@ void removeIfStill(const QString &path, const Entry &entry)
 // file open and the standing it had then.
 struct Replaced
 {
-    Entry entry;
+    Identity entry;
     int descriptor = -1;
     const KRFileStanding *standing = nullptr;
 };
@@ -180,14 +181,17 @@ bool standsAsLookedAt(const Replaced &replaced)
             && KRFileStanding::of(replaced.descriptor) == *replaced.standing);
 }
 
-// Exchanges the named working file with what stands at target in one step, and keeps the
-// exchange only when that was what was looked at, unchanged, and target now holds the file:
-// anything put there or changed meanwhile is put back. Where the file system exchanges nothing
-// (FUSE, NFS), a rename replaces what was looked at just before.
+// Exchanges the named working file, while its name still holds it, with what stands at target in
+// one step: the file is placed then, and whatever a later writer does to target comes after it. What it took the place of
+// comes back under the hidden name: the entry looked at, unchanged, is removed; anything else
+// was put there meanwhile and goes back while the file still stands there. Where the file system
+// exchanges nothing (FUSE, NFS), a rename replaces what was looked at just before.
 Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
     const QByteArray name = nativePath(file.name());
     const QByteArray at = nativePath(target);
+    if (entryAt(file.name()) != entryOf(file))
+        return Placing::Refused;
     if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return Placing::Refused;
@@ -195,13 +199,15 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &r
             return Placing::Moved;
         if (::rename(name.constData(), at.constData()) != 0)
             return Placing::Refused;
-        const bool placed = entryAt(target) == entryOf(file);
         file.placed();
-        return placed ? Placing::Done : Placing::Failed;
+        return Placing::Done;
     }
-    if (entryAt(file.name()) == replaced.entry && entryAt(target) == entryOf(file)
-        && standsAsLookedAt(replaced)) {
-        removeIfStill(file.name(), replaced.entry);
+    const bool asLookedAt = entryAt(file.name()) == replaced.entry && standsAsLookedAt(replaced);
+    if (asLookedAt || entryAt(target) != entryOf(file)) {
+        // Replaced by a later writer, the file took the place of what came meanwhile too.
+        const std::optional<Identity> displaced = entryAt(file.name());
+        if (displaced)
+            removeIfStill(file.name(), *displaced);
         file.placed();
         return Placing::Done;
     }
@@ -275,7 +281,7 @@ Placing placeNew(KRWorkingFile &file, const QString &target)
 
 // A link to nothing is replaced by a new file, never followed. A hidden working file does not
 // stand as a new file does: a new one is made for the exchange.
-Placing replaceLink(KRWorkingFile &file, const QString &target, const Entry &link)
+Placing replaceLink(KRWorkingFile &file, const QString &target, const Identity &link)
 {
     if (file.name().isEmpty())
         return replaceAt(file, target, { link });
@@ -299,9 +305,28 @@ Placing replaceFromBeside(KRWorkingFile &file, const QString &path, const Replac
     return replaceAt(copy, path, replaced);
 }
 
+// Without /proc a file is opened without waiting, so that a pipe put there meanwhile cannot
+// hold the batch up; a lease is then waited for by asking again, as long as the system lets a
+// lease holder keep it.
+Descriptor openWithoutProc(const QString &path)
+{
+    constexpr int retryMilliseconds = 10;
+    constexpr int leaseBreakMilliseconds = 120000;
+    for (int waited = 0;; waited += retryMilliseconds) {
+        const int file = ::open(nativePath(path).constData(),
+                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file >= 0)
+            ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+        if (file >= 0 || errno != EWOULDBLOCK || waited >= leaseBreakMilliseconds)
+            return Descriptor(file);
+        ::usleep(retryMilliseconds * 1000);
+    }
+}
+
 // The regular file at path, opened for writing only once it is known to be one: opening a pipe
 // would wait for a reader. The second open waits, as any writer's does, for another program's
-// lease on the file (a file server's) to be given back.
+// lease on the file (a file server's) to be given back. Opening a file of a lower overlayfs
+// layer for writing copies it up: the name must lead to the file opened, whichever that is.
 Descriptor openRegularFile(const QString &path, struct stat &status)
 {
     const Descriptor found(::open(nativePath(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -310,10 +335,9 @@ Descriptor openRegularFile(const QString &path, struct stat &status)
     const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(found.get());
     Descriptor file(::open(reopened.constData(), O_WRONLY | O_CLOEXEC));
     if (!file && errno == ENOENT)
-        file = Descriptor(
-            ::open(nativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened;
-    if (!file || ::fstat(file.get(), &opened) != 0 || entryOf(opened) != entryOf(status))
+        file = openWithoutProc(path);
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || entryAt(path) != entryOf(status))
         return Descriptor();
     return file;
 }
@@ -328,7 +352,8 @@ Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
     if (!target || KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
         return Placing::Failed;
     const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
-    if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))) {
+    if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))
+        && !KRFileHolders::anyHold(status)) {
         const Replaced replaced { entryOf(status), target.get(), &*standing };
         const Placing placed
             = linked ? replaceFromBeside(file, path, replaced) : replaceAt(file, path, replaced);
@@ -351,7 +376,7 @@ Placing placeOnce(KRWorkingFile &file, const QString &target, Reach reach)
     case Reach::Nothing:
         return placeNew(file, target);
     case Reach::LinkToNothing: {
-        const std::optional<Entry> link = entryAt(target);
+        const std::optional<Identity> link = entryAt(target);
         return link ? replaceLink(file, target, *link) : Placing::Moved;
     }
     case Reach::File:
@@ -367,12 +392,17 @@ Placing placeOnce(KRWorkingFile &file, const QString &target, Reach reach)
     return Placing::Failed;
 }
 
-std::optional<std::pair<quint64, quint64>> fileAt(const QString &path)
+std::optional<KROutputFiles::Entry> fileAt(const QString &path)
 {
     struct stat status;
     if (::stat(nativePath(path).constData(), &status) != 0)
         return std::nullopt;
-    return std::pair { quint64(status.st_dev), quint64(status.st_ino) };
+    return KROutputFiles::Entry { quint64(status.st_dev), quint64(status.st_ino) };
+}
+
+bool standsUnder(const QString &path, const KROutputFiles::Entry &entry)
+{
+    return entryAt(path) == Identity { entry.first, entry.second };
 }
 
 } // namespace
@@ -386,8 +416,8 @@ KROutputFiles::~KROutputFiles() = default;
 void KROutputFiles::replaceWhatStandsNow(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (!isFree(path))
-            m_replaceable.insert(path);
+        if (const std::optional<Identity> standing = entryAt(path))
+            m_replaceable.insert(path, { standing->device, standing->inode });
     }
 }
 
@@ -399,8 +429,11 @@ bool KROutputFiles::write(const QString &path,
     std::unique_ptr<QFile> writing = file.isValid() ? file.openForWriting() : nullptr;
     if (!writing || !writeWhole(std::move(writing)))
         return false;
-    const Replacing replacing = m_replaceable.contains(path) ? Replacing::Allowed : Replacing::Never;
-    m_outputs.push_back({ std::move(file), path, replacing });
+    const auto standing = m_replaceable.constFind(path);
+    if (standing == m_replaceable.constEnd())
+        m_outputs.push_back({ std::move(file), path, Replacing::Never, std::nullopt });
+    else
+        m_outputs.push_back({ std::move(file), path, Replacing::Allowed, *standing });
     return true;
 }
 
@@ -409,7 +442,8 @@ bool KROutputFiles::finish(bool written)
     bool delivered = written;
     for (Output &output : m_outputs) {
         if (written || !reachesInput(output.target))
-            delivered = deliver(output.file, output.target, output.replacing) == Delivery::Delivered
+            delivered = deliver(output.file, output.target, output.replacing, output.only)
+                    == Delivery::Delivered
                 && delivered;
     }
     m_outputs.clear();
@@ -436,13 +470,15 @@ bool KROutputFiles::replacesEntry(const QString &path)
 // there meanwhile. A name that cannot be looked at is not taken: another name would fare no
 // better.
 KROutputFiles::Delivery KROutputFiles::deliver(KRWorkingFile &finished, const QString &target,
-                                               Replacing replacing)
+                                               Replacing replacing,
+                                               const std::optional<Entry> &only)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const Reach reach = reachAt(target);
         if (reach == Reach::Unknown)
             break;
-        if (replacing == Replacing::Never && reach != Reach::Nothing)
+        if (reach != Reach::Nothing
+            && (replacing == Replacing::Never || (only && !standsUnder(target, *only))))
             return Delivery::Taken;
         const Placing placed = placeOnce(finished, target, reach);
         if (placed == Placing::Done)

@@ -2,7 +2,7 @@
 
 #include "krworkingfile.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +26,8 @@ public:
     enum class Delivery { Delivered, Taken, Failed };
     // Whether a delivery may replace, or write into, whatever stands under its name.
     enum class Replacing { Never, Allowed };
+    // An entry of a folder, by device and inode.
+    using Entry = std::pair<quint64, quint64>;
 
     // The outputs of one export of the file at input.
     explicit KROutputFiles(const QString &input);
@@ -34,8 +36,9 @@ public:
     KROutputFiles(const KROutputFiles &) = delete;
     KROutputFiles &operator=(const KROutputFiles &) = delete;
 
-    // Of paths, those under which something stands now may be replaced; an output written for
-    // any other name is delivered only while that name is free.
+    // Of paths, the entries standing under them now may be replaced, and nothing else that comes
+    // to stand there; an output written for any other name is delivered only while that name is
+    // free.
     void replaceWhatStandsNow(const QStringList &paths);
     // Hands writeWhole a new working file in path's folder, open for writing; a file it wrote
     // whole (answered true) is delivered to path by finish(), any other is removed. False when no
@@ -58,8 +61,10 @@ public:
     // folder that lets its entries go, whose standing the new file can take, is exchanged for it
     // in one step (from a copy beside it, in its own folder, when a link leads there); any other
     // is written into in place (see KRFileBytes::overwrite). A file that may not be written, a
-    // working file of this process, and anything else is left alone and fails.
-    static Delivery deliver(KRWorkingFile &finished, const QString &target, Replacing replacing);
+    // working file of this process, and anything else is left alone and fails. With only set, an
+    // entry other than that one under the name makes it taken.
+    static Delivery deliver(KRWorkingFile &finished, const QString &target, Replacing replacing,
+                            const std::optional<Entry> &only = std::nullopt);
 
     // For tests: called with a finished file's name (empty while it has none) just before it is
     // placed, each time it is.
@@ -71,12 +76,13 @@ private:
         KRWorkingFile file;
         QString target;
         Replacing replacing;
+        std::optional<Entry> only;
     };
 
     bool reachesInput(const QString &target) const;
 
     // The input's device and inode, when it exists.
-    std::optional<std::pair<quint64, quint64>> m_input;
-    QSet<QString> m_replaceable;
+    std::optional<Entry> m_input;
+    QHash<QString, Entry> m_replaceable;
     std::vector<Output> m_outputs;
 };

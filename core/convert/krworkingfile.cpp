@@ -1,6 +1,7 @@
 #include "krworkingfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -64,16 +65,26 @@ int createUnnamed(const QString &folder)
     return ::open(nativePath(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 }
 
+// What a folder answers when it takes no new file, where one it holds may still be written.
+bool takesNoNewFile(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC
+        || error == EDQUOT;
+}
+
 } // namespace
 
 // Nobody else may open a hidden one; a folder's default access control list, masked by its mode,
-// lets nobody in either.
+// lets nobody in either. A folder that takes no new file may still hold one that can be written
+// into: the working file is then made in the temporary folder.
 KRWorkingFile KRWorkingFile::create(const QString &folder, const QString &suffix)
 {
     QString name;
     int descriptor = createUnnamed(folder);
     if (descriptor < 0)
         descriptor = createHidden(folder, suffix, 0600, name);
+    if (descriptor < 0 && takesNoNewFile(errno) && folder != QDir::tempPath())
+        return create(QDir::tempPath(), suffix);
     return made(folder, suffix, descriptor, name);
 }
 

@@ -7,7 +7,7 @@
 class QFile;
 
 // An output's file while it is written and until it is given its name, in the folder of that
-// name. Unnamed where the file system makes such files and the process may hold one more
+// name (or the temporary folder, where that folder takes no new file). Unnamed where the file system makes such files and the process may hold one more
 // descriptor: nobody else can open it, no name of it can be linked to, and it goes with the
 // process however that ends. Else hidden under a name of its own, open to its owner alone. Known
 // by device and inode throughout, so that nothing put under its name is ever taken for it. One
@@ -39,7 +39,7 @@ public:
     // The file open for writing on a descriptor of its own, with no name: a writer can neither
     // open nor remove anything by it.
     std::unique_ptr<QFile> openForWriting();
-    // The folder and suffix it was made for.
+    // The folder it was made in, and the suffix it was made for.
     QString folder() const { return m_folder; }
     QString suffix() const { return m_suffix; }
     // Its name while it has one; empty while it is unnamed.

@@ -643,8 +643,8 @@ void TestKRExportThread::outputReachingAFileKeepsIt()
 void TestKRExportThread::nameSwappedBeforePlacing_data()
 {
     QTest::addColumn<int>("swaps");
-    QTest::newRow("once: exchanged when looked at again") << 1;
-    QTest::newRow("every time: written in place") << 0;
+    QTest::newRow("once") << 1;
+    QTest::newRow("every time") << 0;
 }
 
 // A second name of another file put under the export's finished file just before it takes the

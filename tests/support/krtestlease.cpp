@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <csignal>
+#include <functional>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,40 @@ constexpr char givingBack = 'g';
     _exit(0);
 }
 
+[[noreturn]] void holdLock(const QByteArray &path, int answer)
+{
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0 || ::flock(file, LOCK_SH) != 0 || ::write(answer, &held, 1) != 1)
+        _exit(2);
+    for (;;)
+        ::pause();
+}
+
+// Starts a holder process; true once it says it holds what it holds.
+bool startHolder(pid_t &holder, int &answers, const std::function<void(int)> &hold)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return false;
+    holder = ::fork();
+    if (holder == 0)
+        hold(channel[1]);
+    ::close(channel[1]);
+    answers = channel[0];
+    char answer = 0;
+    return holder > 0 && ::read(answers, &answer, 1) == 1 && answer == held;
+}
+
+void endHolder(pid_t holder, int answers)
+{
+    if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    if (answers >= 0)
+        ::close(answers);
+}
+
 } // namespace
 
 namespace krtest {
@@ -40,30 +76,25 @@ namespace krtest {
 ReadLease::ReadLease(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        m_error = QStringLiteral("cannot make a pipe");
-        return;
-    }
-    m_holder = ::fork();
-    if (m_holder == 0)
-        holdLease(name, channel[1]);
-    ::close(channel[1]);
-    m_answers = channel[0];
-    char answer = 0;
-    const bool answered = m_holder > 0 && ::read(m_answers, &answer, 1) == 1 && answer == held;
-    if (!answered)
+    if (!startHolder(m_holder, m_answers, [&](int answer) { holdLease(name, answer); }))
         m_error = QStringLiteral("cannot hold a read lease on %1").arg(path);
 }
 
 ReadLease::~ReadLease()
 {
-    if (m_holder > 0) {
-        ::kill(m_holder, SIGKILL);
-        ::waitpid(m_holder, nullptr, 0);
-    }
-    if (m_answers >= 0)
-        ::close(m_answers);
+    endHolder(m_holder, m_answers);
+}
+
+HeldLock::HeldLock(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!startHolder(m_holder, m_answers, [&](int answer) { holdLock(name, answer); }))
+        m_error = QStringLiteral("cannot hold a lock on %1").arg(path);
+}
+
+HeldLock::~HeldLock()
+{
+    endHolder(m_holder, m_answers);
 }
 
 bool ReadLease::givenBack() const

@@ -21,7 +21,6 @@ namespace {
 constexpr uid_t daemonUser = 1;
 constexpr uid_t nobody = 65534;
 constexpr const char *keptAttribute = "user.xdg.comment";
-constexpr const char *rootOnlyAttribute = "trusted.kept";
 const QByteArray claimed = QByteArrayLiteral("claimed");
 // Less than any output of the table takes.
 constexpr qint64 nearlyFullRoom = 64 << 10;
@@ -67,14 +66,14 @@ struct Row
     QStringList mounts = QStringList { QString() } + treeMounts;
     // The project (of project quotas) the watched file is given; -1 for none.
     int project = -1;
-    // The watched file has an attribute that only root sees (trusted.*).
-    bool rootAttribute = false;
     // A folder made immutable once everything is laid out.
     QString immutable;
     // The run sees no /proc, as in a container or a chroot that does not mount it.
     bool noProc = false;
     // A file that shows the watched one through a bind mount, as a container's mount of one file.
     QString bindMount;
+    // Another program holds a lock on the watched file while the output is placed.
+    bool locked = false;
 };
 
 void addRow(const QString &name, const Row &row, const QString &mount)
@@ -85,8 +84,8 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.sameInode << row.changed << row.failed << row.owner << row.mode << row.acl
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
-        << row.largeWatched << mount << row.project << row.rootAttribute << row.immutable
-        << row.noProc << row.bindMount;
+        << row.largeWatched << mount << row.project << row.immutable
+        << row.noProc << row.bindMount << row.locked;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -279,19 +278,15 @@ void addSharedRows()
         row.project = 42;
         row.mounts = QStringList { QString(), "xfs" };
     });
-    addLinkRow("a plain output file of the user's with an attribute only root sees", [](Row &row) {
-        makePlainOutput(row);
-        row.owner = int(nobody);
-        row.asNobody = true;
-        row.rootAttribute = true;
-    });
     addLinkRow("a plain output file in an immutable folder", [](Row &row) {
         makePlainOutput(row);
         row.immutable = "out";
         row.sameInode = true;
     });
-    addLinkRow("a link in an immutable folder to a file of the user's",
-               [](Row &row) { row.immutable = "out"; });
+    addLinkRow("a link in an immutable folder to a file of the user's", [](Row &row) {
+        row.immutable = "out";
+        row.sameInode = false;
+    });
     addLinkRow("a file the user may write in a folder the user may not", [](Row &row) {
         row.entries = QStringList { "ro/a.png" };
         row.outputFolder = "ro";
@@ -307,6 +302,8 @@ void addSharedRows()
                    row.leased = true;
                    row.noProc = true;
                });
+    addLinkRow("a file of the user's that another program holds a lock on",
+               [](Row &row) { row.locked = true; });
     addLinkRow("a file of the user's that a bind mount shows elsewhere", [](Row &row) {
         row.bindMount = "z/view.png";
         row.changed << "z/view.png";
@@ -335,9 +332,7 @@ void addSharedRows()
     addLinkRow("a plain output file in a folder without a free inode", [](Row &row) {
         makePlainOutput(row);
         row.small = "out:no inode";
-        row.changed.clear();
         row.sameInode = true;
-        row.failed = true;
         row.mounts = QStringList { QString() };
     });
     addLinkRow("a hard-linked file on a nearly full disk that copies on write", [](Row &row) {
@@ -473,10 +468,10 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("largeWatched");
     QTest::addColumn<QString>("mount");
     QTest::addColumn<int>("project");
-    QTest::addColumn<bool>("rootAttribute");
     QTest::addColumn<QString>("immutable");
     QTest::addColumn<bool>("noProc");
     QTest::addColumn<QString>("bindMount");
+    QTest::addColumn<bool>("locked");
 }
 
 void addOutputTargetRows(bool batch)
@@ -496,8 +491,9 @@ OutputTargets::OutputTargets(const QString &root)
     const bool mounts = !fetched<QString>("mount").isEmpty() || !fetched<QString>("small").isEmpty();
     const bool privileged = mounts || !fetched<QString>("appendOnly").isEmpty()
         || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
-        || fetched<bool>("rootAttribute") || !fetched<QString>("immutable").isEmpty()
-        || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty();
+        || !fetched<QString>("immutable").isEmpty()
+        || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty()
+        || fetched<bool>("locked");
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
                                                    "act as the user nobody")
@@ -621,9 +617,6 @@ void OutputTargets::setUpWatched()
     const uint flags = fetched<uint>("flags");
     if (flags != 0 && !addInodeFlags(path(watched), flags))
         setUnavailable(QStringLiteral("the file system keeps no inode flags"));
-    if (fetched<bool>("rootAttribute")
-        && ::setxattr(name.constData(), rootOnlyAttribute, "kept", 4, 0) != 0)
-        setUnavailable(QStringLiteral("the file system keeps no attributes only root sees"));
     const int project = fetched<int>("project");
     if (project >= 0 && !setProject(path(watched), project))
         setUnavailable(QStringLiteral("the file system keeps no projects"));
@@ -631,6 +624,11 @@ void OutputTargets::setUpWatched()
         m_lease = std::make_unique<ReadLease>(path(watched));
         if (!m_lease->error().isEmpty())
             setUnavailable(m_lease->error());
+    }
+    if (fetched<bool>("locked")) {
+        m_lock = std::make_unique<HeldLock>(path(watched));
+        if (!m_lock->error().isEmpty())
+            setUnavailable(m_lock->error());
     }
     m_watched = identityOf(path(watched));
 }

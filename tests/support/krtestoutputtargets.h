@@ -83,6 +83,7 @@ private:
     std::unique_ptr<PrivateMount> m_bind;
     std::unique_ptr<PrivateMount> m_proc;
     std::unique_ptr<ReadLease> m_lease;
+    std::unique_ptr<HeldLock> m_lock;
     QMap<QString, QByteArray> m_before;
     FileIdentity m_watched;
     QStringList m_appendOnly;
