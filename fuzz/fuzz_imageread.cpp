@@ -3,7 +3,7 @@
 // its content.
 #include "fuzzsupport.h"
 #include "krframereader.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
 
 #include <QStringList>
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString path = fuzzsupport::writeScratchFile(suffixes.at(data[0] % suffixes.size()),
                                                        fuzzsupport::bytes(data + 1, size - 1));
-    KRImageUtils::headerImage(path);
+    KRImageLimits::headerImage(path);
     KRFrameReader reader(path);
     KRFrameReader::Memory memory;
     reader.readFirstFrame(memory);

@@ -1,7 +1,9 @@
 #include "krframereader.h"
 
 #include "krdefinedimage.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
+
+#include <algorithm>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -14,7 +16,7 @@ KRFrameReader::KRFrameReader(const QString &path)
     m_reader.setAutoTransform(true);
     // Counting makes Qt's WebP reader lay out the whole canvas, so its header is checked first.
     // Other formats are checked frame by frame: asking a TIFF its size first spoils its count.
-    m_refused = m_reader.format() == "webp" && KRImageUtils::declaresOversizedImage(m_reader);
+    m_refused = m_reader.format() == "webp" && KRImageLimits::declaresOversizedImage(m_reader);
     // Asked before counting: Qt's ICO reader looks for its header where counting left the file.
     m_readable = !m_refused && m_reader.canRead();
     m_count = m_refused ? -1 : m_reader.imageCount();
@@ -25,12 +27,40 @@ QImage KRFrameReader::readFrame(int frame)
     if (m_refused)
         return QImage();
     m_reader.jumpToImage(frame - 1);
-    return KRImageUtils::readWithinLimit(m_reader, &m_tiffBlocks);
+    return KRImageLimits::readWithinLimit(m_reader, &m_tiffBlocks);
 }
 
 qint64 KRFrameReader::largestTiffBlock()
 {
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
+}
+
+namespace {
+
+qint64 pixelsOf(const QSize &size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+} // namespace
+
+// The images of a multi-image file are looked at one after another, without decoding, and the
+// reader is put back where it was.
+qint64 KRFrameReader::largestDecodeBytes()
+{
+    if (!m_readable)
+        return 0;
+    if (m_reader.format() == "tiff")
+        return std::max(m_tiffBlocks.largestBlock(), m_tiffBlocks.largestImageBytes());
+    const int pixelBytes = KRImageLimits::decodedPixelBytes(m_reader);
+    qint64 largest = pixelsOf(storedSize()) * pixelBytes;
+    if (m_count <= 1)
+        return largest;
+    const int current = m_reader.currentImageNumber();
+    for (int image = 0; image < m_count && m_reader.jumpToImage(image); ++image)
+        largest = std::max(largest, pixelsOf(storedSize()) * pixelBytes);
+    m_reader.jumpToImage(current);
+    return largest;
 }
 
 QSize KRFrameReader::orientedSize() const
@@ -84,7 +114,7 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
     const QSize size = storedSize();
     // Qt's JPEG reader is known to decode into an image it is given. A size over the pixel
     // budget goes the ordinary way, which refuses it.
-    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageUtils::exceedsPixelLimit(size))
+    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageLimits::exceedsPixelLimit(size))
         return readFrame(1);
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (memory.size < bytes) {

@@ -2,7 +2,7 @@
 
 #include "imagebytes.h"
 #include "krframereader.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
 #include "krlogcapture.h"
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
@@ -199,8 +199,8 @@ void TestKRFrameReader::headerImage()
     QFETCH(bool, measured);
     QFETCH(QSize, size);
     QTemporaryDir dir;
-    const KRImageUtils::HeaderImage header
-        = KRImageUtils::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    const KRImageLimits::HeaderImage header
+        = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(header.measured(), measured);
     QCOMPARE(header.size, size);
 }
@@ -270,7 +270,7 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
     QFETCH(bool, refused);
     QTemporaryDir dir;
     QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
-    QCOMPARE(KRImageUtils::declaresOversizedImage(reader), refused);
+    QCOMPARE(KRImageLimits::declaresOversizedImage(reader), refused);
 }
 
 // Each page is held to its own strips; the batch reserves for the largest of them.

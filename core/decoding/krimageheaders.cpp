@@ -1,6 +1,6 @@
 #include "krimageheaders.h"
 
-#include "krimageutils.h"
+#include "krimagelimits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -27,8 +27,8 @@ constexpr quint64 gifScreenLimit = quint64(16384) * 16384;
 constexpr int largestLzwCodeSize = 12;
 
 constexpr int icnsHeaderBytes = 8;
-// Enough for a PNG's header chunk and for either JPEG 2000 signature.
-constexpr int icnsPayloadHeadBytes = 24;
+// Enough for a PNG's header chunk up to its sample layout, and for either JPEG 2000 signature.
+constexpr int icnsPayloadHeadBytes = 26;
 // Real icon files hold a few dozen entries.
 constexpr int maxIcnsEntries = 1024;
 const QByteArray icnsContents("TOC ");
@@ -37,6 +37,13 @@ const QByteArray icnsContainers[] = { "tile", "over", "open", "drop", "odrp" };
 
 // The width, height and sample layout of an embedded image's header chunk.
 constexpr int imageHeaderFieldBytes = 10;
+// A PNG's signature and header chunk up to its sample depth and colour type.
+constexpr int pngHeadBytes = 26;
+
+constexpr int icoHeaderBytes = 6;
+constexpr int icoEntryBytes = 16;
+// An entry's width or height of 0 stands for 256.
+constexpr int icoLargestSide = 256;
 
 quint32 bigEndian32(const QByteArray &bytes, int at)
 {
@@ -63,31 +70,35 @@ QSize firstChunkSize(const QByteArray &head, const QByteArray &signature, const 
     return { sideField(head, 16), sideField(head, 20) };
 }
 
-// The sizes of a file's images folded into the one of most pixels, unless one is over the pixel
-// budget or unknown.
+bool overBudget(const DecodedImage &image)
+{
+    return KRImageLimits::exceedsPixelLimit(image.size)
+        || image.bytes() > KRImageLimits::maxDecodeBytes;
+}
+
+// The images of a file folded into the one of most bytes, unless one is over the pixel budget or
+// unknown.
 class LargestImage
 {
 public:
-    void add(const QSize &size)
+    void add(const DecodedImage &image)
     {
-        if (!m_oversized.isValid() && KRImageUtils::exceedsPixelLimit(size))
-            m_oversized = size;
-        m_unknown = m_unknown || !size.isValid();
-        if (size.isValid() && pixels(size) > pixels(m_largest))
-            m_largest = size;
+        if (!m_oversized.size.isValid() && overBudget(image))
+            m_oversized = image;
+        m_unknown = m_unknown || !image.size.isValid();
+        if (image.size.isValid() && image.bytes() > m_largest.bytes())
+            m_largest = image;
     }
-    QSize result() const
+    DecodedImage result() const
     {
-        if (m_oversized.isValid())
+        if (m_oversized.size.isValid())
             return m_oversized;
-        return m_unknown ? QSize() : m_largest;
+        return m_unknown ? DecodedImage() : m_largest;
     }
 
 private:
-    static qint64 pixels(const QSize &size) { return qint64(size.width()) * size.height(); }
-
-    QSize m_largest { 0, 0 };
-    QSize m_oversized;
+    DecodedImage m_largest { { 0, 0 } };
+    DecodedImage m_oversized;
     bool m_unknown = false;
 };
 
@@ -194,6 +205,11 @@ struct MngChunk
     QByteArray fields;
 };
 
+// The fields read of a chunk: those of a header or of a chunk that changes objects, and the lists
+// of PAST and DISC up to a length no real file reaches.
+constexpr qint64 mngFieldBytes = 20;
+constexpr qint64 mngListBytes = 1 << 16;
+
 // The next chunk, the device moved past it; none at the end of the file.
 std::optional<MngChunk> nextChunk(QIODevice &device)
 {
@@ -201,7 +217,9 @@ std::optional<MngChunk> nextChunk(QIODevice &device)
     if (header.size() < 8)
         return std::nullopt;
     const qint64 length = bigEndian32(header, 0);
-    MngChunk chunk { header.mid(4), device.read(std::min<qint64>(length, imageHeaderFieldBytes)) };
+    const QByteArray type = header.mid(4);
+    const qint64 read = type == "PAST" || type == "DISC" ? mngListBytes : mngFieldBytes;
+    MngChunk chunk { type, device.read(std::min(length, read)) };
     device.skip(length - chunk.fields.size() + 4); // the rest of the data, the checksum
     return chunk;
 }
@@ -226,21 +244,231 @@ int libmngSampleBytes(int colourType, int sampleDepth)
     return samplesByPngColourType.value(pngColourType) * (sampleDepth > 8 ? 2 : 1);
 }
 
-// What libmng holds for an image embedded in an MNG: the image and its copy for playback. 0 for
-// a chunk that declares none.
-qint64 libmngImageBytes(const MngChunk &chunk)
+int field16(const QByteArray &fields, int at, int absent)
 {
-    const bool png = chunk.type == "IHDR" || chunk.type == "BASI";
-    if ((!png && chunk.type != "JHDR") || chunk.fields.size() < imageHeaderFieldBytes)
-        return 0;
-    const int depth = uchar(chunk.fields.at(png ? 8 : 9));
-    const int colourType = uchar(chunk.fields.at(png ? 9 : 8));
-    // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
-    const qint64 pixels = qint64(sideField(chunk.fields, 0)) * sideField(chunk.fields, 4);
-    if (pixels > (qint64(1) << 58))
-        return std::numeric_limits<qint64>::max();
-    return 2 * pixels * libmngSampleBytes(colourType, depth);
+    return fields.size() >= at + 2 ? qFromBigEndian<quint16>(fields.constData() + at) : absent;
 }
+
+int field8(const QByteArray &fields, int at, int absent)
+{
+    return fields.size() > at ? uchar(fields.at(at)) : absent;
+}
+
+constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
+
+// Adds without wrapping: a count past any stays there.
+qint64 plus(qint64 a, qint64 b)
+{
+    return a > pastAnyCount - b ? pastAnyCount : a + b;
+}
+
+// The objects libmng keeps while it goes through an MNG's chunks, each by its id: its picture
+// and the bytes it holds. Counts the most bytes held at once, a buffer being made counted beside
+// the one it replaces.
+class MngObjects
+{
+public:
+    void take(const MngChunk &chunk)
+    {
+        if (chunk.type == "LOOP")
+            ++m_loops;
+        else if (chunk.type == "ENDL")
+            m_loops = std::max(m_loops - 1, 0);
+        else if (chunk.type == "DEFI")
+            m_current = field16(chunk.fields, 0, 0);
+        else if (chunk.type == "IHDR" || chunk.type == "BASI" || chunk.type == "JHDR")
+            embed(chunk);
+        else if (chunk.type == "CLON")
+            clone(chunk.fields);
+        else if (chunk.type == "MAGN")
+            magnify(chunk.fields);
+        else if (chunk.type == "PROM")
+            promote(chunk.fields);
+        else if (chunk.type == "PAST")
+            paste(chunk.fields);
+        else if (chunk.type == "DHDR")
+            changeByDelta(chunk.fields);
+        else if (chunk.type == "DISC")
+            discard(chunk.fields);
+    }
+
+    qint64 mostHeld() const { return m_mostHeld; }
+
+private:
+    struct Object
+    {
+        QSize size;
+        int sampleBytes = 1;
+        qint64 held = 0;
+
+        qint64 pictureBytes() const
+        {
+            const qint64 pixels = qint64(size.width()) * size.height();
+            // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
+            return pixels > (qint64(1) << 58) ? pastAnyCount : pixels * sampleBytes;
+        }
+    };
+
+    // A new buffer for the object, made while its old one is still held.
+    void replace(int id, const Object &object)
+    {
+        m_mostHeld = std::max(m_mostHeld, plus(m_held, object.held));
+        m_held = plus(m_held - m_objects.value(id).held, object.held);
+        m_mostHeld = std::max(m_mostHeld, m_held);
+        m_objects.insert(id, object);
+    }
+
+    // libmng keeps an embedded image and its copy for playback, magnified as its object is.
+    void embed(const MngChunk &chunk)
+    {
+        if (chunk.fields.size() < imageHeaderFieldBytes)
+            return;
+        const bool png = chunk.type != "JHDR";
+        Object object { { sideField(chunk.fields, 0), sideField(chunk.fields, 4) },
+                        libmngSampleBytes(uchar(chunk.fields.at(png ? 9 : 8)),
+                                          uchar(chunk.fields.at(png ? 8 : 9))) };
+        object.size = magnified(object.size, m_magnification.value(m_current));
+        object.held = plus(object.pictureBytes(), object.pictureBytes());
+        // libmng frees an object's buffers before it fills the object again.
+        m_held -= m_objects.value(m_current).held;
+        m_objects.remove(m_current);
+        replace(m_current, object);
+    }
+
+    // A full or partial clone copies the picture (a partial one when it is changed); a
+    // renumbering moves the object.
+    void clone(const QByteArray &fields)
+    {
+        const int source = field16(fields, 0, -1);
+        const int target = field16(fields, 2, -1);
+        if (target < 0 || !m_objects.contains(source))
+            return;
+        Object copy = m_objects.value(source);
+        copy.held = copy.pictureBytes();
+        constexpr int renumber = 2;
+        if (field8(fields, 4, 0) == renumber) {
+            m_held -= m_objects.value(source).held;
+            m_objects.remove(source);
+        }
+        replace(target, copy);
+    }
+
+    struct Magnification
+    {
+        int x = 1;
+        int y = 1;
+    };
+
+    // The factors a MAGN chunk gives, each side taking the largest of its inner, left and right
+    // (top and bottom) factors; an absent one repeats the one before it.
+    static Magnification magnification(const QByteArray &fields)
+    {
+        const int methodX = field8(fields, 4, 0);
+        const int mx = field16(fields, 5, 1);
+        const int my = field16(fields, 7, mx);
+        const int ml = field16(fields, 9, mx);
+        const int mr = field16(fields, 11, ml);
+        const int mt = field16(fields, 13, my);
+        const int mb = field16(fields, 15, mt);
+        const int methodY = field8(fields, 17, methodX);
+        return { methodX ? std::max({ mx, ml, mr, 1 }) : 1,
+                 methodY ? std::max({ my, mt, mb, 1 }) : 1 };
+    }
+
+    static QSize magnified(const QSize &size, const Magnification &factors)
+    {
+        const qint64 width = std::min<qint64>(qint64(size.width()) * factors.x, INT_MAX);
+        const qint64 height = std::min<qint64>(qint64(size.height()) * factors.y, INT_MAX);
+        return { int(width), int(height) };
+    }
+
+    // Every object of the range is magnified now, and object 0's magnification holds for the
+    // images embedded later. Inside a loop each round would magnify the objects again.
+    void magnify(const QByteArray &fields)
+    {
+        if (fields.isEmpty())
+            return;
+        if (m_loops > 0) {
+            m_mostHeld = pastAnyCount;
+            return;
+        }
+        const int first = field16(fields, 0, 0);
+        const int last = field16(fields, 2, first);
+        const Magnification factors = magnification(fields);
+        if (first == 0)
+            m_magnification.insert(0, factors);
+        for (const int id : m_objects.keys()) {
+            if (id < first || id > last)
+                continue;
+            Object object = m_objects.value(id);
+            object.size = magnified(object.size, factors);
+            object.held = object.pictureBytes();
+            replace(id, object);
+        }
+    }
+
+    // The current object in samples of another colour type or depth.
+    void promote(const QByteArray &fields)
+    {
+        if (fields.size() < 2 || !m_objects.contains(m_current))
+            return;
+        Object object = m_objects.value(m_current);
+        object.sampleBytes = std::max(object.sampleBytes,
+                                      libmngSampleBytes(uchar(fields.at(0)), uchar(fields.at(1))));
+        object.held = object.pictureBytes();
+        replace(m_current, object);
+    }
+
+    // Sources are pasted into the target as it is; a source turned or mirrored is copied first.
+    void paste(const QByteArray &fields)
+    {
+        constexpr int targetBytes = 11;
+        constexpr int sourceBytes = 30;
+        qint64 largestSource = 0;
+        for (int at = targetBytes; at + 2 <= fields.size(); at += sourceBytes)
+            largestSource = std::max(largestSource,
+                                     m_objects.value(field16(fields, at, 0)).pictureBytes());
+        m_mostHeld = std::max(m_mostHeld, plus(m_held, largestSource));
+    }
+
+    // A delta image changes the object it names from here on; its block may replace the whole
+    // picture, in samples of up to 8 bytes.
+    void changeByDelta(const QByteArray &fields)
+    {
+        m_current = field16(fields, 0, 0);
+        if (fields.size() < 12)
+            return;
+        Object object = m_objects.value(m_current);
+        constexpr int largestSampleBytes = 8;
+        object.size = object.size.expandedTo({ sideField(fields, 4), sideField(fields, 8) });
+        object.sampleBytes = largestSampleBytes;
+        object.held = object.pictureBytes();
+        replace(m_current, object);
+    }
+
+    // Without a list, every object but object 0.
+    void discard(const QByteArray &fields)
+    {
+        QList<int> ids;
+        for (int at = 0; at + 2 <= fields.size(); at += 2)
+            ids << field16(fields, at, 0);
+        if (fields.isEmpty())
+            ids = m_objects.keys();
+        for (const int id : std::as_const(ids)) {
+            if (id == 0 && !fields.isEmpty())
+                continue;
+            m_held -= m_objects.value(id).held;
+            m_objects.remove(id);
+        }
+    }
+
+    QHash<int, Object> m_objects;
+    QHash<int, Magnification> m_magnification;
+    int m_current = 0;
+    int m_loops = 0;
+    qint64 m_held = 0;
+    qint64 m_mostHeld = 0;
+};
 
 bool isJpeg2000(const QByteArray &payloadHead)
 {
@@ -357,9 +585,9 @@ std::optional<QList<IcnsEntry>> icnsImageEntries(QIODevice &device)
 }
 
 // Every PNG in the file, wherever it starts: the largest, or the first over the pixel budget.
-QSize largestPngAnywhere(QIODevice &device)
+DecodedImage largestPngAnywhere(QIODevice &device)
 {
-    constexpr int headBytes = 24;
+    constexpr int headBytes = pngHeadBytes;
     constexpr qint64 blockBytes = 1 << 16;
     LargestImage largest;
     QByteArray window;
@@ -369,14 +597,55 @@ QSize largestPngAnywhere(QIODevice &device)
         window += block;
         for (int at = window.indexOf(pngSignature); at >= 0 && at + headBytes <= window.size();
              at = window.indexOf(pngSignature, at + 1))
-            largest.add(firstChunkSize(window.mid(at, headBytes), pngSignature, "IHDR"));
+            largest.add(pngImage(window.mid(at, headBytes)));
         // A head cut by the end of the block is read whole with the next one.
         window = window.right(headBytes - 1);
     }
     return largest.result();
 }
 
+// What Qt's reader decodes of an entry: a PNG at its own size, else an icon of its type's size.
+DecodedImage icnsEntryDecoded(const QByteArray &type, const QByteArray &payloadHead)
+{
+    if (payloadHead.startsWith(pngSignature))
+        return pngImage(payloadHead);
+    return { icnsEntryImage(type, payloadHead) };
+}
+
+// Entry index of an ICO directory as Qt's reader decodes it: a PNG at the size its own header
+// declares, a bitmap at the directory's size, 32-bit. Unknown when it cannot be read.
+DecodedImage icoEntryImage(QIODevice &device, int index)
+{
+    if (!device.seek(icoHeaderBytes + qint64(index) * icoEntryBytes))
+        return {};
+    const QByteArray entry = device.read(icoEntryBytes);
+    if (entry.size() < icoEntryBytes)
+        return {};
+    const auto side = [&](int at) { return uchar(entry.at(at)) ? uchar(entry.at(at)) : icoLargestSide; };
+    const quint32 offset = qFromLittleEndian<quint32>(entry.constData() + 12);
+    const QByteArray head = device.seek(offset) ? device.read(pngHeadBytes) : QByteArray();
+    return head.startsWith(pngSignature) ? pngImage(head) : DecodedImage { { side(0), side(1) } };
+}
+
 } // namespace
+
+qint64 DecodedImage::bytes() const
+{
+    if (!size.isValid())
+        return 0;
+    // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > (qint64(1) << 58) ? std::numeric_limits<qint64>::max() : pixels * pixelBytes;
+}
+
+DecodedImage pngImage(const QByteArray &head)
+{
+    const QSize size = firstChunkSize(head, pngSignature, "IHDR");
+    if (!size.isValid() || head.size() < pngHeadBytes)
+        return { size };
+    const int sampleDepth = uchar(head.at(24));
+    return { size, sampleDepth > 8 ? 8 : 4 };
+}
 
 QSize gifScreen(const QByteArray &head)
 {
@@ -402,13 +671,15 @@ MngLayout mngLayout(QIODevice &device)
     MngLayout layout;
     if (!device.seek(0) || device.read(mngSignature.size()) != mngSignature)
         return layout;
+    MngObjects objects;
     // libmng reads no further than the end chunk.
     for (std::optional<MngChunk> chunk = nextChunk(device); chunk && chunk->type != "MEND";
          chunk = nextChunk(device)) {
         if (!layout.frame.isValid() && declaresFrame(*chunk))
             layout.frame = { sideField(chunk->fields, 0), sideField(chunk->fields, 4) };
-        layout.imageBytes = std::max(layout.imageBytes, libmngImageBytes(*chunk));
+        objects.take(*chunk);
     }
+    layout.imageBytes = objects.mostHeld();
     return layout;
 }
 
@@ -421,19 +692,31 @@ QSize icnsEntryImage(const QByteArray &type, const QByteArray &payloadHead)
     return iconTypeSizes().value(type);
 }
 
-QSize icnsLargestImage(QIODevice &device)
+DecodedImage icnsLargestImage(QIODevice &device)
 {
     const std::optional<QList<IcnsEntry>> entries = icnsImageEntries(device);
     if (entries) {
         LargestImage largest;
         for (const IcnsEntry &entry : *entries)
-            largest.add(icnsEntryImage(entry.type, entry.payloadHead));
-        if (largest.result().isValid())
+            largest.add(icnsEntryDecoded(entry.type, entry.payloadHead));
+        if (largest.result().size.isValid())
             return largest.result();
     }
     // Whichever entry Qt's reader decodes then, a PNG in it starts somewhere in the file.
-    const QSize anyPng = largestPngAnywhere(device);
-    return KRImageUtils::exceedsPixelLimit(anyPng) ? anyPng : QSize();
+    const DecodedImage anyPng = largestPngAnywhere(device);
+    return overBudget(anyPng) ? anyPng : DecodedImage();
+}
+
+DecodedImage icoLargestImage(QIODevice &device)
+{
+    const QByteArray directory = device.seek(0) ? device.read(icoHeaderBytes) : QByteArray();
+    if (directory.size() < icoHeaderBytes || littleEndian16(directory, 0) != 0)
+        return {};
+    const int count = littleEndian16(directory, 4);
+    LargestImage largest;
+    for (int index = 0; index < count; ++index)
+        largest.add(icoEntryImage(device, index));
+    return largest.result();
 }
 
 } // namespace KRImageHeaders

@@ -46,6 +46,44 @@ QByteArray gifImage(const QRect &place, const QByteArray &rest, char flags = '\0
     return bytes + rest;
 }
 
+// One entry of an ICO file: its directory fields and its payload.
+struct IcoEntry
+{
+    int width;
+    int height;
+    QByteArray payload;
+};
+
+IcoEntry pngEntry(const QByteArray &png)
+{
+    return { 0, 0, png };
+}
+
+// A 32-bit bitmap entry; its payload is never decoded here.
+IcoEntry bitmapEntry(int width, int height)
+{
+    return { width, height, QByteArray(40, '\0') };
+}
+
+// An ICO file: the directory, then each entry's payload in order.
+QByteArray icoFile(const QVector<IcoEntry> &entries)
+{
+    QByteArray file("\0\0\1\0", 4);
+    EndianBytes::appendLittle<quint16>(file, quint16(entries.size()));
+    qint64 offset = 6 + 16 * entries.size();
+    for (const IcoEntry &entry : entries) {
+        file.append(char(entry.width)).append(char(entry.height)).append(QByteArray(2, '\0'));
+        EndianBytes::appendLittle<quint16>(file, 1);
+        EndianBytes::appendLittle<quint16>(file, 32);
+        EndianBytes::appendLittle<quint32>(file, quint32(entry.payload.size()));
+        EndianBytes::appendLittle<quint32>(file, quint32(offset));
+        offset += entry.payload.size();
+    }
+    for (const IcoEntry &entry : entries)
+        file += entry.payload;
+    return file;
+}
+
 } // namespace
 
 class TestKRImageHeaders : public QObject
@@ -63,6 +101,8 @@ private slots:
     void icnsEntryImage();
     void icnsLargestImage_data();
     void icnsLargestImage();
+    void decodedImage_data();
+    void decodedImage();
 };
 
 void TestKRImageHeaders::gifScreen_data()
@@ -340,7 +380,74 @@ void TestKRImageHeaders::icnsLargestImage()
     QFETCH(QSize, largest);
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    QCOMPARE(KRImageHeaders::icnsLargestImage(device), largest);
+    QCOMPARE(KRImageHeaders::icnsLargestImage(device).size, largest);
+}
+
+void TestKRImageHeaders::decodedImage_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("bytes");
+    const QByteArray rgba16 = ImageBytes::pngHeader({ 12000, 12000 }, 16, 6);
+    const qint64 rgba16Bytes = qint64(12000) * 12000 * 8;
+    QTest::newRow("a PNG") << QByteArray("png") << png(30, 20) << QSize(30, 20) << qint64(2400);
+    // Qt's reader decodes 16-bit samples into RGBA64.
+    QTest::newRow("a PNG of 16-bit samples")
+        << QByteArray("png") << rgba16 << QSize(12000, 12000) << rgba16Bytes;
+    QTest::newRow("a PNG of 16-bit grey")
+        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 16, 0) << QSize(10, 10)
+        << qint64(800);
+    QTest::newRow("a PNG of 1-bit indices, counted as 32-bit")
+        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 1, 3) << QSize(10, 10)
+        << qint64(400);
+    QTest::newRow("a PNG cut before its samples")
+        << QByteArray("png") << rgba16.left(25) << QSize(12000, 12000)
+        << qint64(12000) * 12000 * 4;
+    QTest::newRow("an ICNS holding a 16-bit PNG")
+        << QByteArray("icns") << ImageBytes::icns({ { "is32", "\x80" }, { "ic10", rgba16 } })
+        << QSize(12000, 12000) << rgba16Bytes;
+    // Past 1024 entries only a PNG's own header tells; one that straddles the end of a block of
+    // the scan is read with the next block.
+    const Entries icons(1100, { "is32", QByteArray(4, '\x80') });
+    QByteArray straddling = ImageBytes::icns(icons + Entries { { "ic10", rgba16 } });
+    const int at = straddling.indexOf(rgba16);
+    straddling.insert(at - 8, QByteArray((1 << 16) - 10 - (at - 8), '\0'));
+    straddling.replace(4, 4, QByteArray(4, '\0'));
+    QTest::newRow("an ICNS past 1024 entries, a 16-bit PNG across the end of a block")
+        << QByteArray("icns") << straddling << QSize(12000, 12000) << rgba16Bytes;
+    // Qt's ICO reader decodes a PNG entry at its own size, whatever the directory says.
+    QTest::newRow("an ICO holding a 16-bit PNG")
+        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16), pngEntry(rgba16) })
+        << QSize(12000, 12000) << rgba16Bytes;
+    QTest::newRow("an ICO holding a large PNG in a later entry")
+        << QByteArray("ico")
+        << icoFile({ bitmapEntry(16, 16), pngEntry(png(8, 8)),
+                     pngEntry(ImageBytes::pngHeader({ 17000, 17000 })) })
+        << QSize(17000, 17000) << qint64(17000) * 17000 * 4;
+    QTest::newRow("an ICO of bitmaps, 0 standing for 256")
+        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16), bitmapEntry(0, 0) })
+        << QSize(256, 256) << qint64(256) * 256 * 4;
+    QTest::newRow("an ICO whose entry leaves the file")
+        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16) }).left(12) << QSize() << qint64(0);
+    QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
+}
+
+// What the reader of each format decodes, told by the file's own headers.
+void TestKRImageHeaders::decodedImage()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(qint64, bytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRImageHeaders::DecodedImage image = format == "png"
+        ? KRImageHeaders::pngImage(file)
+        : format == "icns" ? KRImageHeaders::icnsLargestImage(device)
+                           : KRImageHeaders::icoLargestImage(device);
+    QCOMPARE(image.size, size);
+    QCOMPARE(image.bytes(), bytes);
 }
 
 KR_TEST_MAIN(TestKRImageHeaders)

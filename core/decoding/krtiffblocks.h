@@ -1,13 +1,15 @@
 #pragma once
 
+#include "krtiffdecoding.h"
+
 #include <QVector>
 
 #include <optional>
 
 class QIODevice;
 
-// The largest block of every image of one TIFF file, read in one pass over its directories the
-// first time one is asked for, and kept. A reader that goes through the images of a file keeps
+// The largest block and the decoded image of every image of one TIFF file, read in one pass over
+// its directories the first time one is asked for, and kept. A reader that goes through the images of a file keeps
 // one: reading the directories from the first again for every image would take a time that grows
 // with the square of their number.
 class KRTiffBlocks
@@ -20,11 +22,15 @@ public:
     qint64 largestBlock(int image);
     // The largest of every image of the file.
     qint64 largestBlock();
+    // Of the image (0-based); an empty one when the file holds no such image.
+    KRTiffDecoding::Page page(int image);
+    // The most bytes an image of the file decodes to, whichever is read.
+    qint64 largestImageBytes();
 
 private:
     // Nothing is kept while the device is closed.
-    QVector<qint64> blocks();
+    QVector<KRTiffDecoding::Page> pages();
 
     QIODevice *m_device;
-    std::optional<QVector<qint64>> m_blocks;
+    std::optional<QVector<KRTiffDecoding::Page>> m_pages;
 };

@@ -6,9 +6,24 @@ class QByteArray;
 class QIODevice;
 
 // Image sizes that a file's headers declare where Qt's reader tells none before decoding, or
-// lays out more than it tells: its GIF reader lays out the logical screen, its MNG and ICNS
+// lays out more than it tells: its GIF reader lays out the logical screen, its MNG, ICNS and ICO
 // readers whatever the file asks for. The devices are read from their start.
 namespace KRImageHeaders {
+
+// An image as its reader decodes it: its size, and the bytes a pixel of the format it decodes to,
+// at least the 4 of the 32-bit image that every conversion works on.
+struct DecodedImage
+{
+    QSize size;
+    int pixelBytes = 4;
+
+    // Past any count of bytes when a side is beyond the pixel budget's count.
+    qint64 bytes() const;
+};
+
+// A PNG as Qt's reader decodes it, from its signature and header chunk: 16-bit samples take 8
+// bytes a pixel (RGBA64). Unknown size when the head is not a PNG's.
+DecodedImage pngImage(const QByteArray &head);
 
 // The logical screen a GIF's header declares, from the file's first bytes. Unknown when the
 // header is cut or a side is 0: Qt's reader then lays out the extent of the first frame.
@@ -20,13 +35,16 @@ QSize gifScreen(const QByteArray &head);
 bool gifReaderTakes(QIODevice &device);
 
 // What decoding an MNG holds: Qt's reader a 32-bit frame of the size the header chunk (MHDR)
-// declares, or where none comes first the first embedded image's, and libmng, for every image
-// embedded in the file (IHDR, JHDR, BASI), the image and its copy for playback, in samples of
-// 1 to 8 bytes a pixel. Unknown frame for any other file.
+// declares, or where none comes first the first embedded image's, and libmng, in samples of 1 to
+// 8 bytes a pixel, every object it keeps: for each image embedded in the file (IHDR, JHDR, BASI)
+// the image and its copy for playback, for each one cloned (CLON) a copy, for each one magnified
+// (MAGN), promoted (PROM), pasted into (PAST) or changed by a delta image (DHDR) its new buffer.
+// Unknown frame for any other file.
 struct MngLayout
 {
     QSize frame;
-    // What libmng holds for the largest embedded image.
+    // What libmng holds at most: every buffer it makes, as if none were freed. Past any count
+    // where objects are magnified inside a loop, each round magnifying them again.
     qint64 imageBytes = 0;
 };
 MngLayout mngLayout(QIODevice &device);
@@ -42,6 +60,11 @@ QSize icnsEntryImage(const QByteArray &type, const QByteArray &payloadHead);
 // that reader follows them (more than 1024, lengths that leave the file or their container, or
 // a table of contents that lists others), any PNG the file holds may be decoded: the largest one
 // when it is over the budget, else unknown.
-QSize icnsLargestImage(QIODevice &device);
+DecodedImage icnsLargestImage(QIODevice &device);
+
+// The image of an ICO or CUR file that takes the most bytes to decode: Qt's reader decodes an
+// entry holding a PNG at the PNG's own size, whatever the directory says, and the others at the
+// size the directory gives. Unknown when the directory or an entry cannot be read.
+DecodedImage icoLargestImage(QIODevice &device);
 
 } // namespace KRImageHeaders
