@@ -19,6 +19,10 @@ KRFrameReader::KRFrameReader(const QString &path)
     m_refused = m_reader.format() == "webp" && KRImageLimits::declaresOversizedImage(m_reader);
     // Asked before counting: Qt's ICO reader looks for its header where counting left the file.
     m_readable = !m_refused && m_reader.canRead();
+    // Kept, so that every frame is checked as the reader's own: once the file has been read
+    // from, Qt's ICO reader no longer finds its header to tell its format.
+    if (m_readable)
+        m_reader.setFormat(m_reader.format());
     m_count = m_refused ? -1 : m_reader.imageCount();
 }
 

@@ -395,6 +395,8 @@ private:
         const int first = field16(fields, 0, 0);
         const int last = field16(fields, 2, first);
         const Magnification factors = magnification(fields);
+        if (factors.x == 1 && factors.y == 1)
+            return;
         if (first == 0)
             m_magnification.insert(0, factors);
         for (const int id : m_objects.keys()) {

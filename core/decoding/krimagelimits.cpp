@@ -2,10 +2,12 @@
 
 #include "krdefinedimage.h"
 #include "krimageheaders.h"
+#include "krsvgdocument.h"
 #include "krimageutils.h"
 #include "krtiffblocks.h"
 #include "krtiffdecoding.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +55,9 @@ bool warnsOversized(const QImageReader &reader, const HeaderImage &header)
 {
     if (!exceedsPixelLimit(header))
         return false;
-    if (!warnsOversized(reader, header.size))
+    if (header.namesFile)
+        qWarning().noquote() << "Image names a file:" << reader.fileName();
+    else if (!warnsOversized(reader, header.size))
         qWarning().noquote() << "Image too large:" << reader.fileName() << header.bytes
                              << "bytes held while decoding";
     return true;
@@ -62,6 +66,14 @@ bool warnsOversized(const QImageReader &reader, const HeaderImage &header)
 qint64 pixelsOf(const QSize &size)
 {
     return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
+
+// Adds without wrapping: a count past any stays there.
+qint64 plus(qint64 a, qint64 b)
+{
+    return a > pastAnyCount - b ? pastAnyCount : a + b;
 }
 
 // The file's first bytes.
@@ -81,15 +93,52 @@ HeaderImage canvasHeader(const QByteArray &format, const QSize &canvas)
     return decodedHeader(format, { canvas });
 }
 
+bool isSvg(const QByteArray &format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+HeaderImage measuredHeader(const QByteArray &format, QIODevice &device);
+HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBytes);
+
+// What Qt's SVG reader holds for a picture a document embeds, which it reads as
+// QImage::fromData does, by its content: nothing where no reader takes it, past any count where
+// it is not told before decoding (another SVG document among them, drawn at a size its own
+// parse tells).
+qint64 embeddedBytes(QByteArray picture)
+{
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return 0;
+    if (isSvg(format))
+        return pastAnyCount;
+    const HeaderImage header = measuredHeader(format, buffer);
+    buffer.seek(0);
+    const QSize size = header.size.isValid() ? header.size : storedSize(reader);
+    if (!size.isValid())
+        return pastAnyCount;
+    return declaredImage(header, size, decodedPixelBytes(reader)).bytes;
+}
+
+// The document and its pictures, before Qt's reader parses it; its own size is told only then.
+HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
+{
+    const KRSvgDocument::Contents contents = KRSvgDocument::contents(device);
+    HeaderImage header { format, QSize(), contents.documentBytes };
+    for (const QByteArray &picture : contents.embeddedImages)
+        header.bytes = plus(header.bytes, embeddedBytes(picture));
+    header.namesFile = contents.namesFile;
+    return header;
+}
+
 // Qt's reader a 32-bit frame, libmng its objects.
 HeaderImage mngHeader(QIODevice &device)
 {
     const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
-    const qint64 frameBytes = pixelsOf(layout.frame) * 4;
-    const qint64 held = layout.imageBytes > std::numeric_limits<qint64>::max() - frameBytes
-        ? std::numeric_limits<qint64>::max()
-        : layout.imageBytes + frameBytes;
-    return { "mng", layout.frame, held };
+    return { "mng", layout.frame, plus(layout.imageBytes, pixelsOf(layout.frame) * 4) };
 }
 
 // The header as the reader of that format lays the file out; the device is read from its start.
@@ -107,7 +156,9 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
         return mngHeader(device);
     // Qt's PNG reader tells the size itself, not its samples of 16 bits.
     if (format == "png")
-        return { QByteArray(), QSize(), KRImageHeaders::pngImage(headOf(device)).bytes() };
+        return decodedHeader(QByteArray(), KRImageHeaders::pngImage(headOf(device)));
+    if (isSvg(format))
+        return svgHeader(format, device);
     return {};
 }
 
@@ -124,19 +175,38 @@ QByteArray decodingFormat(const QString &path, QIODevice &file)
     return reader.format();
 }
 
+// The reader's own format. Once its file has been read from, Qt's ICO reader finds no header
+// where the file stands, and the reader tells no format: it is asked again from the start.
+QByteArray formatOf(QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    QIODevice *device = reader.device();
+    if (!format.isEmpty() || !device || !device->isOpen() || device->isSequential())
+        return format;
+    const qint64 at = device->pos();
+    const QByteArray fromStart = device->seek(0) ? reader.format() : QByteArray();
+    device->seek(at);
+    return fromStart;
+}
+
 // The header of the reader's file for the reader's own handler; its device is left where it was.
-HeaderImage readerHeader(QImageReader &reader)
+HeaderImage readerHeader(QImageReader &reader, const QByteArray &format)
 {
     QIODevice *device = reader.device();
-    // A reader given its format opens its device only when asked whether it can read.
-    if (device && !device->isOpen())
-        reader.canRead();
     if (!device || !device->isOpen() || device->isSequential())
         return {};
     const qint64 at = device->pos();
-    const HeaderImage header = measuredHeader(reader.format(), *device);
+    const HeaderImage header = measuredHeader(format, *device);
     device->seek(at);
     return header;
+}
+
+// A reader given its format opens its device only when asked whether it can read.
+QByteArray openedFormat(QImageReader &reader)
+{
+    if (reader.device() && !reader.device()->isOpen())
+        reader.canRead();
+    return formatOf(reader);
 }
 
 KRTiffDecoding::Page tiffPage(QImageReader &reader, KRTiffBlocks *blocks)
@@ -156,22 +226,27 @@ bool warnsOversizedTiffBlocks(QImageReader &reader, const KRTiffDecoding::Page &
     return true;
 }
 
-bool isHeif(const QImageReader &reader)
+bool isHeif(const QByteArray &format)
 {
     static const QByteArray formats[] = { "heic", "heif", "heics", "heifs" };
-    return std::find(std::begin(formats), std::end(formats), reader.format()) != std::end(formats);
+    return std::find(std::begin(formats), std::end(formats), format) != std::end(formats);
 }
 
-bool isTiff(const QImageReader &reader)
+bool isTiff(const QImageReader &reader, const QByteArray &format)
 {
-    return reader.format() == "tiff" && reader.device();
+    return format == "tiff" && reader.device();
 }
 
-// What the reader's next image holds at its declared size, beside what its header tells.
+
+
+// What the reader's next image holds at its declared size with what its header tells: the
+// header's count holds that image where it tells its size, and comes beside it (an SVG's
+// pictures) where not.
 HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBytes)
 {
+    const qint64 image = pixelsOf(declared) * pixelBytes;
+    header.bytes = header.size.isValid() ? std::max(header.bytes, image) : plus(header.bytes, image);
     header.size = declared;
-    header.bytes = std::max(header.bytes, pixelsOf(declared) * pixelBytes);
     return header;
 }
 
@@ -235,6 +310,11 @@ QSize storedSize(const QImageReader &reader)
 
 QSize declaredSize(QImageReader &reader)
 {
+    // Qt's SVG reader decodes a document's pictures, and reads the files it names, when it is
+    // asked its size: not before they are counted.
+    const QByteArray format = openedFormat(reader);
+    if (isSvg(format) && exceedsPixelLimit(readerHeader(reader, format)))
+        return QSize();
     // canRead() opens the device, which a reader given its format leaves closed until then.
     if (reader.format() == "webp" && reader.canRead()) {
         const QSize canvas = webpCanvas(reader.device());
@@ -246,7 +326,7 @@ QSize declaredSize(QImageReader &reader)
 
 bool exceedsPixelLimit(const HeaderImage &header)
 {
-    return exceedsPixelLimit(header.size) || header.bytes > maxDecodeBytes;
+    return header.namesFile || exceedsPixelLimit(header.size) || header.bytes > maxDecodeBytes;
 }
 
 HeaderImage headerImage(const QString &path)
@@ -263,14 +343,16 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
     // the directory gives it; their files' headers tell what decoding holds. (Its GIF reader
     // declares a frame, and lays out no screen of 2^28 pixels or more; its WebP reader's canvas
     // is the declared size.)
-    const bool declaresCanvas = reader.format() == "gif" || reader.format() == "webp";
-    const HeaderImage header = declaresCanvas ? HeaderImage() : readerHeader(reader);
+    const QByteArray format = openedFormat(reader);
+    const bool declaresCanvas = format == "gif" || format == "webp";
+    const HeaderImage header = declaresCanvas ? HeaderImage() : readerHeader(reader, format);
     if (warnsOversized(reader, header))
         return true;
-    const QSize declared = declaredSize(reader);
+    // Qt's SVG reader parses the document, its pictures decoded, when it is asked its size.
+    const QSize declared = isSvg(format) ? storedSize(reader) : declaredSize(reader);
     const KRTiffDecoding::Page page
-        = isTiff(reader) ? tiffPage(reader, tiffBlocks) : KRTiffDecoding::Page();
-    const int pixelBytes = isHeif(reader) ? heifPixelBytes : page.pixelBytes;
+        = isTiff(reader, format) ? tiffPage(reader, tiffBlocks) : KRTiffDecoding::Page();
+    const int pixelBytes = isHeif(format) ? heifPixelBytes : page.pixelBytes;
     return warnsOversized(reader, declared)
         || warnsOversized(reader, declaredImage(header, declared, pixelBytes))
         || warnsOversizedTiffBlocks(reader, page);
@@ -278,9 +360,10 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 
 int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
-    if (isHeif(reader))
+    const QByteArray format = formatOf(reader);
+    if (isHeif(format))
         return heifPixelBytes;
-    return isTiff(reader) ? tiffPage(reader, tiffBlocks).pixelBytes : 4;
+    return isTiff(reader, format) ? tiffPage(reader, tiffBlocks).pixelBytes : 4;
 }
 
 QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)

@@ -36,8 +36,9 @@ QSize declaredSize(QImageReader &reader);
 QSize storedSize(const QImageReader &reader);
 
 // What a file's header declares before Qt's reader decodes it, for the readers that lay out
-// more than they tell (GIF, WebP), tell nothing before decoding (MNG, ICNS) or tell another
-// image than they decode (ICO, whose directory gives a PNG entry's size as at most 256 x 256).
+// more than they tell (GIF, WebP), tell nothing before decoding (MNG, ICNS), tell another image
+// than they decode (ICO, whose directory gives a PNG entry's size as at most 256 x 256) or decode
+// pictures while they are asked the size (SVG, whose own size is told only then).
 struct HeaderImage
 {
     // The format of the reader whose header was read; empty when another reader decodes the
@@ -50,6 +51,8 @@ struct HeaderImage
     // own (libmng, for the objects of an MNG). Told for a PNG too, whose reader tells its size
     // but not its 16-bit samples.
     qint64 bytes = 0;
+    // An SVG document that names a file to draw: it is refused, whatever it holds.
+    bool namesFile = false;
 
     bool measured() const { return !format.isEmpty(); }
 };

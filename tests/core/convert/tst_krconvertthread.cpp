@@ -9,6 +9,7 @@
 #include "krconvertthread.h"
 #include "krframereader.h"
 #include "krgifsavinghelper.h"
+#include "krimagelimits.h"
 #include "krlogcapture.h"
 #include "kroutputfiles.h"
 #include "krtestfiles.h"
@@ -356,6 +357,7 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
     void iconAndMngFilesConvert_data();
@@ -382,6 +384,7 @@ private slots:
     void stopBetweenFramesLeavesNothing();
 
 private:
+    void writeCountingFixtures();
     QString input(const QString &name) const { return m_dir->filePath("in/" + name); }
     QString output(const QString &name) const { return m_dir->filePath("out/" + name); }
     QStringList outputFiles() const;
@@ -1016,6 +1019,72 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     // Qt's reader tells its height as the file stores it, negative.
     QTest::newRow("a top-down BMP, by its real height")
         << "top-down.bmp" << 0 << qint64(40 * 30) << jpeg;
+    // What decoding holds, counted in the budget's 32-bit pixels.
+    QTest::newRow("a PNG of 16-bit samples, at 8 bytes a pixel")
+        << "deep.png" << 0 << qint64(100 * 50 * 2) << jpeg;
+    QTest::newRow("a PNG of 16-bit samples over the budget in bytes, refused before decoding")
+        << "deep-large.png" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a TIFF by its largest page") << "large-page.tif" << 0 << qint64(40 * 40) << jpeg;
+    QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
+        << "deep.tif" << 0 << qint64(40 * 40 * 2) << jpeg;
+    // Qt's ICO reader decodes a PNG entry at the PNG's own size, whatever the directory says.
+    QTest::newRow("an ICO, by the PNG of a later entry")
+        << "icon.ico" << 0 << qint64(100 * 50) << jpeg;
+    QTest::newRow("an ICO holding a large PNG, refused before decoding")
+        << "large.ico" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a cursor holding a large PNG, refused before decoding")
+        << "large.cur" << 0 << qint64(0) << jpeg;
+    // libmng keeps an object magnified beside its old buffer while it makes it.
+    QTest::newRow("an MNG magnifying its object, by the magnified object")
+        << "magnified.mng" << 0 << qint64(16 * 16 + (2 * 400 + 400 * 100) / 4) << jpeg;
+    QTest::newRow("an MNG magnifying its object past the budget, refused before decoding")
+        << "magnified-large.mng" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an MNG cloning its object, by every clone")
+        << "cloned.mng" << 0 << qint64(16 * 16 + (2 * 400 + 3 * 400) / 4) << jpeg;
+    // Qt's SVG reader tells the size only once it has parsed the document, its pictures decoded.
+    QTest::newRow("an SVG, whose size is told only once it is parsed")
+        << "drawing.svg" << 0 << KRConvertJob::unknownSize << jpeg;
+    QTest::newRow("an SVG embedding a large PNG, refused before decoding")
+        << "embedding.svg" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an SVG naming a file, refused before decoding")
+        << "naming.svg" << 0 << qint64(0) << jpeg;
+}
+
+// Files whose decoding holds more than their first image's 32-bit pixels, for
+// jobNeedsItsLargerSize. Qt's ICO reader reads a PNG entry that ends.
+void TestKRConvertThread::writeCountingFixtures()
+{
+    const QByteArray end = ImageBytes::pngChunk("IEND", {});
+    const QByteArray largePng = ImageBytes::pngHeader(QSize(17000, 17000)) + end;
+    krtest::writeFile(input("deep.png"), ImageBytes::encoded(filled(100, 50, Qt::red).convertToFormat(QImage::Format_RGBA64), "PNG"));
+    krtest::writeFile(input("deep-large.png"), ImageBytes::pngHeader(QSize(12000, 12000), 16));
+    krtest::writeFile(input("large-page.tif"),
+                      ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 } } }));
+    krtest::writeFile(input("deep.tif"), ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
+    const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
+    krtest::writeFile(input("icon.ico"),
+                      ImageBytes::ico({ { 16, 16, smallPng },
+                                        { 0, 0, ImageBytes::encoded(filled(100, 50, Qt::red), "PNG") } }));
+    krtest::writeFile(input("large.ico"), ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }));
+    krtest::writeFile(input("large.cur"),
+                      ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }).replace(2, 1, "\2"));
+    // Object 1: a 10 x 10 RGBA image.
+    const QByteArray object = ImageBytes::pngChunk("DEFI", QByteArray("\0\1", 2))
+        + ImageBytes::pngHeader(QSize(10, 10)).mid(8);
+    const auto magnification = [](int factor) {
+        return ImageBytes::pngChunk("MAGN", QByteArray("\0\1\0\1\1", 5) + char(factor >> 8) + char(factor));
+    };
+    krtest::writeFile(input("magnified.mng"), ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(10)));
+    krtest::writeFile(input("magnified-large.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(1700)));
+    QByteArray clones = object;
+    for (const char id : { '\2', '\3', '\4' })
+        clones += ImageBytes::pngChunk("CLON", QByteArray("\0\1\0", 3) + id);
+    krtest::writeFile(input("cloned.mng"), ImageBytes::mngOfChunks(QSize(16, 16), clones));
+    krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));
+    krtest::writeFile(input("embedding.svg"), ImageBytes::svgEmbedding(QSize(16, 16), largePng));
+    QVERIFY(filled(40, 30, Qt::red).save(input("picture.png")));
+    krtest::writeFile(input("naming.svg"), ImageBytes::svg(QSize(40, 30), "picture.png"));
 }
 
 // What a worker reserves for a file before decoding it.
@@ -1070,6 +1139,7 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("top-down.bmp"),
                       ImageBytes::bitmap(QSize(40, -30), 24, 0, {}, QByteArray(40 * 3 * 30, 'x')));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
+    writeCountingFixtures();
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
     for (const char *size :
@@ -1081,6 +1151,21 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.enlargeSmall = true;
     m_settings.format = format;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+// A reader that cannot decode smaller decodes whole and QImageReader scales the result, as for a
+// thumbnail: the check after decoding sees what was decoded, 65536 x 256 here, not 240 x 1.
+void TestKRConvertThread::readSeesWhatWasDecoded()
+{
+    QImageReader reader(krtest::writeFile(input("wide.krunsized"), "65536x256"));
+    reader.setScaledSize(QSize(240, 1));
+    const KRLogCapture log;
+    QVERIFY(KRImageLimits::readWithinLimit(reader).isNull());
+    QCOMPARE(log.messages().filter("Image too large:").size(), 1);
+    krtest::writeFile(input("small.krunsized"), "480x2");
+    QImageReader small(input("small.krunsized"));
+    small.setScaledSize(QSize(240, 1));
+    QCOMPARE(KRImageLimits::readWithinLimit(small).size(), QSize(240, 1));
 }
 
 void TestKRConvertThread::jobMeasuresAPhotoUpright_data()

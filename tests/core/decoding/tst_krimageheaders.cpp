@@ -24,6 +24,21 @@ QByteArray png(int width, int height)
     return ImageBytes::encoded(small(width, height), "PNG");
 }
 
+// An MNG chunk of 16-bit fields, then 8-bit fields, then 16-bit fields again, as MAGN lays out
+// its ids, method and factors.
+QByteArray mngChunk(const QByteArray &type, const QVector<int> &first,
+                    const QVector<int> &bytes = {}, const QVector<int> &then = {})
+{
+    QByteArray fields;
+    for (const int value : first)
+        EndianBytes::appendBig<quint16>(fields, quint16(value));
+    for (const int value : bytes)
+        fields.append(char(value));
+    for (const int value : then)
+        EndianBytes::appendBig<quint16>(fields, quint16(value));
+    return ImageBytes::pngChunk(type, fields);
+}
+
 // A GIF stream without its signature: six bytes Qt's reader does not look at, the screen with
 // the flags given, then the blocks.
 QByteArray gifStream(QSize screen, const QByteArray &blocks, char flags = '\0')
@@ -46,42 +61,15 @@ QByteArray gifImage(const QRect &place, const QByteArray &rest, char flags = '\0
     return bytes + rest;
 }
 
-// One entry of an ICO file: its directory fields and its payload.
-struct IcoEntry
-{
-    int width;
-    int height;
-    QByteArray payload;
-};
-
-IcoEntry pngEntry(const QByteArray &png)
+ImageBytes::IcoEntry pngEntry(const QByteArray &png)
 {
     return { 0, 0, png };
 }
 
 // A 32-bit bitmap entry; its payload is never decoded here.
-IcoEntry bitmapEntry(int width, int height)
+ImageBytes::IcoEntry bitmapEntry(int width, int height)
 {
     return { width, height, QByteArray(40, '\0') };
-}
-
-// An ICO file: the directory, then each entry's payload in order.
-QByteArray icoFile(const QVector<IcoEntry> &entries)
-{
-    QByteArray file("\0\0\1\0", 4);
-    EndianBytes::appendLittle<quint16>(file, quint16(entries.size()));
-    qint64 offset = 6 + 16 * entries.size();
-    for (const IcoEntry &entry : entries) {
-        file.append(char(entry.width)).append(char(entry.height)).append(QByteArray(2, '\0'));
-        EndianBytes::appendLittle<quint16>(file, 1);
-        EndianBytes::appendLittle<quint16>(file, 32);
-        EndianBytes::appendLittle<quint32>(file, quint32(entry.payload.size()));
-        EndianBytes::appendLittle<quint32>(file, quint32(offset));
-        offset += entry.payload.size();
-    }
-    for (const IcoEntry &entry : entries)
-        file += entry.payload;
-    return file;
 }
 
 } // namespace
@@ -246,6 +234,51 @@ void TestKRImageHeaders::mngLayout_data()
     QTest::newRow("image sides of more pixels than any count")
         << embedding(QByteArray(rgba).replace(8, 8, QByteArray(8, '\xff'))) << frame
         << std::numeric_limits<qint64>::max();
+    // Objects libmng keeps: object 1 is a 100 x 50 RGBA image (40000 bytes with its copy).
+    const QByteArray object = mngChunk("DEFI", { 1 }) + rgba;
+    const qint64 picture = 100 * 50 * 4;
+    QTest::newRow("an object magnified, beside its old buffer while it is made")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 10, 20 })) << frame
+        << 2 * picture + picture * 200;
+    QTest::newRow("an object magnified at its edges more than inside")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2, 3, 10, 4, 30, 5 }))
+        << frame << 2 * picture + picture * 10 * 30;
+    QTest::newRow("an object magnified without a method")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 0 }, { 10, 20 })) << frame
+        << 2 * picture;
+    QTest::newRow("an object outside the magnified range")
+        << embedding(object + mngChunk("MAGN", { 2, 9 }, { 1 }, { 10 })) << frame << 2 * picture;
+    // Object 0's magnification holds for every image embedded later.
+    QTest::newRow("images embedded after object 0 is magnified")
+        << embedding(mngChunk("MAGN", { 0, 0 }, { 1 }, { 10 }) + rgba) << frame
+        << 2 * picture * 100;
+    QTest::newRow("an object magnified inside a loop, past any count")
+        << embedding(object + mngChunk("LOOP", { 0 }, {}, {}) + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2 })
+                     + mngChunk("ENDL", { 0 }))
+        << frame << std::numeric_limits<qint64>::max();
+    QTest::newRow("an object cloned three times")
+        << embedding(object + mngChunk("CLON", { 1, 2 }) + mngChunk("CLON", { 1, 3 })
+                     + mngChunk("CLON", { 1, 4 }, { 1 }))
+        << frame << 2 * picture + 3 * picture;
+    QTest::newRow("an object renumbered")
+        << embedding(object + mngChunk("CLON", { 1, 2 }, { 2 })) << frame << 2 * picture;
+    QTest::newRow("a clone of no object") << embedding(mngChunk("CLON", { 1, 2 })) << frame
+                                          << qint64(0);
+    QTest::newRow("clones discarded, then another")
+        << embedding(object + mngChunk("CLON", { 1, 2 }) + mngChunk("DISC", { 2 })
+                     + mngChunk("CLON", { 1, 3 }))
+        << frame << 2 * picture + picture;
+    QTest::newRow("an object promoted to 16-bit RGBA")
+        << embedding(object + mngChunk("DHDR", { 1 }) + mngChunk("PROM", {}, { 6, 16, 0 }))
+        << frame << 2 * picture + 2 * picture;
+    QTest::newRow("a delta image replacing an object by a larger block")
+        << embedding(object
+                     + ImageBytes::pngChunk("DHDR", QByteArray("\0\1\1\0", 4)
+                                                         + QByteArray("\0\0\1\0\0\0\0\x80", 8)))
+        << frame << 2 * picture + qint64(256) * 128 * 8;
+    QTest::newRow("an object pasted into itself, copied first")
+        << embedding(object + mngChunk("PAST", { 1 }, QVector<int>(9, 0) << 0 << 1, {})) << frame
+        << 3 * picture;
 }
 
 void TestKRImageHeaders::mngLayout()
@@ -418,18 +451,18 @@ void TestKRImageHeaders::decodedImage_data()
         << QByteArray("icns") << straddling << QSize(12000, 12000) << rgba16Bytes;
     // Qt's ICO reader decodes a PNG entry at its own size, whatever the directory says.
     QTest::newRow("an ICO holding a 16-bit PNG")
-        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16), pngEntry(rgba16) })
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16), pngEntry(rgba16) })
         << QSize(12000, 12000) << rgba16Bytes;
     QTest::newRow("an ICO holding a large PNG in a later entry")
         << QByteArray("ico")
-        << icoFile({ bitmapEntry(16, 16), pngEntry(png(8, 8)),
+        << ImageBytes::ico({ bitmapEntry(16, 16), pngEntry(png(8, 8)),
                      pngEntry(ImageBytes::pngHeader({ 17000, 17000 })) })
         << QSize(17000, 17000) << qint64(17000) * 17000 * 4;
     QTest::newRow("an ICO of bitmaps, 0 standing for 256")
-        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16), bitmapEntry(0, 0) })
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16), bitmapEntry(0, 0) })
         << QSize(256, 256) << qint64(256) * 256 * 4;
     QTest::newRow("an ICO whose entry leaves the file")
-        << QByteArray("ico") << icoFile({ bitmapEntry(16, 16) }).left(12) << QSize() << qint64(0);
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize() << qint64(0);
     QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
 }
 
