@@ -14,9 +14,12 @@ KRFrameReader::KRFrameReader(const QString &path)
     , m_tiffBlocks(m_reader.device())
 {
     m_reader.setAutoTransform(true);
-    // Counting makes Qt's WebP reader lay out the whole canvas, so its header is checked first.
-    // Other formats are checked frame by frame: asking a TIFF its size first spoils its count.
-    m_refused = m_reader.format() == "webp" && KRImageLimits::declaresOversizedImage(m_reader);
+    // Counting makes Qt's WebP reader lay out the whole canvas, and asking its size makes Qt's SVG
+    // reader decode the document's pictures, so their headers are checked first. Other formats
+    // are checked frame by frame: asking a TIFF its size first spoils its count.
+    const QByteArray format = m_reader.format();
+    const bool checkedFirst = format == "webp" || format == "svg" || format == "svgz";
+    m_refused = checkedFirst && KRImageLimits::declaresOversizedImage(m_reader);
     // Asked before counting: Qt's ICO reader looks for its header where counting left the file.
     m_readable = !m_refused && m_reader.canRead();
     // Kept, so that every frame is checked as the reader's own: once the file has been read

@@ -102,9 +102,10 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device);
 HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBytes);
 
 // What Qt's SVG reader holds for a picture a document embeds, which it reads as
-// QImage::fromData does, by its content: nothing where no reader takes it, past any count where
-// it is not told before decoding (another SVG document among them, drawn at a size its own
-// parse tells).
+// QImage::fromData does, by its content: the decoded picture and the copy it draws from (a
+// document embedding a 12000 x 12000 PNG peaks at twice the picture's 576 MB). Nothing where
+// no reader takes it; past any count where it is not told before decoding (another SVG
+// document among them, drawn at a size its own parse tells).
 qint64 embeddedBytes(QByteArray picture)
 {
     QBuffer buffer(&picture);
@@ -120,7 +121,8 @@ qint64 embeddedBytes(QByteArray picture)
     const QSize size = header.size.isValid() ? header.size : storedSize(reader);
     if (!size.isValid())
         return pastAnyCount;
-    return declaredImage(header, size, decodedPixelBytes(reader)).bytes;
+    const qint64 decoded = declaredImage(header, size, decodedPixelBytes(reader)).bytes;
+    return plus(decoded, decoded);
 }
 
 // The document and its pictures, before Qt's reader parses it; its own size is told only then.

@@ -288,6 +288,15 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << "nested.svg"
         << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::svgEmbedding(QSize(16, 16), {}))
         << true;
+    // Qt's SVG reader keeps the decoded picture and a copy it draws from.
+    QTest::newRow("an SVG embedding a 12000 x 12000 PNG, held twice")
+        << "twice.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::pngHeader(QSize(12000, 12000)) + end)
+        << true;
+    QTest::newRow("an SVG embedding an 8000 x 8000 PNG, held twice")
+        << "twice.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::pngHeader(QSize(8000, 8000)) + end)
+        << false;
     QTest::newRow("an SVG embedding a small PNG")
         << "small.svg"
         << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::encoded(frame, "PNG")) << false;
