@@ -1,5 +1,7 @@
 #include "krtestmain.h"
 
+#include "dngwriter.h"
+#include "endianbytes.h"
 #include "gifstream.h"
 #include "heifwriter.h"
 #include "imagebytes.h"
@@ -1041,6 +1043,15 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "magnified-large.mng" << 0 << qint64(0) << jpeg;
     QTest::newRow("an MNG cloning its object, by every clone")
         << "cloned.mng" << 0 << qint64(16 * 16 + (2 * 400 + 3 * 400) / 4) << jpeg;
+    // Readers whose header tells the size they decode, at most 4 bytes a pixel.
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga", "webp" })
+        QTest::addRow("a still %s, by its size", format)
+            << QStringLiteral("still.%1").arg(format) << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a camera RAW file, by its output size")
+        << "camera.dng" << 0 << qint64(64 * 48) << jpeg;
+    // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
+    QTest::newRow("a HEIF file, by its largest top-level image")
+        << "two.heic" << 0 << qint64(40 * 30 * 12 / 4) << jpeg;
     // Qt's SVG reader tells the size only once it has parsed the document, its pictures decoded.
     QTest::newRow("an SVG, whose size is told only once it is parsed")
         << "drawing.svg" << 0 << KRConvertJob::unknownSize << jpeg;
@@ -1081,6 +1092,22 @@ void TestKRConvertThread::writeCountingFixtures()
     for (const char id : { '\2', '\3', '\4' })
         clones += ImageBytes::pngChunk("CLON", QByteArray("\0\1\0", 3) + id);
     krtest::writeFile(input("cloned.mng"), ImageBytes::mngOfChunks(QSize(16, 16), clones));
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "webp" })
+        QVERIFY(QImageWriter(input(QStringLiteral("still.%1").arg(format)), format)
+                    .write(filled(40, 30, Qt::red)));
+    // An uncompressed 32-bit Targa, its origin at the top left, with the footer of version 2.0
+    // that Qt's reader asks for.
+    QByteArray targa("\0\0\2\0\0\0\0\0\0\0\0\0", 12);
+    EndianBytes::appendLittle<quint16>(targa, 40);
+    EndianBytes::appendLittle<quint16>(targa, 30);
+    targa.append("\x20\x28", 2);
+    krtest::writeFile(input("still.tga"), targa + QByteArray(40 * 30 * 4, '\x7f')
+                          + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18));
+    krtest::writeFile(input("camera.dng"),
+                      DngWriter::dngFile({ filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg,
+                                           QSize(32, 24) }));
+    krtest::writeFile(input("two.heic"),
+                      HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
     krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));
     krtest::writeFile(input("embedding.svg"), ImageBytes::svgEmbedding(QSize(16, 16), largePng));
     QVERIFY(filled(40, 30, Qt::red).save(input("picture.png")));
