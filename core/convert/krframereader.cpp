@@ -42,15 +42,6 @@ qint64 KRFrameReader::largestTiffBlock()
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
 }
 
-namespace {
-
-qint64 pixelsOf(const QSize &size)
-{
-    return size.isValid() ? qint64(size.width()) * size.height() : 0;
-}
-
-} // namespace
-
 // The images of a multi-image file are looked at one after another, without decoding, and the
 // reader is put back where it was.
 qint64 KRFrameReader::largestDecodeBytes()
@@ -60,12 +51,12 @@ qint64 KRFrameReader::largestDecodeBytes()
     if (m_reader.format() == "tiff")
         return std::max(m_tiffBlocks.largestBlock(), m_tiffBlocks.largestImageBytes());
     const int pixelBytes = KRImageLimits::decodedPixelBytes(m_reader);
-    qint64 largest = pixelsOf(storedSize()) * pixelBytes;
+    qint64 largest = KRImageLimits::decodedBytes(storedSize(), pixelBytes);
     if (m_count <= 1)
         return largest;
     const int current = m_reader.currentImageNumber();
     for (int image = 0; image < m_count && m_reader.jumpToImage(image); ++image)
-        largest = std::max(largest, pixelsOf(storedSize()) * pixelBytes);
+        largest = std::max(largest, KRImageLimits::decodedBytes(storedSize(), pixelBytes));
     m_reader.jumpToImage(current);
     return largest;
 }

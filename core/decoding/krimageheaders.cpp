@@ -301,12 +301,7 @@ private:
         int sampleBytes = 1;
         qint64 held = 0;
 
-        qint64 pictureBytes() const
-        {
-            const qint64 pixels = qint64(size.width()) * size.height();
-            // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
-            return pixels > (qint64(1) << 58) ? pastAnyCount : pixels * sampleBytes;
-        }
+        qint64 pictureBytes() const { return KRImageLimits::decodedBytes(size, sampleBytes); }
     };
 
     // A new buffer for the object, made while its old one is still held.
@@ -633,11 +628,7 @@ DecodedImage icoEntryImage(QIODevice &device, int index)
 
 qint64 DecodedImage::bytes() const
 {
-    if (!size.isValid())
-        return 0;
-    // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
-    const qint64 pixels = qint64(size.width()) * size.height();
-    return pixels > (qint64(1) << 58) ? std::numeric_limits<qint64>::max() : pixels * pixelBytes;
+    return KRImageLimits::decodedBytes(size, pixelBytes);
 }
 
 DecodedImage pngImage(const QByteArray &head)

@@ -140,7 +140,7 @@ HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
 HeaderImage mngHeader(QIODevice &device)
 {
     const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
-    return { "mng", layout.frame, plus(layout.imageBytes, pixelsOf(layout.frame) * 4) };
+    return { "mng", layout.frame, plus(layout.imageBytes, decodedBytes(layout.frame, 4)) };
 }
 
 // The header as the reader of that format lays the file out; the device is read from its start.
@@ -239,14 +239,12 @@ bool isTiff(const QImageReader &reader, const QByteArray &format)
     return format == "tiff" && reader.device();
 }
 
-
-
 // What the reader's next image holds at its declared size with what its header tells: the
 // header's count holds that image where it tells its size, and comes beside it (an SVG's
 // pictures) where not.
 HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBytes)
 {
-    const qint64 image = pixelsOf(declared) * pixelBytes;
+    const qint64 image = decodedBytes(declared, pixelBytes);
     header.bytes = header.size.isValid() ? std::max(header.bytes, image) : plus(header.bytes, image);
     header.size = declared;
     return header;
@@ -358,6 +356,13 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
     return warnsOversized(reader, declared)
         || warnsOversized(reader, declaredImage(header, declared, pixelBytes))
         || warnsOversizedTiffBlocks(reader, page);
+}
+
+qint64 decodedBytes(const QSize &size, int pixelBytes)
+{
+    // Two sides below 2^31 make no more than 2^62 pixels; past 2^58 any count is too many.
+    const qint64 pixels = pixelsOf(size);
+    return pixels > (qint64(1) << 58) ? pastAnyCount : pixels * pixelBytes;
 }
 
 int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks)

@@ -76,6 +76,10 @@ HeaderImage headerImage(const QString &path);
 // the file's directories are read up to the image.
 bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 
+// The bytes an image of the size takes at pixelBytes a pixel: 0 for an unknown size, past any
+// count for sides beyond the pixel budget's count.
+qint64 decodedBytes(const QSize &size, int pixelBytes);
+
 // The bytes a pixel of what the reader decodes its next image to, at least 4: a TIFF's samples
 // of more than 8 bits take 8, a HEIF image heifPixelBytes. tiffBlocks as below.
 int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);

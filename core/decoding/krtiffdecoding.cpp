@@ -1,12 +1,13 @@
 #include "krtiffdecoding.h"
 
+#include "krimagelimits.h"
+
 #include <QIODevice>
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <memory>
 
 namespace KRTiffDecoding {
@@ -146,10 +147,7 @@ QVector<qint64> blocksOf(const QVector<Page> &pages)
 
 qint64 Page::imageBytes() const
 {
-    if (!size.isValid())
-        return 0;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    return pixels > (qint64(1) << 58) ? std::numeric_limits<qint64>::max() : pixels * pixelBytes;
+    return KRImageLimits::decodedBytes(size, pixelBytes);
 }
 
 qint64 largestBlock(QIODevice &device, int image)
