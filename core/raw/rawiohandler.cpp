@@ -1,6 +1,7 @@
 #include "rawiohandler.h"
 
 #include "krimagelimits.h"
+#include "rawcfapattern.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -226,6 +227,11 @@ bool RawHandlerState::load(QIODevice *device)
     if (raw)
         return true;
     data = device->readAll();
+    if (!RawCfaPattern::isSound(data)) {
+        device->seek(position);
+        data.clear();
+        return false;
+    }
     // LibRaw takes a writable buffer.
     stream = std::make_unique<BudgetedStream>(data);
     raw = std::make_unique<LibRaw>();

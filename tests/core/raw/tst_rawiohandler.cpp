@@ -294,6 +294,9 @@ void TestRawIOHandler::damagedFilesFailCleanly_data()
     QByteArray directoryGarbled = whole;
     directoryGarbled.replace(8, 64, QByteArray(64, '\xff'));
     QTest::newRow("directory garbled") << directoryGarbled << noSize;
+    // Found by fuzzing: LibRaw 0.20 read out of bounds on it and ended the process.
+    QTest::newRow("a colour pattern of 36 in a 2 x 2 repeat")
+        << krtest::readFile(QFINDTESTDATA("cfa-pattern-of-36-in-a-2x2-repeat.dng")) << noSize;
 }
 
 void TestRawIOHandler::damagedFilesFailCleanly()
