@@ -467,6 +467,117 @@ private:
     qint64 m_mostHeld = 0;
 };
 
+// One component of a JPEG frame: its horizontal and vertical sampling factors.
+struct JpegComponent
+{
+    int horizontal = 1;
+    int vertical = 1;
+};
+
+// Reads a JPEG's markers up to its first scan: the frame, and whether libjpeg keeps the whole
+// picture's coefficients to decode it.
+class JpegMarkers
+{
+public:
+    explicit JpegMarkers(QIODevice &device)
+        : m_device(device)
+    { }
+
+    JpegFrame frame()
+    {
+        if (!m_device.seek(0) || m_device.read(2) != QByteArray("\xff\xd8", 2))
+            return {};
+        // Real files have a few dozen segments before their first scan.
+        for (int segments = 0; segments < 4096 && !m_atScan; ++segments)
+            if (!nextSegment())
+                break;
+        if (!m_size.isValid() || !m_atScan)
+            return { m_size };
+        return { m_size, m_wholePicture ? coefficientBytes() : 0 };
+    }
+
+private:
+    bool nextSegment()
+    {
+        char byte = 0;
+        // Any number of fill bytes may stand before a marker.
+        do {
+            if (!m_device.getChar(&byte))
+                return false;
+        } while (uchar(byte) == 0xff);
+        const int marker = uchar(byte);
+        const bool standalone = marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+        if (standalone)
+            return true;
+        const QByteArray lengthField = m_device.read(2);
+        if (lengthField.size() < 2)
+            return false;
+        const int length = qFromBigEndian<quint16>(lengthField.constData()) - 2;
+        const QByteArray segment = m_device.read(std::max(length, 0));
+        if (segment.size() < length || m_device.read(1) != QByteArray("\xff", 1))
+            return marker == 0xda && take(marker, segment);
+        return take(marker, segment);
+    }
+
+    bool take(int marker, const QByteArray &segment)
+    {
+        // Start of frame: C0 to CF, but for the Huffman and arithmetic tables (C4, CC) and C8.
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            readFrame(marker, segment);
+        if (marker == 0xda && !segment.isEmpty()) {
+            m_atScan = true;
+            m_wholePicture = m_progressive || uchar(segment.at(0)) < m_components.size();
+        }
+        return true;
+    }
+
+    void readFrame(int marker, const QByteArray &segment)
+    {
+        if (segment.size() < 6)
+            return;
+        const int count = uchar(segment.at(5));
+        if (segment.size() < 6 + 3 * count)
+            return;
+        m_size = { qFromBigEndian<quint16>(segment.constData() + 3),
+                   qFromBigEndian<quint16>(segment.constData() + 1) };
+        m_progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+        m_components.clear();
+        for (int index = 0; index < count; ++index) {
+            const int factors = uchar(segment.at(6 + 3 * index + 1));
+            m_components.append({ std::max(factors >> 4, 1), std::max(factors & 0xf, 1) });
+        }
+    }
+
+    // 64 coefficients of 2 bytes a block of 8 x 8 samples; a component's blocks rounded up to
+    // its sampling factors, as libjpeg allocates them.
+    qint64 coefficientBytes() const
+    {
+        int mostHorizontal = 1;
+        int mostVertical = 1;
+        for (const JpegComponent &component : m_components) {
+            mostHorizontal = std::max(mostHorizontal, component.horizontal);
+            mostVertical = std::max(mostVertical, component.vertical);
+        }
+        const auto blocks = [](qint64 pixels, int factor, int most) {
+            const qint64 samples = (pixels * factor + most - 1) / most;
+            const qint64 count = (samples + 7) / 8;
+            return (count + factor - 1) / factor * factor;
+        };
+        qint64 bytes = 0;
+        for (const JpegComponent &component : m_components)
+            bytes += blocks(m_size.width(), component.horizontal, mostHorizontal)
+                * blocks(m_size.height(), component.vertical, mostVertical) * 128;
+        return bytes;
+    }
+
+    QIODevice &m_device;
+    QSize m_size;
+    QList<JpegComponent> m_components;
+    bool m_progressive = false;
+    bool m_atScan = false;
+    bool m_wholePicture = false;
+};
+
 bool isJpeg2000(const QByteArray &payloadHead)
 {
     return payloadHead.startsWith(QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12))
@@ -657,6 +768,11 @@ bool gifReaderTakes(QIODevice &device)
         != std::end(gifSignatures))
         return true;
     return GifStream(device).reachesImage();
+}
+
+JpegFrame jpegFrame(QIODevice &device)
+{
+    return JpegMarkers(device).frame();
 }
 
 MngLayout mngLayout(QIODevice &device)

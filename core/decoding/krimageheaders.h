@@ -34,6 +34,18 @@ QSize gifScreen(const QByteArray &head);
 // the data of an image on a screen that reader agrees to lay out.
 bool gifReaderTakes(QIODevice &device);
 
+// A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the
+// whole picture, 2 bytes a sample of each component at its sampling, when the file is
+// progressive or its first scan does not hold every component (a photograph of 12000 x 12000
+// in progressive 4:2:0 peaked at 1037 MB, as baseline at 611 MB). Unknown size for any other
+// file.
+struct JpegFrame
+{
+    QSize size;
+    qint64 coefficientBytes = 0;
+};
+JpegFrame jpegFrame(QIODevice &device);
+
 // What decoding an MNG holds: Qt's reader a 32-bit frame of the size the header chunk (MHDR)
 // declares, or where none comes first the first embedded image's, and libmng, in samples of 1 to
 // 8 bytes a pixel, every object it keeps: for each image embedded in the file (IHDR, JHDR, BASI)

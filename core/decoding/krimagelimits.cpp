@@ -136,6 +136,13 @@ HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
     return header;
 }
 
+// Qt's JPEG reader tells the size itself, not the coefficients libjpeg keeps beside the image.
+HeaderImage jpegHeader(QIODevice &device)
+{
+    const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(device);
+    return { QByteArray(), frame.size, plus(decodedBytes(frame.size, 4), frame.coefficientBytes) };
+}
+
 // Qt's reader a 32-bit frame, libmng its objects.
 HeaderImage mngHeader(QIODevice &device)
 {
@@ -159,6 +166,8 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
     // Qt's PNG reader tells the size itself, not its samples of 16 bits.
     if (format == "png")
         return decodedHeader(QByteArray(), KRImageHeaders::pngImage(headOf(device)));
+    if (format == "jpeg")
+        return jpegHeader(device);
     if (isSvg(format))
         return svgHeader(format, device);
     return {};

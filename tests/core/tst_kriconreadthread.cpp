@@ -243,7 +243,7 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
         << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } })
         << QSize(-1, -1) << 1;
     for (const ImageBytes::NamedFile &file : ImageBytes::decodesOverTheBudget())
-        QTest::newRow(qPrintable(file.description)) << file.name << file.bytes << QSize(-1, -1) << 1;
+        QTest::newRow(qPrintable(file.description)) << file.name << file.bytes << file.size << 1;
     // Qt's ICO reader tells the directory's size, and cannot decode smaller: the thumbnail's
     // read decodes whole, and the check sees that.
     QTest::newRow("an ICO holding a large PNG")

@@ -3,6 +3,8 @@
 #include "endianbytes.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -227,6 +229,22 @@ QByteArray gif(int frameCount, int loopCount)
         bytes.append(onePixelImageData(frame % 2));
     }
     bytes.append('\x3b');
+    return bytes;
+}
+
+QByteArray progressiveJpeg(const QImage &image, QSize declared)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const int frame = bytes.indexOf(QByteArray("\xff\xc2", 2));
+    if (declared.isValid() && frame >= 0) {
+        qToBigEndian<quint16>(quint16(declared.height()), bytes.data() + frame + 5);
+        qToBigEndian<quint16>(quint16(declared.width()), bytes.data() + frame + 7);
+    }
     return bytes;
 }
 
@@ -457,6 +475,9 @@ QVector<NamedFile> decodesOverTheBudget()
                       object(QSize(100, 100)) + pngChunk("MAGN", QByteArray("\0\1\0\1\1\0\xaa", 7))) },
         { "an MNG cloning an object past the budget", "cloned.mng",
           mngOfChunks(QSize(64, 64), clones) },
+        { "a progressive JPEG whose coefficients pass the budget", "progressive.jpg",
+          progressiveJpeg(QImage(16, 16, QImage::Format_RGB32), QSize(16000, 16000)),
+          QSize(16000, 16000) },
     };
 }
 

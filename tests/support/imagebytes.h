@@ -54,6 +54,10 @@ TiffLayout stripsAtTheLimit();
 // A page of 2501 x 2642 in two strips of 2^30 + 1 bytes (325 samples a pixel).
 TiffLayout stripsOverTheLimit();
 
+// A progressive JPEG of the image (libjpeg's default sampling, 4:2:0); with declared valid, its
+// frame header declares that size instead, its scans then too short for it.
+QByteArray progressiveJpeg(const QImage &image, QSize declared = {});
+
 // A JPEG of the image with an EXIF block holding the orientation tag.
 QByteArray jpegWithOrientation(const QImage &image, int orientation);
 
@@ -115,10 +119,13 @@ struct NamedFile
     QString description;
     QString name;
     QByteArray bytes;
+    // What its reader tells before decoding.
+    QSize size { -1, -1 };
 };
 
 // Small files whose decoding would hold more than the pixel budget though no header the reader
-// asks tells it: pictures an SVG embeds, compressed or not, objects an MNG magnifies or clones.
+// asks tells it: pictures an SVG embeds, compressed or not, objects an MNG magnifies or clones,
+// the coefficients of a progressive JPEG.
 QVector<NamedFile> decodesOverTheBudget();
 
 // An ICNS file of the entries, each a type and its payload, in order.

@@ -1047,6 +1047,8 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga", "webp" })
         QTest::addRow("a still %s, by its size", format)
             << QStringLiteral("still.%1").arg(format) << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a progressive JPEG, by its image and coefficients")
+        << "progressive.jpg" << 0 << qint64((40 * 30 * 4 + (24 + 6 + 6) * 128) / 4) << jpeg;
     QTest::newRow("a camera RAW file, by its output size")
         << "camera.dng" << 0 << qint64(64 * 48) << jpeg;
     // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
@@ -1103,6 +1105,7 @@ void TestKRConvertThread::writeCountingFixtures()
     targa.append("\x20\x28", 2);
     krtest::writeFile(input("still.tga"), targa + QByteArray(40 * 30 * 4, '\x7f')
                           + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18));
+    krtest::writeFile(input("progressive.jpg"), ImageBytes::progressiveJpeg(filled(40, 30, Qt::red)));
     krtest::writeFile(input("camera.dng"),
                       DngWriter::dngFile({ filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg,
                                            QSize(32, 24) }));

@@ -274,6 +274,11 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << "deep.png" << ImageBytes::pngHeader(QSize(12000, 12000), 16) << true;
     QTest::newRow("a PNG of 16-bit samples within the budget")
         << "deep.png" << ImageBytes::pngHeader(QSize(11585, 11585), 16) << false;
+    // libjpeg keeps a progressive file's coefficients beside the image: 1 GB and 768 MB here.
+    QTest::newRow("a progressive JPEG of 16000 x 16000")
+        << "large.jpg" << ImageBytes::progressiveJpeg(frame, QSize(16000, 16000)) << true;
+    QTest::newRow("a progressive JPEG") << "small.jpg" << ImageBytes::progressiveJpeg(frame)
+                                        << false;
     // Qt's SVG reader decodes a document's pictures while it parses it, when it is asked its size.
     const QByteArray largeEmbedded = ImageBytes::svgEmbedding(QSize(16, 16), large + end);
     QTest::newRow("an SVG embedding a large PNG") << "large.svg" << largeEmbedded << true;

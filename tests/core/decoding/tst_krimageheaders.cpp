@@ -91,6 +91,8 @@ private slots:
     void icnsLargestImage();
     void decodedImage_data();
     void decodedImage();
+    void jpegFrame_data();
+    void jpegFrame();
 };
 
 void TestKRImageHeaders::gifScreen_data()
@@ -481,6 +483,38 @@ void TestKRImageHeaders::decodedImage()
                            : KRImageHeaders::icoLargestImage(device);
     QCOMPARE(image.size, size);
     QCOMPARE(image.bytes(), bytes);
+}
+
+void TestKRImageHeaders::jpegFrame_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("coefficientBytes");
+    const QImage picture = small(40, 30);
+    QTest::newRow("baseline") << ImageBytes::encoded(picture, "JPEG") << QSize(40, 30) << qint64(0);
+    // 4:2:0 in blocks of 8 x 8 samples, each of 128 bytes: luma 6 x 4 blocks (rounded up to its
+    // sampling of 2 x 2), each chroma 3 x 2.
+    QTest::newRow("progressive") << ImageBytes::progressiveJpeg(picture) << QSize(40, 30)
+                                 << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("progressive, declaring 16000 x 16000")
+        << ImageBytes::progressiveJpeg(picture, QSize(16000, 16000)) << QSize(16000, 16000)
+        << qint64(2000) * 2000 * 128 * 3 / 2;
+    QTest::newRow("cut before its first scan")
+        << ImageBytes::progressiveJpeg(picture).left(200) << QSize(40, 30) << qint64(0);
+    QTest::newRow("not a JPEG") << png(40, 30) << QSize() << qint64(0);
+}
+
+// Whether libjpeg keeps a whole picture's coefficients, and how many.
+void TestKRImageHeaders::jpegFrame()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(qint64, coefficientBytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(device);
+    QCOMPARE(frame.size, size);
+    QCOMPARE(frame.coefficientBytes, coefficientBytes);
 }
 
 KR_TEST_MAIN(TestKRImageHeaders)
