@@ -4,8 +4,8 @@
 // steps through an animation's frames as the viewer shows them. Prints one line per file.
 //   krread tiles|viewer FILE...
 
-#include "krimagefile.h"
 #include "kriconreadthread.h"
+#include "krimagefile.h"
 #include "krimagereadthread.h"
 #include "qmovieproxy.h"
 
@@ -46,15 +46,13 @@ void readInViewer(const QString &path, QTextStream &out)
     auto *worker = new KRImageReadThread(&record, false);
     QObject::connect(worker, &KRImageReadThread::readStaticFinished,
                      [&](KRImageFile *, const QImage &image) {
-                         out << path << " still " << image.width() << 'x' << image.height()
-                             << '\n';
+                         out << path << " still " << image.width() << 'x' << image.height() << '\n';
                      });
     QObject::connect(worker, &KRImageReadThread::readAnimationFinished,
                      [&](KRImageFile *, QMovieProxy *movie) {
                          const std::unique_ptr<QMovieProxy> owned(movie);
                          int shown = 0;
-                         for (int frame = 0; frame < movie->frameCount(); ++frame, ++shown)
-                             {
+                         for (int frame = 0; frame < movie->frameCount(); ++frame, ++shown) {
                              movie->jumpToFrame(frame);
                              movie->currentImage();
                          }

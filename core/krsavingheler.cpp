@@ -2,8 +2,8 @@
 
 #include "krconvertsettings.h"
 #include "krgifsavinghelper.h"
-#include "krimagesavinghelper.h"
 #include "krimagelimits.h"
+#include "krimagesavinghelper.h"
 
 #include <QDebug>
 #include <QFile>

@@ -129,12 +129,14 @@ int main(int argc, char **argv)
     const QByteArray object = ImageBytes::pngChunk("DEFI", QByteArray("\0\1", 2))
         + ImageBytes::encoded(still, "PNG").mid(8);
     writeSeed(read, "objects.mng",
-              prefixed(3, ImageBytes::mngOfChunks(
-                              { 16, 12 },
-                              object + ImageBytes::pngChunk("CLON", QByteArray("\0\1\0\2", 4))
-                                  + ImageBytes::pngChunk("MAGN", QByteArray("\0\1\0\2\1\0\2", 7)))));
+              prefixed(3,
+                       ImageBytes::mngOfChunks(
+                           { 16, 12 },
+                           object + ImageBytes::pngChunk("CLON", QByteArray("\0\1\0\2", 4))
+                               + ImageBytes::pngChunk("MAGN", QByteArray("\0\1\0\2\1\0\2", 7)))));
     const QByteArray png = ImageBytes::encoded(still, "PNG");
-    writeSeed(read, "entries.ico", prefixed(8, ImageBytes::ico({ { 16, 12, png }, { 0, 0, png } })));
+    writeSeed(read, "entries.ico",
+              prefixed(8, ImageBytes::ico({ { 16, 12, png }, { 0, 0, png } })));
     writeSeed(read, "embedding.svg", prefixed(9, ImageBytes::svgEmbedding({ 16, 12 }, png)));
     writeSeed(read, "naming.svg", prefixed(9, ImageBytes::svg({ 16, 12 }, "picture.png")));
     writeSeed(read, "embedding.svgz",

@@ -4,8 +4,8 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krframereader.h"
-#include "krimagesavinghelper.h"
 #include "krimagelimits.h"
+#include "krimagesavinghelper.h"
 #include "kroutputfiles.h"
 
 #include <QCoreApplication>

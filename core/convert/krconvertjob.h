@@ -40,10 +40,10 @@ public:
     // decoded, in the budget's 32-bit pixels: its declared size, the converted size, or what
     // decoding any of its images holds (at the bytes a pixel of the format decoded to; libmng
     // keeps an MNG's objects besides its frame; libtiff a TIFF's strips or tiles; each page,
-    // entry and top-level image counts), whichever is the largest; unknownSize when the file does not tell; 0 when it is
-    // refused before decoding (no reader can read it, or it declares a size over the pixel
-    // limit: unreadable; or its converted size is more than the output format holds, or than the
-    // pixel limit: unwritten, as it would be once decoded). May open the file for run.
+    // entry and top-level image counts), whichever is the largest; unknownSize when the file does
+    // not tell; 0 when it is refused before decoding (no reader can read it, or it declares a size
+    // over the pixel limit: unreadable; or its converted size is more than the output format holds,
+    // or than the pixel limit: unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.

@@ -423,8 +423,8 @@ private:
         constexpr int sourceBytes = 30;
         qint64 largestSource = 0;
         for (int at = targetBytes; at + 2 <= fields.size(); at += sourceBytes)
-            largestSource = std::max(largestSource,
-                                     m_objects.value(field16(fields, at, 0)).pictureBytes());
+            largestSource
+                = std::max(largestSource, m_objects.value(field16(fields, at, 0)).pictureBytes());
         m_mostHeld = std::max(m_mostHeld, plus(m_held, largestSource));
     }
 
@@ -729,7 +729,9 @@ DecodedImage icoEntryImage(QIODevice &device, int index)
     const QByteArray entry = device.read(icoEntryBytes);
     if (entry.size() < icoEntryBytes)
         return {};
-    const auto side = [&](int at) { return uchar(entry.at(at)) ? uchar(entry.at(at)) : icoLargestSide; };
+    const auto side = [&](int at) {
+        return uchar(entry.at(at)) ? uchar(entry.at(at)) : icoLargestSide;
+    };
     const quint32 offset = qFromLittleEndian<quint32>(entry.constData() + 12);
     const QByteArray head = device.seek(offset) ? device.read(pngHeadBytes) : QByteArray();
     return head.startsWith(pngSignature) ? pngImage(head) : DecodedImage { { side(0), side(1) } };

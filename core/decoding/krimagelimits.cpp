@@ -2,8 +2,8 @@
 
 #include "krdefinedimage.h"
 #include "krimageheaders.h"
-#include "krsvgdocument.h"
 #include "krimageutils.h"
+#include "krsvgdocument.h"
 #include "krtiffblocks.h"
 #include "krtiffdecoding.h"
 
@@ -254,7 +254,8 @@ bool isTiff(const QImageReader &reader, const QByteArray &format)
 HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBytes)
 {
     const qint64 image = decodedBytes(declared, pixelBytes);
-    header.bytes = header.size.isValid() ? std::max(header.bytes, image) : plus(header.bytes, image);
+    header.bytes
+        = header.size.isValid() ? std::max(header.bytes, image) : plus(header.bytes, image);
     header.size = declared;
     return header;
 }
@@ -271,7 +272,8 @@ bool isOversizedDecode(const QImageReader &reader, const QImage &image)
 {
     if (warnsOversized(reader, image.size()))
         return true;
-    return warnsOversized(reader, HeaderImage { reader.format(), image.size(), image.sizeInBytes() });
+    return warnsOversized(reader,
+                          HeaderImage { reader.format(), image.size(), image.sizeInBytes() });
 }
 
 bool isBitmap(const QImageReader &reader)
@@ -387,8 +389,7 @@ QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)
     if (declaresOversizedImage(reader, tiffBlocks))
         return QImage();
     const QSize scaled = reader.scaledSize();
-    const bool scaledHere
-        = scaled.isValid() && !reader.supportsOption(QImageIOHandler::ScaledSize);
+    const bool scaledHere = scaled.isValid() && !reader.supportsOption(QImageIOHandler::ScaledSize);
     if (scaledHere)
         reader.setScaledSize(QSize());
     const QImage image = KRImageUtils::inPixels(readDefined(reader));

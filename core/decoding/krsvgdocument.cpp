@@ -53,7 +53,8 @@ void addPicture(const QString &reference, Contents &contents)
     const QLatin1String marker("base64,");
     const int at = trimmed.lastIndexOf(marker);
     if (at >= 0)
-        contents.embeddedImages.append(QByteArray::fromBase64(trimmed.mid(at + marker.size()).toLatin1()));
+        contents.embeddedImages.append(
+            QByteArray::fromBase64(trimmed.mid(at + marker.size()).toLatin1()));
 }
 
 } // namespace
@@ -71,7 +72,8 @@ Contents contents(QIODevice &device)
         return contents;
     QXmlStreamReader xml(document);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("image"))
+        if (xml.readNext() != QXmlStreamReader::StartElement
+            || xml.name() != QLatin1String("image"))
             continue;
         const QStringRef reference = xml.attributes().value(QLatin1String("xlink:href"));
         if (!reference.isNull())

@@ -9,9 +9,9 @@
 class QIODevice;
 
 // The largest block and the decoded image of every image of one TIFF file, read in one pass over
-// its directories the first time one is asked for, and kept. A reader that goes through the images of a file keeps
-// one: reading the directories from the first again for every image would take a time that grows
-// with the square of their number.
+// its directories the first time one is asked for, and kept. A reader that goes through the images
+// of a file keeps one: reading the directories from the first again for every image would take a
+// time that grows with the square of their number.
 class KRTiffBlocks
 {
 public:

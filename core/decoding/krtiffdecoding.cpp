@@ -97,7 +97,9 @@ Page pageOf(TIFF *tiff)
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    const auto side = [](uint32_t value) { return int(std::min<uint32_t>(value, INT_MAX)); };
+    const auto side = [](uint32_t value) {
+        return int(std::min<uint32_t>(value, INT_MAX));
+    };
     return { blockOf(tiff), QSize(side(width), side(height)), bitsPerSample > 8 ? 8 : 4 };
 }
 

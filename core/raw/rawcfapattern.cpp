@@ -26,7 +26,13 @@ public:
         , m_little(file.startsWith("II"))
     { }
 
-    bool isTiff() const { return m_file.startsWith("II*\0") || m_file.startsWith("MM\0*"); }
+    // The byte order, the magic number and where the first directory is.
+    bool isTiff() const
+    {
+        return m_file.size() >= 8
+            && (m_file.startsWith(QByteArray("II*\0", 4))
+                || m_file.startsWith(QByteArray("MM\0*", 4)));
+    }
     bool holds(qint64 at, qint64 bytes) const { return at >= 0 && at + bytes <= m_file.size(); }
     quint16 u16(qint64 at) const
     {

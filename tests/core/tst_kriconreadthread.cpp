@@ -247,8 +247,7 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     // Qt's ICO reader tells the directory's size, and cannot decode smaller: the thumbnail's
     // read decodes whole, and the check sees that.
     QTest::newRow("an ICO holding a large PNG")
-        << "large.ico"
-        << ImageBytes::ico({ { 0, 0, large + ImageBytes::pngChunk("IEND", {}) } })
+        << "large.ico" << ImageBytes::ico({ { 0, 0, large + ImageBytes::pngChunk("IEND", {}) } })
         << QSize(256, 256) << 1;
     QTest::newRow("a PNG of 16-bit samples over the budget in bytes")
         << "deep.png"

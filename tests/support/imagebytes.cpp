@@ -472,7 +472,8 @@ QVector<NamedFile> decodesOverTheBudget()
         { "a compressed SVG embedding a large PNG", "embedding.svgz", gzip(embedding) },
         { "an MNG magnifying an object past the budget", "magnified.mng",
           mngOfChunks(QSize(64, 64),
-                      object(QSize(100, 100)) + pngChunk("MAGN", QByteArray("\0\1\0\1\1\0\xaa", 7))) },
+                      object(QSize(100, 100))
+                          + pngChunk("MAGN", QByteArray("\0\1\0\1\1\0\xaa", 7))) },
         { "an MNG cloning an object past the budget", "cloned.mng",
           mngOfChunks(QSize(64, 64), clones) },
         { "a progressive JPEG whose coefficients pass the budget", "progressive.jpg",

@@ -1069,25 +1069,34 @@ void TestKRConvertThread::writeCountingFixtures()
 {
     const QByteArray end = ImageBytes::pngChunk("IEND", {});
     const QByteArray largePng = ImageBytes::pngHeader(QSize(17000, 17000)) + end;
-    krtest::writeFile(input("deep.png"), ImageBytes::encoded(filled(100, 50, Qt::red).convertToFormat(QImage::Format_RGBA64), "PNG"));
+    krtest::writeFile(input("deep.png"),
+                      ImageBytes::encoded(
+                          filled(100, 50, Qt::red).convertToFormat(QImage::Format_RGBA64), "PNG"));
     krtest::writeFile(input("deep-large.png"), ImageBytes::pngHeader(QSize(12000, 12000), 16));
     krtest::writeFile(input("large-page.tif"),
                       ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 } } }));
-    krtest::writeFile(input("deep.tif"), ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
+    krtest::writeFile(
+        input("deep.tif"),
+        ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
     const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
-    krtest::writeFile(input("icon.ico"),
-                      ImageBytes::ico({ { 16, 16, smallPng },
-                                        { 0, 0, ImageBytes::encoded(filled(100, 50, Qt::red), "PNG") } }));
-    krtest::writeFile(input("large.ico"), ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }));
-    krtest::writeFile(input("large.cur"),
-                      ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }).replace(2, 1, "\2"));
+    krtest::writeFile(
+        input("icon.ico"),
+        ImageBytes::ico({ { 16, 16, smallPng },
+                          { 0, 0, ImageBytes::encoded(filled(100, 50, Qt::red), "PNG") } }));
+    krtest::writeFile(input("large.ico"),
+                      ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }));
+    krtest::writeFile(
+        input("large.cur"),
+        ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }).replace(2, 1, "\2"));
     // Object 1: a 10 x 10 RGBA image.
     const QByteArray object = ImageBytes::pngChunk("DEFI", QByteArray("\0\1", 2))
         + ImageBytes::pngHeader(QSize(10, 10)).mid(8);
     const auto magnification = [](int factor) {
-        return ImageBytes::pngChunk("MAGN", QByteArray("\0\1\0\1\1", 5) + char(factor >> 8) + char(factor));
+        return ImageBytes::pngChunk("MAGN",
+                                    QByteArray("\0\1\0\1\1", 5) + char(factor >> 8) + char(factor));
     };
-    krtest::writeFile(input("magnified.mng"), ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(10)));
+    krtest::writeFile(input("magnified.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(10)));
     krtest::writeFile(input("magnified-large.mng"),
                       ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(1700)));
     QByteArray clones = object;
@@ -1103,12 +1112,14 @@ void TestKRConvertThread::writeCountingFixtures()
     EndianBytes::appendLittle<quint16>(targa, 40);
     EndianBytes::appendLittle<quint16>(targa, 30);
     targa.append("\x20\x28", 2);
-    krtest::writeFile(input("still.tga"), targa + QByteArray(40 * 30 * 4, '\x7f')
-                          + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18));
-    krtest::writeFile(input("progressive.jpg"), ImageBytes::progressiveJpeg(filled(40, 30, Qt::red)));
+    krtest::writeFile(input("still.tga"),
+                      targa + QByteArray(40 * 30 * 4, '\x7f') + QByteArray(8, '\0')
+                          + QByteArray("TRUEVISION-XFILE.\0", 18));
+    krtest::writeFile(input("progressive.jpg"),
+                      ImageBytes::progressiveJpeg(filled(40, 30, Qt::red)));
     krtest::writeFile(input("camera.dng"),
-                      DngWriter::dngFile({ filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg,
-                                           QSize(32, 24) }));
+                      DngWriter::dngFile(
+                          { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
     krtest::writeFile(input("two.heic"),
                       HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
     krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));

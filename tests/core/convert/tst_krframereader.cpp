@@ -268,7 +268,8 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << ImageBytes::ico({ { 0, 0, ImageBytes::encoded(frame, "PNG") },
                              { 0, 0, ImageBytes::pngHeader(QSize(17000, 17000)) } })
         << true;
-    QTest::newRow("an ICO") << "small.ico" << ImageBytes::ico({ { 0, 0, ImageBytes::encoded(frame, "PNG") } })
+    QTest::newRow("an ICO") << "small.ico"
+                            << ImageBytes::ico({ { 0, 0, ImageBytes::encoded(frame, "PNG") } })
                             << false;
     QTest::newRow("a PNG of 16-bit samples over the budget in bytes")
         << "deep.png" << ImageBytes::pngHeader(QSize(12000, 12000), 16) << true;
@@ -277,8 +278,8 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     // libjpeg keeps a progressive file's coefficients beside the image: 1 GB and 768 MB here.
     QTest::newRow("a progressive JPEG of 16000 x 16000")
         << "large.jpg" << ImageBytes::progressiveJpeg(frame, QSize(16000, 16000)) << true;
-    QTest::newRow("a progressive JPEG") << "small.jpg" << ImageBytes::progressiveJpeg(frame)
-                                        << false;
+    QTest::newRow("a progressive JPEG")
+        << "small.jpg" << ImageBytes::progressiveJpeg(frame) << false;
     // Qt's SVG reader decodes a document's pictures while it parses it, when it is asked its size.
     const QByteArray largeEmbedded = ImageBytes::svgEmbedding(QSize(16, 16), large + end);
     QTest::newRow("an SVG embedding a large PNG") << "large.svg" << largeEmbedded << true;
@@ -303,16 +304,15 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::pngHeader(QSize(8000, 8000)) + end)
         << false;
     QTest::newRow("an SVG embedding a small PNG")
-        << "small.svg"
-        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::encoded(frame, "PNG")) << false;
+        << "small.svg" << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::encoded(frame, "PNG"))
+        << false;
     // It reads a picture a document names from that file.
-    QTest::newRow("an SVG naming a file") << "named.svg"
-                                          << ImageBytes::svg(QSize(16, 16), "picture.png") << true;
+    QTest::newRow("an SVG naming a file")
+        << "named.svg" << ImageBytes::svg(QSize(16, 16), "picture.png") << true;
     QTest::newRow("an SVG naming a file with a path")
         << "named.svg" << ImageBytes::svg(QSize(16, 16), " /tmp/picture.png") << true;
     QTest::newRow("a compressed SVG naming a file")
-        << "named.svgz" << ImageBytes::gzip(ImageBytes::svg(QSize(16, 16), "picture.png"))
-        << true;
+        << "named.svgz" << ImageBytes::gzip(ImageBytes::svg(QSize(16, 16), "picture.png")) << true;
     QTest::newRow("an SVG drawing nothing")
         << "plain.svg" << ImageBytes::svg(QSize(16, 16), "data:,") << false;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")

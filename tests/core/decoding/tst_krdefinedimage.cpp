@@ -150,8 +150,7 @@ void TestKRDefinedImage::colourTableIsCompleted_data()
         << QImage::Format_Indexed8 << 13 << QVector<QRgb> { red, red } << 1u
         << QVector<QRgb> { red, red };
     QTest::newRow("1-bit, index 1 of 1 colour")
-        << QImage::Format_Mono << 13 << QVector<QRgb> { red } << 1u
-        << QVector<QRgb> { red, black };
+        << QImage::Format_Mono << 13 << QVector<QRgb> { red } << 1u << QVector<QRgb> { red, black };
     QTest::newRow("1-bit, least significant bit first, index 1 of 1 colour")
         << QImage::Format_MonoLSB << 13 << QVector<QRgb> { red } << 1u
         << QVector<QRgb> { red, black };

@@ -243,8 +243,8 @@ void TestKRImageHeaders::mngLayout_data()
         << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 10, 20 })) << frame
         << 2 * picture + picture * 200;
     QTest::newRow("an object magnified at its edges more than inside")
-        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2, 3, 10, 4, 30, 5 }))
-        << frame << 2 * picture + picture * 10 * 30;
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2, 3, 10, 4, 30, 5 })) << frame
+        << 2 * picture + picture * 10 * 30;
     QTest::newRow("an object magnified without a method")
         << embedding(object + mngChunk("MAGN", { 1, 1 }, { 0 }, { 10, 20 })) << frame
         << 2 * picture;
@@ -255,8 +255,8 @@ void TestKRImageHeaders::mngLayout_data()
         << embedding(mngChunk("MAGN", { 0, 0 }, { 1 }, { 10 }) + rgba) << frame
         << 2 * picture * 100;
     QTest::newRow("an object magnified inside a loop, past any count")
-        << embedding(object + mngChunk("LOOP", { 0 }, {}, {}) + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2 })
-                     + mngChunk("ENDL", { 0 }))
+        << embedding(object + mngChunk("LOOP", { 0 }, {}, {})
+                     + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2 }) + mngChunk("ENDL", { 0 }))
         << frame << std::numeric_limits<qint64>::max();
     QTest::newRow("an object cloned three times")
         << embedding(object + mngChunk("CLON", { 1, 2 }) + mngChunk("CLON", { 1, 3 })
@@ -264,19 +264,18 @@ void TestKRImageHeaders::mngLayout_data()
         << frame << 2 * picture + 3 * picture;
     QTest::newRow("an object renumbered")
         << embedding(object + mngChunk("CLON", { 1, 2 }, { 2 })) << frame << 2 * picture;
-    QTest::newRow("a clone of no object") << embedding(mngChunk("CLON", { 1, 2 })) << frame
-                                          << qint64(0);
-    QTest::newRow("clones discarded, then another")
-        << embedding(object + mngChunk("CLON", { 1, 2 }) + mngChunk("DISC", { 2 })
-                     + mngChunk("CLON", { 1, 3 }))
-        << frame << 2 * picture + picture;
+    QTest::newRow("a clone of no object")
+        << embedding(mngChunk("CLON", { 1, 2 })) << frame << qint64(0);
+    QTest::newRow("clones discarded, then another") << embedding(
+        object + mngChunk("CLON", { 1, 2 }) + mngChunk("DISC", { 2 }) + mngChunk("CLON", { 1, 3 }))
+                                                    << frame << 2 * picture + picture;
     QTest::newRow("an object promoted to 16-bit RGBA")
-        << embedding(object + mngChunk("DHDR", { 1 }) + mngChunk("PROM", {}, { 6, 16, 0 }))
-        << frame << 2 * picture + 2 * picture;
+        << embedding(object + mngChunk("DHDR", { 1 }) + mngChunk("PROM", {}, { 6, 16, 0 })) << frame
+        << 2 * picture + 2 * picture;
     QTest::newRow("a delta image replacing an object by a larger block")
         << embedding(object
-                     + ImageBytes::pngChunk("DHDR", QByteArray("\0\1\1\0", 4)
-                                                         + QByteArray("\0\0\1\0\0\0\0\x80", 8)))
+                     + ImageBytes::pngChunk(
+                         "DHDR", QByteArray("\0\1\1\0", 4) + QByteArray("\0\0\1\0\0\0\0\x80", 8)))
         << frame << 2 * picture + qint64(256) * 128 * 8;
     QTest::newRow("an object pasted into itself, copied first")
         << embedding(object + mngChunk("PAST", { 1 }, QVector<int>(9, 0) << 0 << 1, {})) << frame
@@ -437,8 +436,7 @@ void TestKRImageHeaders::decodedImage_data()
         << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 1, 3) << QSize(10, 10)
         << qint64(400);
     QTest::newRow("a PNG cut before its samples")
-        << QByteArray("png") << rgba16.left(25) << QSize(12000, 12000)
-        << qint64(12000) * 12000 * 4;
+        << QByteArray("png") << rgba16.left(25) << QSize(12000, 12000) << qint64(12000) * 12000 * 4;
     QTest::newRow("an ICNS holding a 16-bit PNG")
         << QByteArray("icns") << ImageBytes::icns({ { "is32", "\x80" }, { "ic10", rgba16 } })
         << QSize(12000, 12000) << rgba16Bytes;
@@ -458,13 +456,14 @@ void TestKRImageHeaders::decodedImage_data()
     QTest::newRow("an ICO holding a large PNG in a later entry")
         << QByteArray("ico")
         << ImageBytes::ico({ bitmapEntry(16, 16), pngEntry(png(8, 8)),
-                     pngEntry(ImageBytes::pngHeader({ 17000, 17000 })) })
+                             pngEntry(ImageBytes::pngHeader({ 17000, 17000 })) })
         << QSize(17000, 17000) << qint64(17000) * 17000 * 4;
     QTest::newRow("an ICO of bitmaps, 0 standing for 256")
         << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16), bitmapEntry(0, 0) })
         << QSize(256, 256) << qint64(256) * 256 * 4;
     QTest::newRow("an ICO whose entry leaves the file")
-        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize() << qint64(0);
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize()
+        << qint64(0);
     QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
 }
 
@@ -477,8 +476,7 @@ void TestKRImageHeaders::decodedImage()
     QFETCH(qint64, bytes);
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    const KRImageHeaders::DecodedImage image = format == "png"
-        ? KRImageHeaders::pngImage(file)
+    const KRImageHeaders::DecodedImage image = format == "png" ? KRImageHeaders::pngImage(file)
         : format == "icns" ? KRImageHeaders::icnsLargestImage(device)
                            : KRImageHeaders::icoLargestImage(device);
     QCOMPARE(image.size, size);

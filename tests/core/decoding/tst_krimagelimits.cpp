@@ -35,8 +35,7 @@ void TestKRImageLimits::headerOverTheBudget_data()
         << QSize(11585, 11585) << qint64(11585) * 11585 * 8 << false;
     QTest::newRow("11586 x 11586 in 16-bit samples")
         << QSize(11586, 11586) << qint64(11586) * 11586 * 8 << true;
-    QTest::newRow("held past any count")
-        << QSize() << std::numeric_limits<qint64>::max() << true;
+    QTest::newRow("held past any count") << QSize() << std::numeric_limits<qint64>::max() << true;
 }
 
 // The pixel limit and the decode budget each let through what is at them, and nothing more.

@@ -62,10 +62,15 @@ void TestRawCfaPattern::isSound_data()
         << withField(looped, 0x828d, 8, QByteArray("\6\0\6\0", 4)) << true;
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QTest::newRow("a DNG")
-        << DngWriter::dngFile({ picture, 1, DngWriter::Preview::Jpeg, QSize(8, 8) }) << true;
+    QTest::newRow("a DNG") << DngWriter::dngFile(
+        { picture, 1, DngWriter::Preview::Jpeg, QSize(8, 8) })
+                           << true;
     QTest::newRow("not a TIFF") << QByteArray("not a TIFF at all") << true;
     QTest::newRow("cut in its header") << fuzzed.left(6) << true;
+    // Found by fuzzing: the first directory's place was read past the end.
+    QTest::newRow("a byte order and magic number alone") << QByteArray("II*\0", 4) << true;
+    QTest::newRow("a magic number of the other byte order")
+        << QByteArray("II\0*\x08\0\0\0", 8) << true;
 }
 
 void TestRawCfaPattern::isSound()
