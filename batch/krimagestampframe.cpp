@@ -1,7 +1,7 @@
 #include "krimagestampframe.h"
 
 #include "krconvertsettings.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
 #include "labelcolumn.h"
 #include "ui_krimagestampframe.h"
 
@@ -99,7 +99,7 @@ void KRImageStampFrame::loadWatermark(const QString &fileName)
 {
     // Read in pixels and within the pixel budget, as every picture the engine takes.
     QImageReader reader(fileName);
-    const QImage image = KRImageUtils::readWithinLimit(reader);
+    const QImage image = KRImageLimits::readWithinLimit(reader);
     if (image.isNull()) {
         QMessageBox::warning(this, QApplication::applicationDisplayName(), tr("IDS_OPEN_FAILED"),
                              QMessageBox::Ok);

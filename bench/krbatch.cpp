@@ -8,7 +8,7 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krconvertthread.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
 #include "krquitsignals.h"
 
 #include <QDateTime>
@@ -81,7 +81,7 @@ Setter imageField(QImage KRConvertSettings::*field)
 {
     return [field](KRConvertSettings &settings, const QString &value) {
         QImageReader reader(value);
-        settings.*field = KRImageUtils::readWithinLimit(reader);
+        settings.*field = KRImageLimits::readWithinLimit(reader);
         return !(settings.*field).isNull();
     };
 }

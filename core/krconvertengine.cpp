@@ -1,6 +1,7 @@
 #include "krconvertengine.h"
 
 #include "krconvertsettings.h"
+#include "krimagelimits.h"
 #include "krimageutils.h"
 
 #include <QDebug>
@@ -72,7 +73,7 @@ QImage KRConvertEngine::convert(QImage image)
     if (image.isNull())
         return {};
     const QSize target = outputSize(image.width(), image.height(), *m_settings);
-    if (KRImageUtils::exceedsPixelLimit(target)) {
+    if (KRImageLimits::exceedsPixelLimit(target)) {
         qWarning().noquote() << "Output too large:" << target;
         return {};
     }
@@ -266,7 +267,7 @@ const QImage &KRConvertEngine::stampCache()
     const int width = int((picture.width() * m_settings->stampScale) / 100.0f);
     const int height = int((picture.height() * m_settings->stampScale) / 100.0f);
     m_stampCache = std::make_unique<QImage>();
-    if (width <= 0 || height <= 0 || KRImageUtils::exceedsPixelLimit({ width, height }))
+    if (width <= 0 || height <= 0 || KRImageLimits::exceedsPixelLimit({ width, height }))
         return *m_stampCache;
 
     const QImage scaled

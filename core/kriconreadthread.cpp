@@ -1,6 +1,7 @@
 #include "kriconreadthread.h"
 
 #include "krfileutils.h"
+#include "krimagelimits.h"
 #include "krimageutils.h"
 
 #include <QDebug>
@@ -129,7 +130,7 @@ void KRIconReadThread::Pending::done()
 // job was aborted meanwhile.
 QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) const
 {
-    const QImage picture = KRImageUtils::readWithinLimit(reader);
+    const QImage picture = KRImageLimits::readWithinLimit(reader);
     originalSize = picture.size();
     if (m_aborted || picture.isNull())
         return QImage();
@@ -141,7 +142,7 @@ QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) con
 // picture over the pixel budget is not decoded at all: its tile is that of an unreadable file.
 QImage KRIconReadThread::readScaled(QImageReader &reader, QSize &originalSize)
 {
-    originalSize = KRImageUtils::declaredSize(reader);
+    originalSize = KRImageLimits::declaredSize(reader);
     reader.setScaledSize(decodeSize(originalSize));
-    return KRImageUtils::readWithinLimit(reader);
+    return KRImageLimits::readWithinLimit(reader);
 }

@@ -4,6 +4,7 @@
 #include "krconvertsettings.h"
 #include "krfileutils.h"
 #include "krimagefile.h"
+#include "krimagelimits.h"
 #include "krimageutils.h"
 #include "qheicmovie.h"
 #include "qstdmovie.h"
@@ -74,7 +75,7 @@ void KRImageReadThread::readStaticImage(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage read = KRImageUtils::readWithinLimit(reader);
+    const QImage read = KRImageLimits::readWithinLimit(reader);
     if (read.isNull()) {
         emit readStaticFinished(m_imageFile, QImage(), QImage(), m_update);
         return;

@@ -2,8 +2,8 @@
 
 #include "krconvertsettings.h"
 #include "krgifsavinghelper.h"
+#include "krimagelimits.h"
 #include "krimagesavinghelper.h"
-#include "krimageutils.h"
 
 #include <QDebug>
 #include <QFile>
@@ -23,7 +23,7 @@ QImage KRSavingHeler::letterbox(int width, int height, const QImage &image) cons
 // The GIF encoder writes stills and animations alike; libwebp holds the same sides in both.
 bool KRSavingHeler::holds(int format, const QSize &size)
 {
-    if (KRImageUtils::exceedsPixelLimit(size))
+    if (KRImageLimits::exceedsPixelLimit(size))
         return false;
     if (format == KRConvertSettings::Gif)
         return KRGifSavingHelper::holdsCanvas(size);

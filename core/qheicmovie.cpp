@@ -1,6 +1,6 @@
 #include "qheicmovie.h"
 
-#include "krimageutils.h"
+#include "krimagelimits.h"
 
 #include <QImageReader>
 
@@ -16,7 +16,7 @@ bool QHEICMovie::load(const QString &path)
 {
     m_valid = false;
     m_reader = std::make_unique<QImageReader>(path);
-    m_valid = !KRImageUtils::declaresOversizedImage(*m_reader) && m_reader->canRead()
+    m_valid = !KRImageLimits::declaresOversizedImage(*m_reader) && m_reader->canRead()
         && m_reader->imageCount() > 0;
     return m_valid;
 }
@@ -28,7 +28,7 @@ QRect QHEICMovie::frameRect() const
 
 QImage QHEICMovie::currentImage() const
 {
-    return m_valid ? KRImageUtils::readWithinLimit(*m_reader) : QImage();
+    return m_valid ? KRImageLimits::readWithinLimit(*m_reader) : QImage();
 }
 
 QPixmap QHEICMovie::currentPixmap() const

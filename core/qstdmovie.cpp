@@ -1,6 +1,6 @@
 #include "qstdmovie.h"
 
-#include "krimageutils.h"
+#include "krimagelimits.h"
 
 #include <QImageReader>
 #include <QMovie>
@@ -18,7 +18,7 @@ QStdMovie::~QStdMovie() = default;
 bool QStdMovie::load(const QString &path, const QByteArray &format)
 {
     QImageReader reader(path, format);
-    if (KRImageUtils::declaresOversizedImage(reader))
+    if (KRImageLimits::declaresOversizedImage(reader))
         return false;
     m_movie = std::make_unique<QMovie>();
     m_movie->setFileName(path);

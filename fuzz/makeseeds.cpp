@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     writeSeed(root + "/animation", "anim.webp", prefixed(2, webp));
 
     // The reading target's first byte picks the suffix: 0 bmp, 1 tif, 2 icns, 3 mng, 5 gif,
-    // 7 jpg.
+    // 7 jpg, 8 ico, 9 svg, 10 svgz.
     const QString read = root + "/imageread";
     const QByteArray runs("\x04\x01\x00\x02\x02\x02\x00\x01", 8); // a run, a skip, the end
     writeSeed(
@@ -125,5 +125,21 @@ int main(int argc, char **argv)
         read, "contents.icns",
         prefixed(2, ImageBytes::icns(decltype(icons) { ImageBytes::icnsContents(icons) } + icons)));
     writeSeed(read, "orientation6.jpg", prefixed(7, ImageBytes::jpegWithOrientation(still, 6)));
+    // Objects libmng clones and magnifies.
+    const QByteArray object = ImageBytes::pngChunk("DEFI", QByteArray("\0\1", 2))
+        + ImageBytes::encoded(still, "PNG").mid(8);
+    writeSeed(read, "objects.mng",
+              prefixed(3,
+                       ImageBytes::mngOfChunks(
+                           { 16, 12 },
+                           object + ImageBytes::pngChunk("CLON", QByteArray("\0\1\0\2", 4))
+                               + ImageBytes::pngChunk("MAGN", QByteArray("\0\1\0\2\1\0\2", 7)))));
+    const QByteArray png = ImageBytes::encoded(still, "PNG");
+    writeSeed(read, "entries.ico",
+              prefixed(8, ImageBytes::ico({ { 16, 12, png }, { 0, 0, png } })));
+    writeSeed(read, "embedding.svg", prefixed(9, ImageBytes::svgEmbedding({ 16, 12 }, png)));
+    writeSeed(read, "naming.svg", prefixed(9, ImageBytes::svg({ 16, 12 }, "picture.png")));
+    writeSeed(read, "embedding.svgz",
+              prefixed(10, ImageBytes::gzip(ImageBytes::svgEmbedding({ 16, 12 }, png))));
     return 0;
 }

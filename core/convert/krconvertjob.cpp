@@ -4,8 +4,8 @@
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
 #include "krframereader.h"
+#include "krimagelimits.h"
 #include "krimagesavinghelper.h"
-#include "krimageutils.h"
 #include "kroutputfiles.h"
 
 #include <QFile>
@@ -18,6 +18,12 @@ namespace {
 qint64 pixelsOf(const QSize &size)
 {
     return qint64(size.width()) * size.height();
+}
+
+// In the budget's unit, 4 bytes a pixel, rounded up.
+qint64 budgetPixels(qint64 bytes)
+{
+    return bytes / 4 + (bytes % 4 != 0);
 }
 
 bool writesAnimation(const KRConvertSettings &settings)
@@ -53,7 +59,7 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 // no size before decoding.
 qint64 KRConvertJob::open()
 {
-    const KRImageUtils::HeaderImage header = KRImageUtils::headerImage(m_path);
+    const KRImageLimits::HeaderImage header = KRImageLimits::headerImage(m_path);
     QSize declared = header.size;
     if (!header.measured()) {
         m_reader = std::make_unique<KRFrameReader>(m_path);
@@ -63,7 +69,7 @@ qint64 KRConvertJob::open()
     }
     // A size over the pixel budget is refused before anything is decoded. An unknown size may be
     // any until the image is decoded and checked, so that file runs alone.
-    if (KRImageUtils::exceedsPixelLimit(declared) || KRImageUtils::exceedsPixelLimit(header))
+    if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header))
         return 0;
     if (declared.isEmpty())
         return unknownSize;
@@ -75,24 +81,25 @@ qint64 KRConvertJob::open()
         m_reader.reset();
         return 0;
     }
-    return std::max({ pixelsOf(declared), pixelsOf(converted), header.pixels, tiffBlockPixels() });
+    return std::max({ pixelsOf(declared), pixelsOf(converted), budgetPixels(header.bytes),
+                      budgetPixels(readerBytes()) });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
 // whose readers give each at the size of the header; the frames of other files are sized each
 // on its own. The header of an ICNS file gives its largest image, which need not come first.
-bool KRConvertJob::outputsTakeTheSizeOfFrameOne(const KRImageUtils::HeaderImage &header) const
+bool KRConvertJob::outputsTakeTheSizeOfFrameOne(const KRImageLimits::HeaderImage &header) const
 {
     if (header.measured())
         return header.format != "icns";
     return writesAnimation(m_settings) || m_reader->imageCount() <= 1;
 }
 
-// libtiff sets a TIFF's strips or tiles aside whole, however few pixels they make: in the
-// budget's unit, 4 bytes a pixel, rounded up.
-qint64 KRConvertJob::tiffBlockPixels() const
+// libtiff sets a TIFF's strips or tiles aside whole, however few pixels they make; a later page
+// or top-level image may hold more than the first.
+qint64 KRConvertJob::readerBytes() const
 {
-    return m_reader ? (m_reader->largestTiffBlock() + 3) / 4 : 0;
+    return m_reader ? m_reader->largestDecodeBytes() : 0;
 }
 
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,

@@ -37,12 +37,13 @@ public:
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
     // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded: its declared size, the converted size, what its decoder holds (libmng keeps an
-    // MNG's embedded images besides its frame) or what the largest strip or tile of a TIFF file
-    // takes, whichever is the largest; unknownSize when the file does not tell; 0 when it is
-    // refused before decoding (no reader can read it, or it declares a size over the pixel
-    // limit: unreadable; or its converted size is more than the output format holds, or than the
-    // pixel limit: unwritten, as it would be once decoded). May open the file for run.
+    // decoded, in the budget's 32-bit pixels: its declared size, the converted size, or what
+    // decoding any of its images holds (at the bytes a pixel of the format decoded to; libmng
+    // keeps an MNG's objects besides its frame; libtiff a TIFF's strips or tiles; each page,
+    // entry and top-level image counts), whichever is the largest; unknownSize when the file does
+    // not tell; 0 when it is refused before decoding (no reader can read it, or it declares a size
+    // over the pixel limit: unreadable; or its converted size is more than the output format holds,
+    // or than the pixel limit: unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
@@ -55,8 +56,8 @@ public:
     void discard();
 
 private:
-    bool outputsTakeTheSizeOfFrameOne(const KRImageUtils::HeaderImage &header) const;
-    qint64 tiffBlockPixels() const;
+    bool outputsTakeTheSizeOfFrameOne(const KRImageLimits::HeaderImage &header) const;
+    qint64 readerBytes() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,

@@ -3,6 +3,7 @@
 #include "krconvertengine.h"
 #include "krconvertjob.h"
 #include "krconvertsettings.h"
+#include "krimagelimits.h"
 #include "krimageutils.h"
 #include "kroutputfiles.h"
 #include "kroutputreach.h"
@@ -66,7 +67,7 @@ KRConvertThread::KRConvertThread(const QStringList &files, KRConvertSettings *se
     , m_settings(settings)
     , m_engine(engine)
     , m_threadCount(std::max(QThread::idealThreadCount(), 1))
-    , m_pixelBudget(KRImageUtils::maxImagePixels)
+    , m_pixelBudget(KRImageLimits::maxImagePixels)
 {
     KRImageUtils::createImagePlugins();
 }

@@ -1,7 +1,9 @@
 #include "krframereader.h"
 
 #include "krdefinedimage.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
+
+#include <algorithm>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -12,11 +14,18 @@ KRFrameReader::KRFrameReader(const QString &path)
     , m_tiffBlocks(m_reader.device())
 {
     m_reader.setAutoTransform(true);
-    // Counting makes Qt's WebP reader lay out the whole canvas, so its header is checked first.
-    // Other formats are checked frame by frame: asking a TIFF its size first spoils its count.
-    m_refused = m_reader.format() == "webp" && KRImageUtils::declaresOversizedImage(m_reader);
+    // Counting makes Qt's WebP reader lay out the whole canvas, and asking its size makes Qt's SVG
+    // reader decode the document's pictures, so their headers are checked first. Other formats
+    // are checked frame by frame: asking a TIFF its size first spoils its count.
+    const QByteArray format = m_reader.format();
+    const bool checkedFirst = format == "webp" || format == "svg" || format == "svgz";
+    m_refused = checkedFirst && KRImageLimits::declaresOversizedImage(m_reader);
     // Asked before counting: Qt's ICO reader looks for its header where counting left the file.
     m_readable = !m_refused && m_reader.canRead();
+    // Kept, so that every frame is checked as the reader's own: once the file has been read
+    // from, Qt's ICO reader no longer finds its header to tell its format.
+    if (m_readable)
+        m_reader.setFormat(m_reader.format());
     m_count = m_refused ? -1 : m_reader.imageCount();
 }
 
@@ -25,12 +34,31 @@ QImage KRFrameReader::readFrame(int frame)
     if (m_refused)
         return QImage();
     m_reader.jumpToImage(frame - 1);
-    return KRImageUtils::readWithinLimit(m_reader, &m_tiffBlocks);
+    return KRImageLimits::readWithinLimit(m_reader, &m_tiffBlocks);
 }
 
 qint64 KRFrameReader::largestTiffBlock()
 {
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
+}
+
+// The images of a multi-image file are looked at one after another, without decoding, and the
+// reader is put back where it was.
+qint64 KRFrameReader::largestDecodeBytes()
+{
+    if (!m_readable)
+        return 0;
+    if (m_reader.format() == "tiff")
+        return std::max(m_tiffBlocks.largestBlock(), m_tiffBlocks.largestImageBytes());
+    const int pixelBytes = KRImageLimits::decodedPixelBytes(m_reader);
+    qint64 largest = KRImageLimits::decodedBytes(storedSize(), pixelBytes);
+    if (m_count <= 1)
+        return largest;
+    const int current = m_reader.currentImageNumber();
+    for (int image = 0; image < m_count && m_reader.jumpToImage(image); ++image)
+        largest = std::max(largest, KRImageLimits::decodedBytes(storedSize(), pixelBytes));
+    m_reader.jumpToImage(current);
+    return largest;
 }
 
 QSize KRFrameReader::orientedSize() const
@@ -84,7 +112,7 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
     const QSize size = storedSize();
     // Qt's JPEG reader is known to decode into an image it is given. A size over the pixel
     // budget goes the ordinary way, which refuses it.
-    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageUtils::exceedsPixelLimit(size))
+    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageLimits::exceedsPixelLimit(size))
         return readFrame(1);
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (memory.size < bytes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "krimageutils.h"
+#include "krimagelimits.h"
 #include "krtiffblocks.h"
 
 #include <QImage>
@@ -30,13 +30,17 @@ public:
 
     // The stored size and the turn or mirror that makes it upright (its EXIF orientation). No
     // size for a refused file: asking would make Qt's WebP reader lay out its canvas.
-    QSize storedSize() const { return m_refused ? QSize() : KRImageUtils::storedSize(m_reader); }
+    QSize storedSize() const { return m_refused ? QSize() : KRImageLimits::storedSize(m_reader); }
     QImageIOHandler::Transformations orientation() const { return m_reader.transformation(); }
     // The size of frame 1 as read: the stored size, turned by its orientation.
     QSize orientedSize() const;
     // The most memory, in bytes, that libtiff sets aside at once to decode any image of a TIFF
     // file, however small its pictures; 0 for any other file.
     qint64 largestTiffBlock();
+    // The most bytes that decoding any one image of the file holds, as far as the reader tells
+    // before decoding: a TIFF's largest strip, tile or page at its decoded bytes a pixel, the
+    // largest top-level image of a HEIF file. 0 for a refused file.
+    qint64 largestDecodeBytes();
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();
 

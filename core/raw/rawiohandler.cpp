@@ -1,7 +1,12 @@
 #include "rawiohandler.h"
 
+#include "krimagelimits.h"
+#include "rawcfapattern.h"
+
+#include <QBuffer>
 #include <QDebug>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QTransform>
 #include <QVariant>
@@ -63,13 +68,38 @@ QImage bitmapImage(const libraw_processed_image_t &processed)
     return image;
 }
 
-QImage processedImage(const libraw_processed_image_t &processed)
+// The preview JPEG at the size it is wanted at, stored unturned: Qt's JPEG reader decodes a
+// smaller picture itself, at a fraction of the memory. The size its own header tells counts,
+// whatever LibRaw's thumbnail fields say; one it would decode over the pixel budget is refused.
+QImage previewJpeg(const libraw_processed_image_t &processed, const QSize &wanted)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(processed.data),
+                                               int(processed.data_size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    const QSize stored = reader.size();
+    const bool smaller = wanted.width() <= stored.width() && wanted.height() <= stored.height();
+    if (smaller)
+        reader.setScaledSize(wanted);
+    if (KRImageLimits::exceedsPixelLimit(smaller ? wanted : stored))
+        return {};
+    return reader.read();
+}
+
+QImage processedImage(const libraw_processed_image_t &processed, const QSize &wanted)
 {
     if (processed.type == LIBRAW_IMAGE_JPEG)
-        return QImage::fromData(processed.data, int(processed.data_size), "JPEG");
+        return previewJpeg(processed, wanted);
     if (processed.type == LIBRAW_IMAGE_BITMAP)
         return bitmapImage(processed);
     return {};
+}
+
+// LibRaw's flip: 5 and 6 are quarter turns.
+bool turnsQuarter(int flip)
+{
+    return flip == 5 || flip == 6;
 }
 
 ProcessedPtr embeddedPreview(LibRaw &raw)
@@ -197,6 +227,11 @@ bool RawHandlerState::load(QIODevice *device)
     if (raw)
         return true;
     data = device->readAll();
+    if (!RawCfaPattern::isSound(data)) {
+        device->seek(position);
+        data.clear();
+        return false;
+    }
     // LibRaw takes a writable buffer.
     stream = std::make_unique<BudgetedStream>(data);
     raw = std::make_unique<LibRaw>();
@@ -347,7 +382,9 @@ bool RawIOHandler::read(QImage *image)
     const ProcessedPtr processed = fromPreview ? embeddedPreview(raw) : decodedRawData(*d);
     if (!processed)
         return false;
-    QImage decoded = processedImage(*processed);
+    // The preview is stored unturned; the target is upright.
+    const bool turned = fromPreview && turnsQuarter(raw.imgdata.sizes.flip);
+    QImage decoded = processedImage(*processed, turned ? target.transposed() : target);
     if (decoded.isNull())
         return false;
     // LibRaw turns the processed raw data itself, but never the preview.

@@ -2,6 +2,7 @@
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
+#include "krimagelimits.h"
 #include "krimageutils.h"
 
 #include <QPainter>
@@ -288,7 +289,7 @@ void TestKRConvertEngine::geometry()
     settings.enlargeSmall = enlargeSmall;
 
     QCOMPARE(KRConvertEngine::outputSize(input.width(), input.height(), settings), output);
-    const bool refused = KRImageUtils::exceedsPixelLimit(output);
+    const bool refused = KRImageLimits::exceedsPixelLimit(output);
     if (refused)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Output too large:"));
     KRConvertEngine engine(&settings);
@@ -736,7 +737,7 @@ void TestKRConvertEngine::exceedsPixelLimit()
 {
     QFETCH(QSize, size);
     QFETCH(bool, exceeds);
-    QCOMPARE(KRImageUtils::exceedsPixelLimit(size), exceeds);
+    QCOMPARE(KRImageLimits::exceedsPixelLimit(size), exceeds);
 }
 
 void TestKRConvertEngine::ratioTwoImagesArePaintedInPixels_data()

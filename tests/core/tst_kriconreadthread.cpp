@@ -106,6 +106,7 @@ private:
 void TestKRIconReadThread::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    fixture("red.png", pictureFile("png", { 40, 30 }, Qt::red));
 }
 
 // Every job runs with the log watched: the thumbnail is painted into a pixmap on a pool thread,
@@ -241,6 +242,21 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
         << "container.icns"
         << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } })
         << QSize(-1, -1) << 1;
+    for (const ImageBytes::NamedFile &file : ImageBytes::decodesOverTheBudget())
+        QTest::newRow(qPrintable(file.description)) << file.name << file.bytes << file.size << 1;
+    // Qt's ICO reader tells the directory's size, and cannot decode smaller: the thumbnail's
+    // read decodes whole, and the check sees that.
+    QTest::newRow("an ICO holding a large PNG")
+        << "large.ico" << ImageBytes::ico({ { 0, 0, large + ImageBytes::pngChunk("IEND", {}) } })
+        << QSize(256, 256) << 1;
+    QTest::newRow("a PNG of 16-bit samples over the budget in bytes")
+        << "deep.png"
+        << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
+        << QSize(12000, 12000) << 1;
+    // The picture it names would be drawn.
+    QTest::newRow("an SVG naming a file")
+        << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("red.png")) << QSize(-1, -1)
+        << 0;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()

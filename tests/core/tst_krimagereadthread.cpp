@@ -245,31 +245,50 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("warning");
     // A 65535 x 900 page in strips of 65535 samples a pixel: libtiff would set aside 172 GB for
     // one strip before failing.
     QTest::newRow("TIFF of huge strips")
-        << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } });
+        << "strips.tif" << ImageBytes::tiffDirectories({ { { 65535, 900 }, 65535, 40 } })
+        << QString();
     QTest::newRow("TIFF in strips of a byte more than the pixel limit takes")
-        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() });
+        << "over.tif" << ImageBytes::tiffDirectories({ ImageBytes::stripsOverTheLimit() })
+        << QString();
     const QByteArray large = ImageBytes::pngHeader(QSize(17000, 17000));
     QTest::newRow("an MNG named .gif embedding a large image")
-        << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8));
+        << "embedded.gif" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QString();
     QTest::newRow("an MNG embedding an image larger than its frame")
-        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8));
+        << "embedded.mng" << ImageBytes::mngOfChunks(QSize(16, 16), large.mid(8)) << QString();
     QTest::newRow("an ICNS holding a large PNG in a container")
         << "container.icns"
-        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } });
+        << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } })
+        << QString();
+    for (const ImageBytes::NamedFile &file : ImageBytes::decodesOverTheBudget())
+        QTest::newRow(qPrintable(file.description)) << file.name << file.bytes << QString();
+    // Qt's ICO reader decodes a PNG entry at its own size, whatever the directory says.
+    QTest::newRow("an ICO holding a large PNG")
+        << "large.ico" << ImageBytes::ico({ { 0, 0, large + ImageBytes::pngChunk("IEND", {}) } })
+        << QString();
+    QTest::newRow("a PNG of 16-bit samples over the budget in bytes")
+        << "deep.png"
+        << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
+        << QString();
+    // Qt's SVG reader would read the picture from that file.
+    QTest::newRow("an SVG naming a file")
+        << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("still.jpg"))
+        << "Image names a file:";
 }
 
 void TestKRImageReadThread::hugeImagesAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
     KRImageFile record(fixture(name, bytes));
     const ReadResult result = read(record, false);
     QCOMPARE(result.signalNames, QStringList { "static" });
     QVERIFY(result.image.isNull());
-    QCOMPARE(m_log->messages().filter("Image too large:").size(), 1);
+    QCOMPARE(m_log->messages().filter(warning.isEmpty() ? "Image too large:" : warning).size(), 1);
 }
 
 void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QMap>
+#include <QtEndian>
 
 namespace {
 
@@ -178,6 +179,15 @@ QByteArray rawStrip(const DngWriter::Spec &spec)
     return plainStrip(bayerSamples(spec.picture));
 }
 
+// The JPEG with its frame header (SOF0) declaring the size; its scan is then cut short.
+QByteArray declaringSize(QByteArray jpeg, const QSize &size)
+{
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    qToBigEndian<quint16>(quint16(size.height()), jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(size.width()), jpeg.data() + frame + 7);
+    return jpeg;
+}
+
 QByteArray previewStrip(const DngWriter::Spec &spec)
 {
     const QImage preview
@@ -188,7 +198,8 @@ QByteArray previewStrip(const DngWriter::Spec &spec)
         QBuffer buffer(&strip);
         buffer.open(QIODevice::WriteOnly);
         preview.save(&buffer, "JPEG", 95);
-        return strip;
+        return spec.previewJpegDeclares.isValid() ? declaringSize(strip, spec.previewJpegDeclares)
+                                                  : strip;
     }
     for (int y = 0; y < preview.height(); ++y)
         strip.append(reinterpret_cast<const char *>(preview.constScanLine(y)), preview.width() * 3);

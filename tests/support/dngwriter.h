@@ -36,6 +36,9 @@ struct Spec
     // Non-zero: a maker directory in the header, in Phase One's layout, which LibRaw reads beside
     // the DNG tags, declares a metadata block of this many bytes.
     quint32 metadataLength = 0;
+    // The size a JPEG preview's own header declares, when not previewSize: a preview directory
+    // that tells another size than the picture in it.
+    QSize previewJpegDeclares {};
 };
 
 QByteArray dngFile(const Spec &spec);

@@ -3,6 +3,10 @@
 #include "endianbytes.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace {
 
@@ -66,7 +70,7 @@ QVector<TiffEntry> tiffEntries(const ImageBytes::TiffLayout &page)
     QVector<TiffEntry> entries = {
         { 256, tiffLong, { quint32(page.size.width()) } },
         { 257, tiffLong, { quint32(page.size.height()) } },
-        { 258, tiffShort, { 8 } },
+        { 258, tiffShort, { quint32(page.bitsPerSample) } },
         { 259, tiffShort, { 1 } },
         { 262, tiffShort, { 1 } },
     };
@@ -228,6 +232,22 @@ QByteArray gif(int frameCount, int loopCount)
     return bytes;
 }
 
+QByteArray progressiveJpeg(const QImage &image, QSize declared)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const int frame = bytes.indexOf(QByteArray("\xff\xc2", 2));
+    if (declared.isValid() && frame >= 0) {
+        qToBigEndian<quint16>(quint16(declared.height()), bytes.data() + frame + 5);
+        qToBigEndian<quint16>(quint16(declared.width()), bytes.data() + frame + 7);
+    }
+    return bytes;
+}
+
 QByteArray jpegWithOrientation(const QImage &image, int orientation)
 {
     QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08", 14);
@@ -382,6 +402,84 @@ QPair<QByteArray, QByteArray> icnsContents(const QVector<QPair<QByteArray, QByte
         EndianBytes::appendBig<quint32>(listing, quint32(8 + payload.size()));
     }
     return { "TOC ", listing };
+}
+
+QByteArray ico(const QVector<IcoEntry> &entries)
+{
+    QByteArray file("\0\0\1\0", 4);
+    EndianBytes::appendLittle<quint16>(file, quint16(entries.size()));
+    qint64 offset = 6 + 16 * entries.size();
+    for (const IcoEntry &entry : entries) {
+        file.append(char(entry.width)).append(char(entry.height)).append(QByteArray(2, '\0'));
+        EndianBytes::appendLittle<quint16>(file, 1);
+        EndianBytes::appendLittle<quint16>(file, 32);
+        EndianBytes::appendLittle<quint32>(file, quint32(entry.payload.size()));
+        EndianBytes::appendLittle<quint32>(file, quint32(offset));
+        offset += entry.payload.size();
+    }
+    for (const IcoEntry &entry : entries)
+        file += entry.payload;
+    return file;
+}
+
+QByteArray svg(QSize size, const QString &reference)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" "
+                          "height=\"%2\"><image x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" "
+                          "xlink:href=\"%3\"/></svg>")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(reference)
+        .toUtf8();
+}
+
+QByteArray svgEmbedding(QSize size, const QByteArray &picture)
+{
+    return svg(size, "data:image/png;base64," + QString::fromLatin1(picture.toBase64()));
+}
+
+QByteArray gzip(const QByteArray &bytes)
+{
+    z_stream stream {};
+    // 16: a gzip header and trailer around the deflated data.
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray compressed(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    deflate(&stream, Z_FINISH);
+    compressed.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return compressed;
+}
+
+QVector<NamedFile> decodesOverTheBudget()
+{
+    // A PNG declaring 17000 x 17000 and ending at once: Qt's readers take it.
+    const QByteArray large = pngHeader(QSize(17000, 17000)) + pngChunk("IEND", {});
+    const QByteArray embedding = svgEmbedding(QSize(16, 16), large);
+    // Object 1, 100 x 100 RGBA, magnified 170 times or cloned 20 times at 4000 x 4000.
+    const auto object = [](QSize size) {
+        return pngChunk("DEFI", QByteArray("\0\1", 2)) + pngHeader(size).mid(8);
+    };
+    QByteArray clones = object(QSize(4000, 4000));
+    for (int id = 2; id <= 21; ++id)
+        clones += pngChunk("CLON", QByteArray("\0\1\0", 3) + char(id));
+    return {
+        { "an SVG embedding a large PNG", "embedding.svg", embedding },
+        { "a compressed SVG embedding a large PNG", "embedding.svgz", gzip(embedding) },
+        { "an MNG magnifying an object past the budget", "magnified.mng",
+          mngOfChunks(QSize(64, 64),
+                      object(QSize(100, 100))
+                          + pngChunk("MAGN", QByteArray("\0\1\0\1\1\0\xaa", 7))) },
+        { "an MNG cloning an object past the budget", "cloned.mng",
+          mngOfChunks(QSize(64, 64), clones) },
+        { "a progressive JPEG whose coefficients pass the budget", "progressive.jpg",
+          progressiveJpeg(QImage(16, 16, QImage::Format_RGB32), QSize(16000, 16000)),
+          QSize(16000, 16000) },
+    };
 }
 
 QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries)

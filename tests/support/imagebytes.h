@@ -20,18 +20,19 @@ QByteArray gif(int frameCount, int loopCount);
 // so cutting the file short spoils the last page only.
 QByteArray multiPageTiff(const QVector<QImage> &pages);
 
-// How a TIFF page lays out its 8-bit samples: in strips of rowsPerStrip rows (0: one strip) or,
-// when tile is not empty, in tiles of that size; with every sample of a pixel together, or each
-// sample in a plane of its own.
+// How a TIFF page lays out its samples of bitsPerSample: in strips of rowsPerStrip rows (0: one
+// strip) or, when tile is not empty, in tiles of that size; with every sample of a pixel
+// together, or each sample in a plane of its own.
 struct TiffLayout
 {
     TiffLayout(QSize size, int samplesPerPixel = 1, int rowsPerStrip = 0, QSize tile = {},
-               bool separatePlanes = false)
+               bool separatePlanes = false, int bitsPerSample = 8)
         : size(size)
         , samplesPerPixel(samplesPerPixel)
         , rowsPerStrip(rowsPerStrip)
         , tile(tile)
         , separatePlanes(separatePlanes)
+        , bitsPerSample(bitsPerSample)
     { }
 
     QSize size;
@@ -39,6 +40,7 @@ struct TiffLayout
     int rowsPerStrip;
     QSize tile;
     bool separatePlanes;
+    int bitsPerSample;
 };
 
 // A TIFF with one directory per layout and no pixels: every strip or tile is the header's
@@ -51,6 +53,10 @@ QByteArray tiffDirectories(const QVector<TiffLayout> &pages);
 TiffLayout stripsAtTheLimit();
 // A page of 2501 x 2642 in two strips of 2^30 + 1 bytes (325 samples a pixel).
 TiffLayout stripsOverTheLimit();
+
+// A progressive JPEG of the image (libjpeg's default sampling, 4:2:0); with declared valid, its
+// frame header declares that size instead, its scans then too short for it.
+QByteArray progressiveJpeg(const QImage &image, QSize declared = {});
 
 // A JPEG of the image with an EXIF block holding the orientation tag.
 QByteArray jpegWithOrientation(const QImage &image, int orientation);
@@ -85,6 +91,42 @@ QByteArray mng(QSize frame, const QImage &image);
 
 // An MNG whose header declares the frame, followed by the chunks as given, then its end.
 QByteArray mngOfChunks(QSize frame, const QByteArray &chunks);
+
+// One entry of an ICO file: the width and height its directory tells (0 for 256), and its
+// payload, a PNG or a bitmap.
+struct IcoEntry
+{
+    int width = 0;
+    int height = 0;
+    QByteArray payload;
+};
+
+// An ICO file of 32-bit entries: the directory, then each payload in order.
+QByteArray ico(const QVector<IcoEntry> &entries);
+
+// An SVG document of the size, drawing one <image> whose xlink:href is the reference.
+QByteArray svg(QSize size, const QString &reference);
+
+// The same drawing the picture given inline, as a base64 "data:" reference.
+QByteArray svgEmbedding(QSize size, const QByteArray &picture);
+
+// The bytes compressed as gzip data, as a compressed SVG file holds its document.
+QByteArray gzip(const QByteArray &bytes);
+
+// A file for a test, described.
+struct NamedFile
+{
+    QString description;
+    QString name;
+    QByteArray bytes;
+    // What its reader tells before decoding.
+    QSize size { -1, -1 };
+};
+
+// Small files whose decoding would hold more than the pixel budget though no header the reader
+// asks tells it: pictures an SVG embeds, compressed or not, objects an MNG magnifies or clones,
+// the coefficients of a progressive JPEG.
+QVector<NamedFile> decodesOverTheBudget();
 
 // An ICNS file of the entries, each a type and its payload, in order.
 QByteArray icns(const QVector<QPair<QByteArray, QByteArray>> &entries);

@@ -1,5 +1,7 @@
 #include "krtestmain.h"
 
+#include "dngwriter.h"
+#include "endianbytes.h"
 #include "gifstream.h"
 #include "heifwriter.h"
 #include "imagebytes.h"
@@ -9,6 +11,7 @@
 #include "krconvertthread.h"
 #include "krframereader.h"
 #include "krgifsavinghelper.h"
+#include "krimagelimits.h"
 #include "krlogcapture.h"
 #include "kroutputfiles.h"
 #include "krworkingfile.h"
@@ -360,6 +363,7 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
     void iconAndMngFilesConvert_data();
@@ -391,6 +395,7 @@ private slots:
     void stopBetweenFramesLeavesNothing();
 
 private:
+    void writeCountingFixtures();
     QString input(const QString &name) const { return m_dir->filePath("in/" + name); }
     QString output(const QString &name) const { return m_dir->filePath("out/" + name); }
     QStringList outputFiles() const;
@@ -1025,6 +1030,111 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     // Qt's reader tells its height as the file stores it, negative.
     QTest::newRow("a top-down BMP, by its real height")
         << "top-down.bmp" << 0 << qint64(40 * 30) << jpeg;
+    // What decoding holds, counted in the budget's 32-bit pixels.
+    QTest::newRow("a PNG of 16-bit samples, at 8 bytes a pixel")
+        << "deep.png" << 0 << qint64(100 * 50 * 2) << jpeg;
+    QTest::newRow("a PNG of 16-bit samples over the budget in bytes, refused before decoding")
+        << "deep-large.png" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a TIFF by its largest page") << "large-page.tif" << 0 << qint64(40 * 40) << jpeg;
+    QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
+        << "deep.tif" << 0 << qint64(40 * 40 * 2) << jpeg;
+    // Qt's ICO reader decodes a PNG entry at the PNG's own size, whatever the directory says.
+    QTest::newRow("an ICO, by the PNG of a later entry")
+        << "icon.ico" << 0 << qint64(100 * 50) << jpeg;
+    QTest::newRow("an ICO holding a large PNG, refused before decoding")
+        << "large.ico" << 0 << qint64(0) << jpeg;
+    QTest::newRow("a cursor holding a large PNG, refused before decoding")
+        << "large.cur" << 0 << qint64(0) << jpeg;
+    // libmng keeps an object magnified beside its old buffer while it makes it.
+    QTest::newRow("an MNG magnifying its object, by the magnified object")
+        << "magnified.mng" << 0 << qint64(16 * 16 + (2 * 400 + 400 * 100) / 4) << jpeg;
+    QTest::newRow("an MNG magnifying its object past the budget, refused before decoding")
+        << "magnified-large.mng" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an MNG cloning its object, by every clone")
+        << "cloned.mng" << 0 << qint64(16 * 16 + (2 * 400 + 3 * 400) / 4) << jpeg;
+    // Readers whose header tells the size they decode, at most 4 bytes a pixel.
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga", "webp" })
+        QTest::addRow("a still %s, by its size", format)
+            << QStringLiteral("still.%1").arg(format) << 0 << qint64(40 * 30) << jpeg;
+    QTest::newRow("a progressive JPEG, by its image and coefficients")
+        << "progressive.jpg" << 0 << qint64((40 * 30 * 4 + (24 + 6 + 6) * 128) / 4) << jpeg;
+    QTest::newRow("a camera RAW file, by its output size")
+        << "camera.dng" << 0 << qint64(64 * 48) << jpeg;
+    // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
+    QTest::newRow("a HEIF file, by its largest top-level image")
+        << "two.heic" << 0 << qint64(40 * 30 * 12 / 4) << jpeg;
+    // Qt's SVG reader tells the size only once it has parsed the document, its pictures decoded.
+    QTest::newRow("an SVG, whose size is told only once it is parsed")
+        << "drawing.svg" << 0 << KRConvertJob::unknownSize << jpeg;
+    QTest::newRow("an SVG embedding a large PNG, refused before decoding")
+        << "embedding.svg" << 0 << qint64(0) << jpeg;
+    QTest::newRow("an SVG naming a file, refused before decoding")
+        << "naming.svg" << 0 << qint64(0) << jpeg;
+}
+
+// Files whose decoding holds more than their first image's 32-bit pixels, for
+// jobNeedsItsLargerSize. Qt's ICO reader reads a PNG entry that ends.
+void TestKRConvertThread::writeCountingFixtures()
+{
+    const QByteArray end = ImageBytes::pngChunk("IEND", {});
+    const QByteArray largePng = ImageBytes::pngHeader(QSize(17000, 17000)) + end;
+    krtest::writeFile(input("deep.png"),
+                      ImageBytes::encoded(
+                          filled(100, 50, Qt::red).convertToFormat(QImage::Format_RGBA64), "PNG"));
+    krtest::writeFile(input("deep-large.png"), ImageBytes::pngHeader(QSize(12000, 12000), 16));
+    krtest::writeFile(input("large-page.tif"),
+                      ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 } } }));
+    krtest::writeFile(
+        input("deep.tif"),
+        ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
+    const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
+    krtest::writeFile(
+        input("icon.ico"),
+        ImageBytes::ico({ { 16, 16, smallPng },
+                          { 0, 0, ImageBytes::encoded(filled(100, 50, Qt::red), "PNG") } }));
+    krtest::writeFile(input("large.ico"),
+                      ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }));
+    krtest::writeFile(
+        input("large.cur"),
+        ImageBytes::ico({ { 16, 16, smallPng }, { 0, 0, largePng } }).replace(2, 1, "\2"));
+    // Object 1: a 10 x 10 RGBA image.
+    const QByteArray object = ImageBytes::pngChunk("DEFI", QByteArray("\0\1", 2))
+        + ImageBytes::pngHeader(QSize(10, 10)).mid(8);
+    const auto magnification = [](int factor) {
+        return ImageBytes::pngChunk("MAGN",
+                                    QByteArray("\0\1\0\1\1", 5) + char(factor >> 8) + char(factor));
+    };
+    krtest::writeFile(input("magnified.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(10)));
+    krtest::writeFile(input("magnified-large.mng"),
+                      ImageBytes::mngOfChunks(QSize(16, 16), object + magnification(1700)));
+    QByteArray clones = object;
+    for (const char id : { '\2', '\3', '\4' })
+        clones += ImageBytes::pngChunk("CLON", QByteArray("\0\1\0", 3) + id);
+    krtest::writeFile(input("cloned.mng"), ImageBytes::mngOfChunks(QSize(16, 16), clones));
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "webp" })
+        QVERIFY(QImageWriter(input(QStringLiteral("still.%1").arg(format)), format)
+                    .write(filled(40, 30, Qt::red)));
+    // An uncompressed 32-bit Targa, its origin at the top left, with the footer of version 2.0
+    // that Qt's reader asks for.
+    QByteArray targa("\0\0\2\0\0\0\0\0\0\0\0\0", 12);
+    EndianBytes::appendLittle<quint16>(targa, 40);
+    EndianBytes::appendLittle<quint16>(targa, 30);
+    targa.append("\x20\x28", 2);
+    krtest::writeFile(input("still.tga"),
+                      targa + QByteArray(40 * 30 * 4, '\x7f') + QByteArray(8, '\0')
+                          + QByteArray("TRUEVISION-XFILE.\0", 18));
+    krtest::writeFile(input("progressive.jpg"),
+                      ImageBytes::progressiveJpeg(filled(40, 30, Qt::red)));
+    krtest::writeFile(input("camera.dng"),
+                      DngWriter::dngFile(
+                          { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
+    krtest::writeFile(input("two.heic"),
+                      HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
+    krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));
+    krtest::writeFile(input("embedding.svg"), ImageBytes::svgEmbedding(QSize(16, 16), largePng));
+    QVERIFY(filled(40, 30, Qt::red).save(input("picture.png")));
+    krtest::writeFile(input("naming.svg"), ImageBytes::svg(QSize(40, 30), "picture.png"));
 }
 
 // What a worker reserves for a file before decoding it.
@@ -1079,6 +1189,7 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     krtest::writeFile(input("top-down.bmp"),
                       ImageBytes::bitmap(QSize(40, -30), 24, 0, {}, QByteArray(40 * 3 * 30, 'x')));
     krtest::writeFile(input("junk.png"), "no image format starts like this");
+    writeCountingFixtures();
     QVERIFY(QFile::copy(QFINDTESTDATA("../webp-canvas-beyond-pixel-limit.webp"),
                         input("refused.webp")));
     for (const char *size :
@@ -1090,6 +1201,21 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.enlargeSmall = true;
     m_settings.format = format;
     QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+}
+
+// A reader that cannot decode smaller decodes whole and QImageReader scales the result, as for a
+// thumbnail: the check after decoding sees what was decoded, 65536 x 256 here, not 240 x 1.
+void TestKRConvertThread::readSeesWhatWasDecoded()
+{
+    QImageReader reader(krtest::writeFile(input("wide.krunsized"), "65536x256"));
+    reader.setScaledSize(QSize(240, 1));
+    const KRLogCapture log;
+    QVERIFY(KRImageLimits::readWithinLimit(reader).isNull());
+    QCOMPARE(log.messages().filter("Image too large:").size(), 1);
+    krtest::writeFile(input("small.krunsized"), "480x2");
+    QImageReader small(input("small.krunsized"));
+    small.setScaledSize(QSize(240, 1));
+    QCOMPARE(KRImageLimits::readWithinLimit(small).size(), QSize(240, 1));
 }
 
 void TestKRConvertThread::jobMeasuresAPhotoUpright_data()

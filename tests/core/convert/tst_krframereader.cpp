@@ -2,7 +2,7 @@
 
 #include "imagebytes.h"
 #include "krframereader.h"
-#include "krimageutils.h"
+#include "krimagelimits.h"
 #include "krlogcapture.h"
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
@@ -183,8 +183,9 @@ void TestKRFrameReader::headerImage_data()
     QTest::newRow("an MNG named .webp") << "a.webp" << largeMng << true << QSize(17000, 17000);
     QTest::newRow("a GIF named .mng") << "a.mng" << gif << true << QSize(128, 64);
     QTest::newRow("a GIF without suffix") << "a" << gif << true << QSize(128, 64);
+    // Its own reader tells the size; the header tells the bytes of its samples.
     QTest::newRow("a PNG named .gif, read as a PNG")
-        << "a.gif" << ImageBytes::pngHeader(QSize(17000, 17000)) << false << QSize();
+        << "a.gif" << ImageBytes::pngHeader(QSize(17000, 17000)) << false << QSize(17000, 17000);
     // The GIF reader lays out the first frame's extent where the screen has no side.
     QTest::newRow("a GIF of a 0 x 0 screen")
         << "a.gif" << QByteArray("GIF89a\0\0\0\0\0\0\0", 13) << true << QSize();
@@ -199,8 +200,8 @@ void TestKRFrameReader::headerImage()
     QFETCH(bool, measured);
     QFETCH(QSize, size);
     QTemporaryDir dir;
-    const KRImageUtils::HeaderImage header
-        = KRImageUtils::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    const KRImageLimits::HeaderImage header
+        = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(header.measured(), measured);
     QCOMPARE(header.size, size);
 }
@@ -253,6 +254,67 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     QTest::newRow("an ICNS holding a large PNG in a container")
         << "container.icns"
         << ImageBytes::icns({ { "odrp", ImageBytes::icnsEntries({ { "ic10", large } }) } }) << true;
+    // Qt's ICO reader tells the directory's size and decodes a PNG entry at the PNG's own. It
+    // reads a first entry that ends.
+    const QByteArray end = ImageBytes::pngChunk("IEND", {});
+    QTest::newRow("an ICO holding a large PNG")
+        << "large.ico" << ImageBytes::ico({ { 0, 0, large + end } }) << true;
+    QTest::newRow("an ICO holding a PNG of 16-bit samples over the budget in bytes")
+        << "deep.ico"
+        << ImageBytes::ico({ { 0, 0, ImageBytes::pngHeader(QSize(12000, 12000), 16) + end } })
+        << true;
+    QTest::newRow("an ICO holding a large PNG in a later entry")
+        << "later.ico"
+        << ImageBytes::ico({ { 0, 0, ImageBytes::encoded(frame, "PNG") },
+                             { 0, 0, ImageBytes::pngHeader(QSize(17000, 17000)) } })
+        << true;
+    QTest::newRow("an ICO") << "small.ico"
+                            << ImageBytes::ico({ { 0, 0, ImageBytes::encoded(frame, "PNG") } })
+                            << false;
+    QTest::newRow("a PNG of 16-bit samples over the budget in bytes")
+        << "deep.png" << ImageBytes::pngHeader(QSize(12000, 12000), 16) << true;
+    QTest::newRow("a PNG of 16-bit samples within the budget")
+        << "deep.png" << ImageBytes::pngHeader(QSize(11585, 11585), 16) << false;
+    // libjpeg keeps a progressive file's coefficients beside the image: 1 GB and 768 MB here.
+    QTest::newRow("a progressive JPEG of 16000 x 16000")
+        << "large.jpg" << ImageBytes::progressiveJpeg(frame, QSize(16000, 16000)) << true;
+    QTest::newRow("a progressive JPEG")
+        << "small.jpg" << ImageBytes::progressiveJpeg(frame) << false;
+    // Qt's SVG reader decodes a document's pictures while it parses it, when it is asked its size.
+    const QByteArray largeEmbedded = ImageBytes::svgEmbedding(QSize(16, 16), large + end);
+    QTest::newRow("an SVG embedding a large PNG") << "large.svg" << largeEmbedded << true;
+    QTest::newRow("a compressed SVG embedding a large PNG")
+        << "large.svgz" << ImageBytes::gzip(largeEmbedded) << true;
+    QTest::newRow("an SVG embedding a PNG of 16-bit samples over the budget in bytes")
+        << "deep.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16),
+                                    ImageBytes::pngHeader(QSize(12000, 12000), 16) + end)
+        << true;
+    QTest::newRow("an SVG embedding another SVG")
+        << "nested.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::svgEmbedding(QSize(16, 16), {}))
+        << true;
+    // Qt's SVG reader keeps the decoded picture and a copy it draws from.
+    QTest::newRow("an SVG embedding a 12000 x 12000 PNG, held twice")
+        << "twice.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::pngHeader(QSize(12000, 12000)) + end)
+        << true;
+    QTest::newRow("an SVG embedding an 8000 x 8000 PNG, held twice")
+        << "twice.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::pngHeader(QSize(8000, 8000)) + end)
+        << false;
+    QTest::newRow("an SVG embedding a small PNG")
+        << "small.svg" << ImageBytes::svgEmbedding(QSize(16, 16), ImageBytes::encoded(frame, "PNG"))
+        << false;
+    // It reads a picture a document names from that file.
+    QTest::newRow("an SVG naming a file")
+        << "named.svg" << ImageBytes::svg(QSize(16, 16), "picture.png") << true;
+    QTest::newRow("an SVG naming a file with a path")
+        << "named.svg" << ImageBytes::svg(QSize(16, 16), " /tmp/picture.png") << true;
+    QTest::newRow("a compressed SVG naming a file")
+        << "named.svgz" << ImageBytes::gzip(ImageBytes::svg(QSize(16, 16), "picture.png")) << true;
+    QTest::newRow("an SVG drawing nothing")
+        << "plain.svg" << ImageBytes::svg(QSize(16, 16), "data:,") << false;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")
         << "many.icns"
         << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
@@ -270,7 +332,7 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
     QFETCH(bool, refused);
     QTemporaryDir dir;
     QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
-    QCOMPARE(KRImageUtils::declaresOversizedImage(reader), refused);
+    QCOMPARE(KRImageLimits::declaresOversizedImage(reader), refused);
 }
 
 // Each page is held to its own strips; the batch reserves for the largest of them.

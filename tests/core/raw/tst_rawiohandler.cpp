@@ -107,6 +107,7 @@ private slots:
     void fixturesDecodeWithLibRaw();
     void previewOrRawDataBySize_data();
     void previewOrRawDataBySize();
+    void previewLargerThanItsDirectoryIsReadSmaller();
     void orientation_data();
     void orientation();
     void sizeIsTheDecodedSize_data();
@@ -162,6 +163,18 @@ void TestRawIOHandler::previewOrRawDataBySize_data()
     QTest::newRow("asked larger than the preview")
         << P::Jpeg << QSize(120, 90) << decodingRawData << QSize(120, 90);
     QTest::newRow("no preview") << P::None << QSize(48, 36) << decodingRawData << QSize(48, 36);
+}
+
+// A JPEG preview whose own header declares 17000 x 17000 in a directory of 96 x 72: read at the
+// size asked, which Qt's JPEG reader decodes smaller, never at its own.
+void TestRawIOHandler::previewLargerThanItsDirectoryIsReadSmaller()
+{
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::Jpeg, previewSize };
+    spec.previewJpegDeclares = QSize(17000, 17000);
+    KRLogCapture log;
+    const QImage image = readThroughHandler(DngWriter::dngFile(spec), QSize(48, 36));
+    QCOMPARE(log.messages().filter(usingThumbnail).size(), 1);
+    QCOMPARE(image.size(), QSize(48, 36));
 }
 
 void TestRawIOHandler::previewOrRawDataBySize()
@@ -281,6 +294,9 @@ void TestRawIOHandler::damagedFilesFailCleanly_data()
     QByteArray directoryGarbled = whole;
     directoryGarbled.replace(8, 64, QByteArray(64, '\xff'));
     QTest::newRow("directory garbled") << directoryGarbled << noSize;
+    // Found by fuzzing: LibRaw 0.20 read out of bounds on it and ended the process.
+    QTest::newRow("a colour pattern of 36 in a 2 x 2 repeat")
+        << krtest::readFile(QFINDTESTDATA("cfa-pattern-of-36-in-a-2x2-repeat.dng")) << noSize;
 }
 
 void TestRawIOHandler::damagedFilesFailCleanly()

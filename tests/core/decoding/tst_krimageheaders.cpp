@@ -24,6 +24,21 @@ QByteArray png(int width, int height)
     return ImageBytes::encoded(small(width, height), "PNG");
 }
 
+// An MNG chunk of 16-bit fields, then 8-bit fields, then 16-bit fields again, as MAGN lays out
+// its ids, method and factors.
+QByteArray mngChunk(const QByteArray &type, const QVector<int> &first,
+                    const QVector<int> &bytes = {}, const QVector<int> &then = {})
+{
+    QByteArray fields;
+    for (const int value : first)
+        EndianBytes::appendBig<quint16>(fields, quint16(value));
+    for (const int value : bytes)
+        fields.append(char(value));
+    for (const int value : then)
+        EndianBytes::appendBig<quint16>(fields, quint16(value));
+    return ImageBytes::pngChunk(type, fields);
+}
+
 // A GIF stream without its signature: six bytes Qt's reader does not look at, the screen with
 // the flags given, then the blocks.
 QByteArray gifStream(QSize screen, const QByteArray &blocks, char flags = '\0')
@@ -46,6 +61,17 @@ QByteArray gifImage(const QRect &place, const QByteArray &rest, char flags = '\0
     return bytes + rest;
 }
 
+ImageBytes::IcoEntry pngEntry(const QByteArray &png)
+{
+    return { 0, 0, png };
+}
+
+// A 32-bit bitmap entry; its payload is never decoded here.
+ImageBytes::IcoEntry bitmapEntry(int width, int height)
+{
+    return { width, height, QByteArray(40, '\0') };
+}
+
 } // namespace
 
 class TestKRImageHeaders : public QObject
@@ -63,6 +89,10 @@ private slots:
     void icnsEntryImage();
     void icnsLargestImage_data();
     void icnsLargestImage();
+    void decodedImage_data();
+    void decodedImage();
+    void jpegFrame_data();
+    void jpegFrame();
 };
 
 void TestKRImageHeaders::gifScreen_data()
@@ -206,6 +236,50 @@ void TestKRImageHeaders::mngLayout_data()
     QTest::newRow("image sides of more pixels than any count")
         << embedding(QByteArray(rgba).replace(8, 8, QByteArray(8, '\xff'))) << frame
         << std::numeric_limits<qint64>::max();
+    // Objects libmng keeps: object 1 is a 100 x 50 RGBA image (40000 bytes with its copy).
+    const QByteArray object = mngChunk("DEFI", { 1 }) + rgba;
+    const qint64 picture = 100 * 50 * 4;
+    QTest::newRow("an object magnified, beside its old buffer while it is made")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 10, 20 })) << frame
+        << 2 * picture + picture * 200;
+    QTest::newRow("an object magnified at its edges more than inside")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2, 3, 10, 4, 30, 5 })) << frame
+        << 2 * picture + picture * 10 * 30;
+    QTest::newRow("an object magnified without a method")
+        << embedding(object + mngChunk("MAGN", { 1, 1 }, { 0 }, { 10, 20 })) << frame
+        << 2 * picture;
+    QTest::newRow("an object outside the magnified range")
+        << embedding(object + mngChunk("MAGN", { 2, 9 }, { 1 }, { 10 })) << frame << 2 * picture;
+    // Object 0's magnification holds for every image embedded later.
+    QTest::newRow("images embedded after object 0 is magnified")
+        << embedding(mngChunk("MAGN", { 0, 0 }, { 1 }, { 10 }) + rgba) << frame
+        << 2 * picture * 100;
+    QTest::newRow("an object magnified inside a loop, past any count")
+        << embedding(object + mngChunk("LOOP", { 0 }, {}, {})
+                     + mngChunk("MAGN", { 1, 1 }, { 1 }, { 2 }) + mngChunk("ENDL", { 0 }))
+        << frame << std::numeric_limits<qint64>::max();
+    QTest::newRow("an object cloned three times")
+        << embedding(object + mngChunk("CLON", { 1, 2 }) + mngChunk("CLON", { 1, 3 })
+                     + mngChunk("CLON", { 1, 4 }, { 1 }))
+        << frame << 2 * picture + 3 * picture;
+    QTest::newRow("an object renumbered")
+        << embedding(object + mngChunk("CLON", { 1, 2 }, { 2 })) << frame << 2 * picture;
+    QTest::newRow("a clone of no object")
+        << embedding(mngChunk("CLON", { 1, 2 })) << frame << qint64(0);
+    QTest::newRow("clones discarded, then another") << embedding(
+        object + mngChunk("CLON", { 1, 2 }) + mngChunk("DISC", { 2 }) + mngChunk("CLON", { 1, 3 }))
+                                                    << frame << 2 * picture + picture;
+    QTest::newRow("an object promoted to 16-bit RGBA")
+        << embedding(object + mngChunk("DHDR", { 1 }) + mngChunk("PROM", {}, { 6, 16, 0 })) << frame
+        << 2 * picture + 2 * picture;
+    QTest::newRow("a delta image replacing an object by a larger block")
+        << embedding(object
+                     + ImageBytes::pngChunk(
+                         "DHDR", QByteArray("\0\1\1\0", 4) + QByteArray("\0\0\1\0\0\0\0\x80", 8)))
+        << frame << 2 * picture + qint64(256) * 128 * 8;
+    QTest::newRow("an object pasted into itself, copied first")
+        << embedding(object + mngChunk("PAST", { 1 }, QVector<int>(9, 0) << 0 << 1, {})) << frame
+        << 3 * picture;
 }
 
 void TestKRImageHeaders::mngLayout()
@@ -340,7 +414,105 @@ void TestKRImageHeaders::icnsLargestImage()
     QFETCH(QSize, largest);
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    QCOMPARE(KRImageHeaders::icnsLargestImage(device), largest);
+    QCOMPARE(KRImageHeaders::icnsLargestImage(device).size, largest);
+}
+
+void TestKRImageHeaders::decodedImage_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("bytes");
+    const QByteArray rgba16 = ImageBytes::pngHeader({ 12000, 12000 }, 16, 6);
+    const qint64 rgba16Bytes = qint64(12000) * 12000 * 8;
+    QTest::newRow("a PNG") << QByteArray("png") << png(30, 20) << QSize(30, 20) << qint64(2400);
+    // Qt's reader decodes 16-bit samples into RGBA64.
+    QTest::newRow("a PNG of 16-bit samples")
+        << QByteArray("png") << rgba16 << QSize(12000, 12000) << rgba16Bytes;
+    QTest::newRow("a PNG of 16-bit grey")
+        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 16, 0) << QSize(10, 10)
+        << qint64(800);
+    QTest::newRow("a PNG of 1-bit indices, counted as 32-bit")
+        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 1, 3) << QSize(10, 10)
+        << qint64(400);
+    QTest::newRow("a PNG cut before its samples")
+        << QByteArray("png") << rgba16.left(25) << QSize(12000, 12000) << qint64(12000) * 12000 * 4;
+    QTest::newRow("an ICNS holding a 16-bit PNG")
+        << QByteArray("icns") << ImageBytes::icns({ { "is32", "\x80" }, { "ic10", rgba16 } })
+        << QSize(12000, 12000) << rgba16Bytes;
+    // Past 1024 entries only a PNG's own header tells; one that straddles the end of a block of
+    // the scan is read with the next block.
+    const Entries icons(1100, { "is32", QByteArray(4, '\x80') });
+    QByteArray straddling = ImageBytes::icns(icons + Entries { { "ic10", rgba16 } });
+    const int at = straddling.indexOf(rgba16);
+    straddling.insert(at - 8, QByteArray((1 << 16) - 10 - (at - 8), '\0'));
+    straddling.replace(4, 4, QByteArray(4, '\0'));
+    QTest::newRow("an ICNS past 1024 entries, a 16-bit PNG across the end of a block")
+        << QByteArray("icns") << straddling << QSize(12000, 12000) << rgba16Bytes;
+    // Qt's ICO reader decodes a PNG entry at its own size, whatever the directory says.
+    QTest::newRow("an ICO holding a 16-bit PNG")
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16), pngEntry(rgba16) })
+        << QSize(12000, 12000) << rgba16Bytes;
+    QTest::newRow("an ICO holding a large PNG in a later entry")
+        << QByteArray("ico")
+        << ImageBytes::ico({ bitmapEntry(16, 16), pngEntry(png(8, 8)),
+                             pngEntry(ImageBytes::pngHeader({ 17000, 17000 })) })
+        << QSize(17000, 17000) << qint64(17000) * 17000 * 4;
+    QTest::newRow("an ICO of bitmaps, 0 standing for 256")
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16), bitmapEntry(0, 0) })
+        << QSize(256, 256) << qint64(256) * 256 * 4;
+    QTest::newRow("an ICO whose entry leaves the file")
+        << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize()
+        << qint64(0);
+    QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
+}
+
+// What the reader of each format decodes, told by the file's own headers.
+void TestKRImageHeaders::decodedImage()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(qint64, bytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRImageHeaders::DecodedImage image = format == "png" ? KRImageHeaders::pngImage(file)
+        : format == "icns" ? KRImageHeaders::icnsLargestImage(device)
+                           : KRImageHeaders::icoLargestImage(device);
+    QCOMPARE(image.size, size);
+    QCOMPARE(image.bytes(), bytes);
+}
+
+void TestKRImageHeaders::jpegFrame_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("coefficientBytes");
+    const QImage picture = small(40, 30);
+    QTest::newRow("baseline") << ImageBytes::encoded(picture, "JPEG") << QSize(40, 30) << qint64(0);
+    // 4:2:0 in blocks of 8 x 8 samples, each of 128 bytes: luma 6 x 4 blocks (rounded up to its
+    // sampling of 2 x 2), each chroma 3 x 2.
+    QTest::newRow("progressive") << ImageBytes::progressiveJpeg(picture) << QSize(40, 30)
+                                 << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("progressive, declaring 16000 x 16000")
+        << ImageBytes::progressiveJpeg(picture, QSize(16000, 16000)) << QSize(16000, 16000)
+        << qint64(2000) * 2000 * 128 * 3 / 2;
+    QTest::newRow("cut before its first scan")
+        << ImageBytes::progressiveJpeg(picture).left(200) << QSize(40, 30) << qint64(0);
+    QTest::newRow("not a JPEG") << png(40, 30) << QSize() << qint64(0);
+}
+
+// Whether libjpeg keeps a whole picture's coefficients, and how many.
+void TestKRImageHeaders::jpegFrame()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(qint64, coefficientBytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(device);
+    QCOMPARE(frame.size, size);
+    QCOMPARE(frame.coefficientBytes, coefficientBytes);
 }
 
 KR_TEST_MAIN(TestKRImageHeaders)

@@ -1,10 +1,13 @@
 #include "krtiffdecoding.h"
 
+#include "krimagelimits.h"
+
 #include <QIODevice>
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace KRTiffDecoding {
@@ -85,50 +88,88 @@ qint64 blockOf(TIFF *tiff)
     return planes == PLANARCONFIG_SEPARATE ? block * std::clamp<qint64>(samples, 1, 4) : block;
 }
 
-// The largest block of every image from the first to last, or to the end when last is negative,
-// in one pass over the directories. A directory libtiff cannot read counts as an image of 0 bytes,
-// as it counts for Qt's reader, which skips to an image without reading those before it.
-QVector<qint64> blocksUpTo(TIFF *tiff, int last)
+// Qt's reader decodes samples of more than 8 bits into 16 bits a channel.
+Page pageOf(TIFF *tiff)
 {
-    QVector<qint64> blocks { blockOf(tiff) };
-    while (!TIFFLastDirectory(tiff) && (last < 0 || blocks.size() <= last)) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t bitsPerSample = 1;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    const auto side = [](uint32_t value) {
+        return int(std::min<uint32_t>(value, INT_MAX));
+    };
+    return { blockOf(tiff), QSize(side(width), side(height)), bitsPerSample > 8 ? 8 : 4 };
+}
+
+// Every image from the first to last, or to the end when last is negative, in one pass over the
+// directories. A directory libtiff cannot read counts as an empty image, as it counts for Qt's
+// reader, which skips to an image without reading those before it.
+QVector<Page> pagesUpTo(TIFF *tiff, int last)
+{
+    QVector<Page> pages { pageOf(tiff) };
+    while (!TIFFLastDirectory(tiff) && (last < 0 || pages.size() <= last)) {
         const tdir_t before = TIFFCurrentDirectory(tiff);
         const bool read = TIFFReadDirectory(tiff);
         // The chain is cut, or loops back.
         if (!read && TIFFCurrentDirectory(tiff) == before)
             break;
-        blocks.append(read ? blockOf(tiff) : 0);
+        pages.append(read ? pageOf(tiff) : Page { 0, QSize(0, 0) });
     }
-    return blocks;
+    return pages;
 }
 
 // Empty when the device holds no TIFF.
-QVector<qint64> readBlocks(QIODevice &device, int last)
+QVector<Page> readPages(QIODevice &device, int last)
 {
     if (!device.isOpen() || device.isSequential())
         return {};
     const qint64 position = device.pos();
-    QVector<qint64> blocks;
+    QVector<Page> pages;
     // libtiff reads the header from where the device stands.
     if (device.seek(0)) {
         const auto tiff = openQuietly(device);
         if (tiff)
-            blocks = blocksUpTo(tiff.get(), last);
+            pages = pagesUpTo(tiff.get(), last);
     }
     device.seek(position);
+    return pages;
+}
+
+QVector<qint64> blocksOf(const QVector<Page> &pages)
+{
+    QVector<qint64> blocks;
+    for (const Page &page : pages)
+        blocks.append(page.block);
     return blocks;
 }
 
 } // namespace
 
+qint64 Page::imageBytes() const
+{
+    return KRImageLimits::decodedBytes(size, pixelBytes);
+}
+
 qint64 largestBlock(QIODevice &device, int image)
 {
-    return image < 0 ? 0 : readBlocks(device, image).value(image);
+    return page(device, image).block;
 }
 
 QVector<qint64> largestBlocks(QIODevice &device)
 {
-    return readBlocks(device, -1);
+    return blocksOf(readPages(device, -1));
+}
+
+QVector<Page> pages(QIODevice &device)
+{
+    return readPages(device, -1);
+}
+
+Page page(QIODevice &device, int image)
+{
+    return image < 0 ? Page() : readPages(device, image).value(image);
 }
 
 } // namespace KRTiffDecoding

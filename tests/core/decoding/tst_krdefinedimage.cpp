@@ -135,44 +135,57 @@ void TestKRDefinedImage::imageWithoutPaddingIsShared()
 void TestKRDefinedImage::colourTableIsCompleted_data()
 {
     QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("width");
     QTest::addColumn<QVector<QRgb>>("table");
     QTest::addColumn<uint>("index");
     QTest::addColumn<QVector<QRgb>>("completed");
     const QRgb red = qRgb(255, 0, 0);
     const QRgb black = qRgb(0, 0, 0);
     QTest::newRow("8-bit, index 3 of 2 colours")
-        << QImage::Format_Indexed8 << QVector<QRgb> { red, red } << 3u
+        << QImage::Format_Indexed8 << 13 << QVector<QRgb> { red, red } << 3u
         << QVector<QRgb> { red, red, black, black };
     QTest::newRow("8-bit, index 255 of none")
-        << QImage::Format_Indexed8 << QVector<QRgb>() << 255u << QVector<QRgb>(256, black);
+        << QImage::Format_Indexed8 << 13 << QVector<QRgb>() << 255u << QVector<QRgb>(256, black);
     QTest::newRow("8-bit, every index within")
-        << QImage::Format_Indexed8 << QVector<QRgb> { red, red } << 1u
+        << QImage::Format_Indexed8 << 13 << QVector<QRgb> { red, red } << 1u
         << QVector<QRgb> { red, red };
     QTest::newRow("1-bit, index 1 of 1 colour")
-        << QImage::Format_Mono << QVector<QRgb> { red } << 1u << QVector<QRgb> { red, black };
+        << QImage::Format_Mono << 13 << QVector<QRgb> { red } << 1u << QVector<QRgb> { red, black };
     QTest::newRow("1-bit, least significant bit first, index 1 of 1 colour")
-        << QImage::Format_MonoLSB << QVector<QRgb> { red } << 1u << QVector<QRgb> { red, black };
+        << QImage::Format_MonoLSB << 13 << QVector<QRgb> { red } << 1u
+        << QVector<QRgb> { red, black };
     QTest::newRow("1-bit, index 0 of 1 colour")
-        << QImage::Format_Mono << QVector<QRgb> { red } << 0u << QVector<QRgb> { red };
+        << QImage::Format_Mono << 13 << QVector<QRgb> { red } << 0u << QVector<QRgb> { red };
+    // A row of at most 8 pixels is its last byte alone.
+    for (const int width : { 8, 5, 1 }) {
+        QTest::addRow("1-bit, %d wide, index 1 of 1 colour", width)
+            << QImage::Format_Mono << width << QVector<QRgb> { red } << 1u
+            << QVector<QRgb> { red, black };
+        QTest::addRow("1-bit, least significant bit first, %d wide, index 1 of 1 colour", width)
+            << QImage::Format_MonoLSB << width << QVector<QRgb> { red } << 1u
+            << QVector<QRgb> { red, black };
+    }
 }
 
 // Indices past the colour table are opaque black; a table that has every index is kept.
 void TestKRDefinedImage::colourTableIsCompleted()
 {
     QFETCH(QImage::Format, format);
+    QFETCH(int, width);
     QFETCH(QVector<QRgb>, table);
     QFETCH(uint, index);
     QFETCH(QVector<QRgb>, completed);
-    // 13 wide: the unused bits of a 1-bit row, set, are no index.
-    QImage image(13, 5, format);
+    // The unused bits of a 1-bit row, set, are no index.
+    QImage image(width, 5, format);
     image.fill(0u);
     image = withDirtyPadding(image);
     image.setColorTable(table);
-    // Qt's setPixel refuses an index past the table.
+    // Qt's setPixel refuses an index past the table. The last pixel of a row.
+    const int x = width - 1;
     if (format == QImage::Format_Indexed8)
-        image.scanLine(3)[7] = uchar(index);
+        image.scanLine(3)[x] = uchar(index);
     else
-        image.setPixel(7, 3, index);
+        image.setPixel(x, 3, index);
     QCOMPARE(KRDefinedImage::withCompleteColorTable(image).colorTable(), completed);
     QCOMPARE(KRDefinedImage::defined(image).colorTable(), completed);
 }

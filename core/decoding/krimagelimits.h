@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+class KRTiffBlocks;
+class QImage;
+class QImageReader;
+class QString;
+
+// The program's pixel budget: what decoding an image may hold, counted before it is decoded.
+namespace KRImageLimits {
+
+// Above every real camera. A larger image fails like an unreadable one: it is refused on its
+// declared size before it is decoded, and as an output size before anything scales to it.
+constexpr int maxImageSide = 65535;
+constexpr qint64 maxImagePixels = qint64(1) << 28;
+// The most bytes decoding one image may hold at once: what a 32-bit image at the pixel limit
+// takes. Pixels of more bytes (16-bit samples) count as more of the budget.
+constexpr qint64 maxDecodeBytes = maxImagePixels * 4;
+// What libheif holds a pixel while it decodes an image: its planes (up to 4:4:4 at 16 bits with
+// an alpha plane) and the 32-bit image it converts them to.
+constexpr int heifPixelBytes = 12;
+
+// False for a size that is not known (negative sides).
+bool exceedsPixelLimit(const QSize &size);
+
+// The size the reader's next image declares, read without decoding; unknown when the format
+// does not tell. Ask this before anything else of a reader: Qt's WebP reader lays out the whole
+// canvas of an animation as soon as it is asked for its size or image count.
+QSize declaredSize(QImageReader &reader);
+
+// The size the reader's image is stored at, before any orientation turns it, as asked of the
+// reader (unknown when it does not tell); a top-down BMP's height, which Qt's reader tells
+// negative as the file stores it, made positive.
+QSize storedSize(const QImageReader &reader);
+
+// What a file's header declares before Qt's reader decodes it, for the readers that lay out
+// more than they tell (GIF, WebP), tell nothing before decoding (MNG, ICNS), tell another image
+// than they decode (ICO, whose directory gives a PNG entry's size as at most 256 x 256) or decode
+// pictures while they are asked the size (SVG, whose own size is told only then).
+struct HeaderImage
+{
+    // The format of the reader whose header was read; empty when another reader decodes the
+    // file: that reader tells the size itself.
+    QByteArray format;
+    // The image the reader lays out; unknown when the header does not tell.
+    QSize size;
+    // The most bytes decoding holds at once, as far as the header tells: the image's, at the
+    // bytes a pixel of the format it decodes to, or more where the decoder keeps images of its
+    // own (libmng, for the objects of an MNG). Told for a PNG too, whose reader tells its size
+    // but not its 16-bit samples.
+    qint64 bytes = 0;
+    // An SVG document that names a file to draw: it is refused, whatever it holds.
+    bool namesFile = false;
+
+    bool measured() const { return !format.isEmpty(); }
+};
+
+// True when the image, or what decoding holds, is over the pixel budget; false for what the
+// header does not tell.
+bool exceedsPixelLimit(const HeaderImage &header);
+
+// The header of the file at path, for the reader that Qt's QImageReader picks for it: the
+// suffix's reader when that one can read the content, else the content's. The GIF reader lays
+// out its screen whole, whatever size the frames give, the moment it looks at a file named .gif
+// that lacks the GIF signature; the WebP reader once it counts the frames of an animation:
+// neither is asked anything here.
+HeaderImage headerImage(const QString &path);
+
+// True, with a warning, when decoding the reader's next image would hold more than the pixel
+// budget: its declared size, at the bytes a pixel of the format it decodes to, and its file's
+// header read for that reader (the frame and objects of an MNG, any image of an ICNS or ICO
+// file, a PNG's samples), or, for a TIFF image, the strip or tile libtiff would set aside. A
+// reader that goes through the images of a file passes the TIFF layouts it keeps; without them,
+// the file's directories are read up to the image.
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+
+// The bytes an image of the size takes at pixelBytes a pixel: 0 for an unknown size, past any
+// count for sides beyond the pixel budget's count.
+qint64 decodedBytes(const QSize &size, int pixelBytes);
+
+// The bytes a pixel of what the reader decodes its next image to, at least 4: a TIFF's samples
+// of more than 8 bits take 8, a HEIF image heifPixelBytes. tiffBlocks as below.
+int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+
+// The reader's next image, or null without decoding when what decoding it holds is over the
+// budget; null too when a reader decodes an image over the budget that it did not declare. A
+// reader that cannot decode at a smaller size is read whole and scaled here, as QImageReader
+// would scale it, so that the check sees what was decoded.
+// Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
+// where anything is drawn on the image. tiffBlocks as for declaresOversizedImage.
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+
+} // namespace KRImageLimits
