@@ -129,7 +129,8 @@ qint64 embeddedBytes(QByteArray picture)
 HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
 {
     const KRSvgDocument::Contents contents = KRSvgDocument::contents(device);
-    HeaderImage header { format, QSize(), contents.documentBytes };
+    HeaderImage header { format, QSize(),
+                         contents.parsedBytes() < 0 ? pastAnyCount : contents.parsedBytes() };
     for (const QByteArray &picture : contents.embeddedImages)
         header.bytes = plus(header.bytes, embeddedBytes(picture));
     header.namesFile = contents.namesFile;

@@ -5,41 +5,85 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <mutex>
+
 #include <zlib.h>
 
 namespace KRSvgDocument {
 
 namespace {
 
-constexpr int inflateChunkBytes = 1 << 16;
+constexpr int chunkBytes = 1 << 16;
+// Qt's reader holds the document whole, and its longest piece of text again in UTF-16 and as
+// the stream reader copies it: five times a document that is one long comment (a 300 MB
+// document peaks at 1.5 GB).
+constexpr int parsedBytesPerByte = 5;
 
 bool isCompressed(QIODevice &device)
 {
     return device.peek(2) == QByteArray("\x1f\x8b", 2);
 }
 
-// The document inflated, up to a byte past the decode budget: Qt's reader inflates it whole.
-QByteArray inflated(const QByteArray &compressed)
+// The document a part at a time, inflated when it is compressed, so that a document that inflates
+// past the budget is never held whole.
+class DocumentParts
 {
-    z_stream stream {};
-    // 32: a gzip or zlib header, whichever the data has.
-    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    QByteArray document;
-    int status = Z_OK;
-    while (status == Z_OK && document.size() <= KRImageLimits::maxDecodeBytes) {
-        const int at = document.size();
-        document.resize(at + inflateChunkBytes);
-        stream.next_out = reinterpret_cast<Bytef *>(document.data() + at);
-        stream.avail_out = inflateChunkBytes;
-        status = inflate(&stream, Z_NO_FLUSH);
-        document.resize(at + inflateChunkBytes - int(stream.avail_out));
+public:
+    explicit DocumentParts(QIODevice &device)
+        : m_device(device)
+        , m_compressed(isCompressed(device))
+    {
+        // 32: a gzip or zlib header, whichever the data has.
+        m_inflating = m_compressed && inflateInit2(&m_stream, MAX_WBITS + 32) == Z_OK;
     }
-    inflateEnd(&stream);
-    return document;
-}
+    ~DocumentParts()
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
+    }
+    DocumentParts(const DocumentParts &) = delete;
+    DocumentParts &operator=(const DocumentParts &) = delete;
+
+    // The next part; empty at the end, or where the data cannot be inflated.
+    QByteArray next()
+    {
+        if (!m_compressed)
+            return m_device.read(chunkBytes);
+        return m_inflating ? inflateNext() : QByteArray();
+    }
+
+private:
+    // Reads on until some of the document comes out, the data ends or cannot be inflated.
+    QByteArray inflateNext()
+    {
+        QByteArray part(chunkBytes, Qt::Uninitialized);
+        m_stream.next_out = reinterpret_cast<Bytef *>(part.data());
+        m_stream.avail_out = chunkBytes;
+        while (m_inflating && m_stream.avail_out == uInt(chunkBytes)) {
+            if (m_stream.avail_in == 0 && !readInput())
+                break;
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            m_inflating = status == Z_OK || status == Z_BUF_ERROR;
+        }
+        part.resize(chunkBytes - int(m_stream.avail_out));
+        return part;
+    }
+
+    bool readInput()
+    {
+        m_input = m_device.read(chunkBytes);
+        m_stream.next_in = reinterpret_cast<Bytef *>(m_input.data());
+        m_stream.avail_in = uInt(m_input.size());
+        m_inflating = !m_input.isEmpty();
+        return m_inflating;
+    }
+
+    QIODevice &m_device;
+    bool m_compressed;
+    bool m_inflating = false;
+    z_stream m_stream {};
+    QByteArray m_input;
+};
 
 // Qt's reader takes an xlink:href that starts with "data" as inline data, the base64 after its
 // last "base64," as the picture; anything else as a file name.
@@ -57,20 +101,9 @@ void addPicture(const QString &reference, Contents &contents)
             QByteArray::fromBase64(trimmed.mid(at + marker.size()).toLatin1()));
 }
 
-} // namespace
-
-Contents contents(QIODevice &device)
+// The pictures of the document's <image> elements.
+void addPictures(QXmlStreamReader &xml, Contents &contents)
 {
-    Contents contents;
-    if (!device.seek(0))
-        return contents;
-    const bool compressed = isCompressed(device);
-    const QByteArray read = device.readAll();
-    const QByteArray document = compressed ? inflated(read) : read;
-    contents.documentBytes = document.size();
-    if (contents.documentBytes > KRImageLimits::maxDecodeBytes)
-        return contents;
-    QXmlStreamReader xml(document);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement
             || xml.name() != QLatin1String("image"))
@@ -79,7 +112,48 @@ Contents contents(QIODevice &device)
         if (!reference.isNull())
             addPicture(reference.toString(), contents);
     }
+}
+
+// The bytes of the document, read a part at a time from the device's start; -1 when it cannot
+// be read.
+qint64 documentSize(QIODevice &device)
+{
+    if (!device.seek(0))
+        return -1;
+    qint64 bytes = 0;
+    DocumentParts parts(device);
+    for (QByteArray part = parts.next(); !part.isEmpty() && bytes <= KRImageLimits::maxDecodeBytes;
+         part = parts.next())
+        bytes += part.size();
+    return device.seek(0) ? bytes : -1;
+}
+
+} // namespace
+
+// The document is measured before it is parsed, holding nothing: a small compressed file can
+// inflate to gigabytes. It is parsed whole, as Qt's reader parses it (a stream reader given its
+// data in parts reads a long piece of text again with every part), one document at a time, so
+// that workers whose files wait for their reservations hold no more than one between them.
+Contents contents(QIODevice &device)
+{
+    Contents contents;
+    contents.documentBytes = documentSize(device);
+    if (contents.documentBytes < 0 || contents.parsedBytes() > KRImageLimits::maxDecodeBytes)
+        return contents;
+    static std::mutex parsing;
+    const std::lock_guard lock(parsing);
+    QByteArray document;
+    DocumentParts parts(device);
+    for (QByteArray part = parts.next(); !part.isEmpty(); part = parts.next())
+        document += part;
+    QXmlStreamReader xml(document);
+    addPictures(xml, contents);
     return contents;
+}
+
+qint64 Contents::parsedBytes() const
+{
+    return documentBytes < 0 ? -1 : documentBytes * parsedBytesPerByte;
 }
 
 } // namespace KRSvgDocument

@@ -13,15 +13,20 @@ namespace KRSvgDocument {
 
 struct Contents
 {
-    // The bytes of the document as parsed; past the decode budget once it inflates beyond it.
+    // The bytes of the document as parsed (inflated), counted up to a part past the decode
+    // budget; -1 when it cannot be read.
     qint64 documentBytes = 0;
+    // What Qt's reader holds for the document while it parses it; -1 when it cannot be read.
+    qint64 parsedBytes() const;
     // The bytes of each picture given inline ("data:...;base64,...").
     QList<QByteArray> embeddedImages;
     // An <image> names a file.
     bool namesFile = false;
 };
 
-// The contents of the SVG or compressed SVG on the device, read from its start.
+// The contents of the SVG or compressed SVG on the device, read from its start. A document
+// Qt's reader could not parse within the decode budget is measured, not parsed: it has no
+// pictures then.
 Contents contents(QIODevice &device);
 
 } // namespace KRSvgDocument

@@ -455,6 +455,31 @@ QByteArray gzip(const QByteArray &bytes)
     return compressed;
 }
 
+QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &tail)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray compressed;
+    const QByteArray spaces(1 << 20, ' ');
+    const auto add = [&](const QByteArray &bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        do {
+            char out[1 << 16];
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    add(head, Z_NO_FLUSH);
+    for (qint64 left = padding; left > 0; left -= spaces.size())
+        add(spaces.left(int(std::min<qint64>(left, spaces.size()))), Z_NO_FLUSH);
+    add(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return compressed;
+}
+
 QVector<NamedFile> decodesOverTheBudget()
 {
     // A PNG declaring 17000 x 17000 and ending at once: Qt's readers take it.

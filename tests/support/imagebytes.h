@@ -112,6 +112,9 @@ QByteArray svgEmbedding(QSize size, const QByteArray &picture);
 
 // The bytes compressed as gzip data, as a compressed SVG file holds its document.
 QByteArray gzip(const QByteArray &bytes);
+// The same of head, padding spaces and tail, compressed a part at a time: a small file that
+// inflates to far more.
+QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &tail);
 
 // A file for a test, described.
 struct NamedFile

@@ -315,6 +315,14 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << "named.svgz" << ImageBytes::gzip(ImageBytes::svg(QSize(16, 16), "picture.png")) << true;
     QTest::newRow("an SVG drawing nothing")
         << "plain.svg" << ImageBytes::svg(QSize(16, 16), "data:,") << false;
+    // Qt's reader holds a document whole, and a long piece of its text again in UTF-16: five
+    // times a document that is one long comment.
+    QTest::newRow("a compressed SVG of a 220 MB comment")
+        << "long.svgz"
+        << ImageBytes::gzipPadded(
+               "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--", 220 << 20,
+               "--></svg>")
+        << true;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")
         << "many.icns"
         << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
