@@ -34,11 +34,12 @@ public:
         , m_compressed(isCompressed(device))
     {
         // 32: a gzip or zlib header, whichever the data has.
-        m_inflating = m_compressed && inflateInit2(&m_stream, MAX_WBITS + 32) == Z_OK;
+        m_initialised = m_compressed && inflateInit2(&m_stream, MAX_WBITS + 32) == Z_OK;
+        m_inflating = m_initialised;
     }
     ~DocumentParts()
     {
-        if (m_inflating)
+        if (m_initialised)
             inflateEnd(&m_stream);
     }
     DocumentParts(const DocumentParts &) = delete;
@@ -80,6 +81,7 @@ private:
 
     QIODevice &m_device;
     bool m_compressed;
+    bool m_initialised = false;
     bool m_inflating = false;
     z_stream m_stream {};
     QByteArray m_input;
