@@ -428,6 +428,12 @@ void addExportRows()
                    row.changed.clear();
                    row.failed = true;
                });
+    addLinkRow("a link whose file another program replaces while the export is placed",
+               [](Row &row) {
+                   row.change = "replace";
+                   row.changed.clear();
+                   row.failed = true;
+               });
     addLinkRow("a free name another program takes while the export is placed", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
