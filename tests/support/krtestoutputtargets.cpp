@@ -74,6 +74,10 @@ struct Row
     QString bindMount;
     // Another program holds a lock on the watched file while the output is placed.
     bool locked = false;
+    // The bind mount is another process's, in a mount namespace of its own, as a container's.
+    bool mountElsewhere = false;
+    // A folder made root's alone (0700) once laid out, as one holding a container's files.
+    QString privateFolder;
 };
 
 void addRow(const QString &name, const Row &row, const QString &mount)
@@ -85,7 +89,8 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
         << row.largeWatched << mount << row.project << row.immutable
-        << row.noProc << row.bindMount << row.locked;
+        << row.noProc << row.bindMount << row.locked << row.mountElsewhere
+        << row.privateFolder;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -308,6 +313,20 @@ void addSharedRows()
         row.bindMount = "z/view.png";
         row.changed << "z/view.png";
     });
+    addLinkRow("a file of the user's that a bind mount in a folder the user may not search shows",
+               [](Row &row) {
+                   row.owner = nobody;
+                   row.asNobody = true;
+                   row.privateFolder = "p";
+                   row.bindMount = "p/view.png";
+                   row.changed << "p/view.png";
+               });
+    addLinkRow("a file of the user's that a bind mount in another mount namespace shows",
+               [](Row &row) {
+                   row.bindMount = "z/view.png";
+                   row.mountElsewhere = true;
+                   row.changed << "z/view.png";
+               });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -478,6 +497,8 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("noProc");
     QTest::addColumn<QString>("bindMount");
     QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("mountElsewhere");
+    QTest::addColumn<QString>("privateFolder");
 }
 
 void addOutputTargetRows(bool batch)
@@ -499,7 +520,7 @@ OutputTargets::OutputTargets(const QString &root)
         || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
         || !fetched<QString>("immutable").isEmpty()
         || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty()
-        || fetched<bool>("locked");
+        || fetched<bool>("locked") || fetched<bool>("mountElsewhere");
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
                                                    "act as the user nobody")
@@ -579,12 +600,23 @@ void OutputTargets::layOut()
     setUpWatched();
     const QString view = fetched<QString>("bindMount");
     if (!view.isEmpty() && m_unavailable.isEmpty()) {
+        QDir(m_root).mkpath(QFileInfo(view).path());
         writeFile(path(view), QByteArray());
-        m_bind = std::make_unique<PrivateMount>(path(view),
-                                                "bind:" + path(fetched<QString>("watched")));
-        if (!m_bind->error().isEmpty())
-            setUnavailable(m_bind->error());
+        if (fetched<bool>("mountElsewhere")) {
+            m_elsewhere
+                = std::make_unique<MountElsewhere>(path(view), path(fetched<QString>("watched")));
+            if (!m_elsewhere->error().isEmpty())
+                setUnavailable(m_elsewhere->error());
+        } else {
+            m_bind = std::make_unique<PrivateMount>(path(view),
+                                                    "bind:" + path(fetched<QString>("watched")));
+            if (!m_bind->error().isEmpty())
+                setUnavailable(m_bind->error());
+        }
     }
+    const QString privateFolder = fetched<QString>("privateFolder");
+    if (!privateFolder.isEmpty() && ::chmod(QFile::encodeName(path(privateFolder)).constData(), 0700) != 0)
+        qFatal("cannot make %s private", qPrintable(privateFolder));
     const QString small = fetched<QString>("small");
     const QString smallFolder = small.section(':', 0, 0);
     if (small.contains("full")
@@ -750,7 +782,8 @@ void OutputTargets::verify() const
 {
     const QStringList changed = fetched<QStringList>("changed");
     for (const QString &file : changed) {
-        const QImage written(path(file));
+        const bool elsewhere = m_elsewhere && file == fetched<QString>("bindMount");
+        const QImage written(elsewhere ? m_elsewhere->seen(path(file)) : path(file));
         QVERIFY2(written.width() == targetWidth,
                  qPrintable(file + QStringLiteral(" is %1 wide").arg(written.width())));
     }
