@@ -154,6 +154,8 @@ PrivateMount::PrivateMount(const QString &folder, const QString &kind)
         m_error = mountTmpfs(kind.section(':', 1).toLatin1());
     else if (kind == QLatin1String("fuse"))
         m_error = mountFuse();
+    else if (kind.startsWith(QLatin1String("fuse:")))
+        m_error = mountFuse(kind.section(':', 1));
     else if (kind.startsWith(QLatin1String("bind:")))
         m_error = mountBind(QFile::encodeName(kind.section(':', 1)));
     else if (imageFormats.contains(kind))
@@ -210,12 +212,13 @@ QString PrivateMount::mountBind(const QByteArray &source)
 // bindfs as root creates files as the calling user; others reach the tree only when allowed.
 // The kernel keeps no attributes of its files: a file reached under two names shows the same size
 // under both, as on a local file system.
-QString PrivateMount::mountFuse()
+QString PrivateMount::mountFuse(const QString &source)
 {
-    m_backing = std::make_unique<QTemporaryDir>();
+    if (source.isEmpty())
+        m_backing = std::make_unique<QTemporaryDir>();
     return runTool("bindfs",
                    { "-o", "allow_other,dev,suid,nonempty,attr_timeout=0,entry_timeout=0",
-                     m_backing->path(), QFile::decodeName(m_folder) });
+                     source.isEmpty() ? m_backing->path() : source, QFile::decodeName(m_folder) });
 }
 
 // A file of room bytes is made before the disk is filled and removed after, so that its blocks

@@ -16,7 +16,7 @@ namespace krtest {
 // - "ext2" (no fallocate), "btrfs" (copy on write, clones), "xfs" (clones): a new file system in
 //   a sparse image of the smallest size its tools make, through a loop device;
 // - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
-//   makes no unnamed files;
+//   makes no unnamed files; "fuse:<path>": that folder's tree seen so at the folder;
 // - "bind:<path>": that file or folder seen again at the folder (a file then), as a container's
 //   bind mount of one file shows it.
 class PrivateMount
@@ -33,7 +33,7 @@ public:
 private:
     QString mountTmpfs(const QByteArray &options);
     QString mountImage(const QString &type);
-    QString mountFuse();
+    QString mountFuse(const QString &source = QString());
     QString mountBind(const QByteArray &source);
 
     QByteArray m_folder;

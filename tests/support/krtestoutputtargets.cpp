@@ -44,7 +44,8 @@ struct Row
     bool acl = false;
     bool asNobody = false;
     // A small file system of its own on a folder, as "folder:state": "z:full" and "z:no inode"
-    // (tmpfs), "z:nearly full btrfs" (room for less than an output), "out:no inode".
+    // (tmpfs), "z:nearly full btrfs" (room for less than an output), the same seen through a file
+    // system in user space ("z:nearly full btrfs through fuse"), "out:no inode".
     QString small;
     bool attribute = false;
     uint flags = 0;
@@ -362,6 +363,16 @@ void addSharedRows()
         row.failed = true;
         row.mounts = QStringList { QString() };
     });
+    addLinkRow("a hard-linked file on a nearly full disk that copies on write, seen through a "
+               "file system in user space",
+               [](Row &row) {
+                   row.entries.prepend("z/hard.png == z/real.png");
+                   row.small = "z:nearly full btrfs through fuse";
+                   row.largeWatched = true;
+                   row.changed.clear();
+                   row.failed = true;
+                   row.mounts = QStringList { QString() };
+               });
     addLinkRow("a hard-linked file on the output's full disk", [](Row &row) {
         row.entries.prepend("z/hard.png == z/real.png");
         row.changed << "z/hard.png";
@@ -577,6 +588,15 @@ bool OutputTargets::mountSmallFileSystem()
     const QString small = fetched<QString>("small");
     if (small.isEmpty())
         return true;
+    if (small.endsWith("through fuse")) {
+        m_smallBacking = std::make_unique<QTemporaryDir>();
+        m_smallUnder = std::make_unique<PrivateMount>(m_smallBacking->path(), QStringLiteral("btrfs"));
+        if (!m_smallUnder->error().isEmpty())
+            return setUnavailable(m_smallUnder->error());
+        m_small = std::make_unique<PrivateMount>(path(small.section(':', 0, 0)),
+                                                 "fuse:" + m_smallBacking->path());
+        return m_small->error().isEmpty() || setUnavailable(m_small->error());
+    }
     m_small = std::make_unique<PrivateMount>(
         path(small.section(':', 0, 0)),
         small.endsWith("btrfs") ? QStringLiteral("btrfs")

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -78,6 +79,9 @@ private:
     QString m_unavailable;
     bool m_wantsRoot = false;
     std::unique_ptr<PrivateMount> m_tree;
+    // A file system seen at a folder through another (small, through fuse): gone after it.
+    std::unique_ptr<QTemporaryDir> m_smallBacking;
+    std::unique_ptr<PrivateMount> m_smallUnder;
     std::unique_ptr<PrivateMount> m_small;
     // Gone before the mounts above: a bind mount of a file on them, and what hides /proc.
     std::unique_ptr<PrivateMount> m_bind;
