@@ -79,6 +79,9 @@ struct Row
     bool mountElsewhere = false;
     // A folder made root's alone (0700) once laid out, as one holding a container's files.
     QString privateFolder;
+    // The whole tree is the acting user's alone (0700), as a home folder: no other user reaches a
+    // file in it. Another user looking in is then the user daemon.
+    bool privateTree = false;
 };
 
 void addRow(const QString &name, const Row &row, const QString &mount)
@@ -91,7 +94,7 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
         << row.largeWatched << mount << row.project << row.immutable
         << row.noProc << row.bindMount << row.locked << row.mountElsewhere
-        << row.privateFolder;
+        << row.privateFolder << row.privateTree;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -289,6 +292,18 @@ void addSharedRows()
         row.immutable = "out";
         row.sameInode = true;
     });
+    addLinkRow("a file of the user's in a folder the user may not write, that other users cannot "
+               "reach",
+               [](Row &row) {
+                   row.entries = QStringList { "ro/a.png" };
+                   row.outputFolder = "ro";
+                   row.watched = "ro/a.png";
+                   row.changed = QStringList { "ro/a.png" };
+                   row.owner = nobody;
+                   row.asNobody = true;
+                   row.peek = true;
+                   row.privateTree = true;
+               });
     addLinkRow("a link in an immutable folder to a file of the user's", [](Row &row) {
         row.immutable = "out";
         row.sameInode = false;
@@ -510,6 +525,7 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("mountElsewhere");
     QTest::addColumn<QString>("privateFolder");
+    QTest::addColumn<bool>("privateTree");
 }
 
 void addOutputTargetRows(bool batch)
@@ -634,9 +650,6 @@ void OutputTargets::layOut()
                 setUnavailable(m_bind->error());
         }
     }
-    const QString privateFolder = fetched<QString>("privateFolder");
-    if (!privateFolder.isEmpty() && ::chmod(QFile::encodeName(path(privateFolder)).constData(), 0700) != 0)
-        qFatal("cannot make %s private", qPrintable(privateFolder));
     const QString small = fetched<QString>("small");
     const QString smallFolder = small.section(':', 0, 0);
     if (small.contains("full")
@@ -646,6 +659,15 @@ void OutputTargets::layOut()
         writeFile(path(smallFolder + "/filler"), QByteArray());
     if (m_unavailable.isEmpty())
         setUpFolders();
+    const QString privateFolder = fetched<QString>("privateFolder");
+    if (!privateFolder.isEmpty()
+        && ::chmod(QFile::encodeName(path(privateFolder)).constData(), 0700) != 0)
+        qFatal("cannot make %s private", qPrintable(privateFolder));
+    const uid_t user = fetched<bool>("asNobody") ? nobody : 0;
+    if (fetched<bool>("privateTree")
+        && (::chown(QFile::encodeName(m_root).constData(), user, user) != 0
+            || ::chmod(QFile::encodeName(m_root).constData(), 0700) != 0))
+        qFatal("cannot make the tree private");
     const QString watched = fetched<QString>("watched");
     if (fetched<bool>("asNobody") && !watched.isEmpty()
         && openableBy(nobody, nobody, { path(watched) }, O_WRONLY) != QStringList { path(watched) })
@@ -746,8 +768,10 @@ void OutputTargets::beforePlacing()
         changeWatched(fetched<QString>("change"));
     if (!fetched<bool>("peek"))
         return;
+    const uid_t another = fetched<bool>("privateTree") && fetched<bool>("asNobody") ? daemonUser
+                                                                                 : nobody;
     const std::optional<QStringList> opened
-        = openableBy(nobody, nobody, descriptorsAndHiddenFiles());
+        = openableBy(another, another, descriptorsAndHiddenFiles());
     m_openedByAnother << opened.value_or(QStringList { "(no other user could try)" });
 }
 
@@ -780,11 +804,16 @@ void OutputTargets::changeWatched(const QString &change)
     }
 }
 
-// Every file this process has open, as another process reaches it, and every hidden file under
-// the root.
+// Every file this process has open, as another process reaches it, every hidden file under the
+// root, and the hidden working files of this process in the temporary folder.
 QStringList OutputTargets::descriptorsAndHiddenFiles() const
 {
     QStringList paths;
+    const QString ownHidden = QStringLiteral(".krbatch-%1-").arg(::getpid());
+    const QDir temporary(QDir::tempPath());
+    for (const QString &file : temporary.entryList({ ownHidden + '*' },
+                                                   QDir::Files | QDir::Hidden | QDir::System))
+        paths << temporary.filePath(file);
     const QString descriptors = QStringLiteral("/proc/%1/fd").arg(::getpid());
     for (const QString &descriptor : QDir(descriptors).entryList(QDir::System | QDir::Files))
         paths << descriptors + '/' + descriptor;
