@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -58,7 +59,7 @@ struct Row
     bool fillTree = false;
     // Another program changes the watched file just before the first output is placed: "link"
     // gives it the second name z/late.png, "chmod" the mode 0600, "replace" puts a file of its own
-    // under its name.
+    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount.
     QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
@@ -343,6 +344,15 @@ void addSharedRows()
                    row.mountElsewhere = true;
                    row.changed << "z/view.png";
                });
+    addLinkRow("a file of the user's that another program locks while the output is placed",
+               [](Row &row) { row.change = "lock"; });
+    addLinkRow("a file of the user's that a bind mount shows elsewhere from while the output is "
+               "placed",
+               [](Row &row) {
+                   row.change = "bind";
+                   row.bindMount = "z/view.png";
+                   row.changed << "z/view.png";
+               });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -547,7 +557,8 @@ OutputTargets::OutputTargets(const QString &root)
         || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
         || !fetched<QString>("immutable").isEmpty()
         || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty()
-        || fetched<bool>("locked") || fetched<bool>("mountElsewhere");
+        || fetched<bool>("locked") || fetched<bool>("mountElsewhere")
+        || fetched<QString>("change") == "bind";
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
                                                    "act as the user nobody")
@@ -574,6 +585,8 @@ OutputTargets::OutputTargets(const QString &root)
 // Folders made append-only are opened again, so that the test's folder can go.
 OutputTargets::~OutputTargets()
 {
+    if (m_boundMeanwhile)
+        ::umount2(QFile::encodeName(path(fetched<QString>("bindMount"))).constData(), MNT_DETACH);
     for (const QString &folder : std::as_const(m_appendOnly))
         removeInodeFlags(path(folder), FS_APPEND_FL);
     for (const QString &folder : std::as_const(m_immutable))
@@ -644,8 +657,11 @@ void OutputTargets::layOut()
             if (!m_elsewhere->error().isEmpty())
                 setUnavailable(m_elsewhere->error());
         } else {
-            m_bind = std::make_unique<PrivateMount>(path(view),
-                                                    "bind:" + path(fetched<QString>("watched")));
+            // A mount made while the output is placed goes over the view's own, so that the run
+        // sees it wherever it runs.
+        m_bind = std::make_unique<PrivateMount>(
+            path(view),
+            "bind:" + path(fetched<QString>("change") == "bind" ? view : fetched<QString>("watched")));
             if (!m_bind->error().isEmpty())
                 setUnavailable(m_bind->error());
         }
@@ -780,6 +796,21 @@ void OutputTargets::changeWatched(const QString &change)
 {
     if (change.isEmpty())
         return;
+    if (change == "lock") {
+        m_lock = std::make_unique<HeldLock>(path(fetched<QString>("watched")));
+        if (!m_lock->error().isEmpty())
+            qFatal("%s", qPrintable(m_lock->error()));
+        return;
+    }
+    if (change == "bind") {
+        if (::mount(QFile::encodeName(path(fetched<QString>("watched"))).constData(),
+                    QFile::encodeName(path(fetched<QString>("bindMount"))).constData(), nullptr,
+                    MS_BIND, nullptr)
+            != 0)
+            qFatal("cannot show the file elsewhere");
+        m_boundMeanwhile = true;
+        return;
+    }
     if (change == "replace") {
         const QString name = fetched<QString>("watched");
         const QString replacement = path(name) + QStringLiteral(".another");

@@ -94,6 +94,8 @@ private:
     QStringList m_appendOnly;
     QStringList m_immutable;
     int m_placings = 0;
+    // A bind mount made while the output is placed, over the view's own.
+    bool m_boundMeanwhile = false;
     QStringList m_openedByAnother;
 };
 
