@@ -156,6 +156,10 @@ PrivateMount::PrivateMount(const QString &folder, const QString &kind)
         m_error = mountFuse();
     else if (kind.startsWith(QLatin1String("fuse:")))
         m_error = mountFuse(kind.section(':', 1));
+    else if (kind == QLatin1String("fusectl"))
+        m_error = ::mount("fusectl", m_folder.constData(), "fusectl", 0, nullptr) == 0
+            ? QString()
+            : systemError("cannot mount the FUSE control file system");
     else if (kind.startsWith(QLatin1String("bind:")))
         m_error = mountBind(QFile::encodeName(kind.section(':', 1)));
     else if (imageFormats.contains(kind))

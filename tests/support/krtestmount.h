@@ -18,7 +18,9 @@ namespace krtest {
 // - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
 //   makes no unnamed files; "fuse:<path>": that folder's tree seen so at the folder;
 // - "bind:<path>": that file or folder seen again at the folder (a file then), as a container's
-//   bind mount of one file shows it.
+//   bind mount of one file shows it;
+// - "fusectl": the FUSE control file system (/sys/fs/fuse/connections), which tells the requests
+//   waiting for each FUSE daemon.
 class PrivateMount
 {
 public:
