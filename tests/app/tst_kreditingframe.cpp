@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -186,6 +187,7 @@ private slots:
     void exportStartsInTheFileFolder();
     void exportAsksBeforeReplacingTheFile_data();
     void exportAsksBeforeReplacingTheFile();
+    void exportReplacesOnlyTheFileItAskedAbout();
     void cancelledExportWritesNothing();
     void failedExportWarns();
     void backEmptiesThePageAndDropsLateThumbnails();
@@ -822,6 +824,39 @@ void TestKREditingFrame::exportAsksBeforeReplacingTheFile()
     }
     QVERIFY(krtest::readFile(photo) != original);
     QCOMPARE(QImage(photo).size(), QSize(640, 480));
+}
+
+// While the question about the file under the export's name waits for an answer, another program
+// puts a file of its own there (a synchronising client, an editor saving). Yes answers for the file
+// asked about: the export fails, warns, and the other program's file stays.
+void TestKREditingFrame::exportReplacesOnlyTheFileItAskedAbout()
+{
+    KRSettings::instance()->setLastSaveDir(QString());
+    const QString shown = m_out->filePath("photo.png");
+    const QString photo = m_out->filePath("photo.jpg");
+    QVERIFY(twoColourPicture({ 640, 480 }).save(shown, "PNG"));
+    QVERIFY(twoColourPicture({ 64, 48 }).save(photo, "JPEG", 40));
+    m_page->loadFiles({ shown }, 0);
+    const QByteArray another("another program's file");
+    std::shared_ptr<krtest::SeenBox> warning;
+    ModalAnswer<KRExportDialog> dialog([&](KRExportDialog *exporting) {
+        krtest::answerNext<QMessageBox>([&](QMessageBox *question) {
+            krtest::writeFile(photo + ".new", another);
+            QVERIFY(::rename(QFile::encodeName(photo + ".new").constData(),
+                             QFile::encodeName(photo).constData())
+                    == 0);
+            warning = krtest::acceptNextBox();
+            question->button(QMessageBox::Yes)->click();
+        });
+        exporting->findChild<QPushButton *>("convertButton")->click();
+    });
+    click("exportButton");
+    QCOMPARE(dialog.answered(), 1);
+    QVERIFY(warning);
+    QCOMPARE(krtest::readFile(photo), another);
+    QCOMPARE(warning->text, QString("Failed to export file."));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({ "photo.jpg", "photo.png" }));
 }
 
 void TestKREditingFrame::cancelledExportWritesNothing()

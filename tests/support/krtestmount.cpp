@@ -14,6 +14,8 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,19 @@ QString enterPrivateNamespace()
         return systemError("cannot keep the test's mounts private");
     entered = true;
     return {};
+}
+
+// In the forked holder only calls that are safe after fork in a threaded process: a mount
+// namespace of its own, the file mounted there, then it says so and waits for its end.
+[[noreturn]] void holdMountElsewhere(const QByteArray &file, const QByteArray &source, int answer)
+{
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(source.constData(), file.constData(), nullptr, MS_BIND, nullptr) != 0
+        || ::write(answer, "y", 1) != 1)
+        _exit(2);
+    for (;;)
+        ::pause();
 }
 
 // Runs a tool to its end; empty when it succeeded, else why not.
@@ -139,6 +154,12 @@ PrivateMount::PrivateMount(const QString &folder, const QString &kind)
         m_error = mountTmpfs(kind.section(':', 1).toLatin1());
     else if (kind == QLatin1String("fuse"))
         m_error = mountFuse();
+    else if (kind.startsWith(QLatin1String("fuse:")))
+        m_error = mountFuse(kind.section(':', 1));
+    else if (kind == QLatin1String("fusectl"))
+        m_error = ::mount("fusectl", m_folder.constData(), "fusectl", 0, nullptr) == 0
+            ? QString()
+            : systemError("cannot mount the FUSE control file system");
     else if (kind.startsWith(QLatin1String("bind:")))
         m_error = mountBind(QFile::encodeName(kind.section(':', 1)));
     else if (imageFormats.contains(kind))
@@ -195,12 +216,13 @@ QString PrivateMount::mountBind(const QByteArray &source)
 // bindfs as root creates files as the calling user; others reach the tree only when allowed.
 // The kernel keeps no attributes of its files: a file reached under two names shows the same size
 // under both, as on a local file system.
-QString PrivateMount::mountFuse()
+QString PrivateMount::mountFuse(const QString &source)
 {
-    m_backing = std::make_unique<QTemporaryDir>();
+    if (source.isEmpty())
+        m_backing = std::make_unique<QTemporaryDir>();
     return runTool("bindfs",
                    { "-o", "allow_other,dev,suid,nonempty,attr_timeout=0,entry_timeout=0",
-                     m_backing->path(), QFile::decodeName(m_folder) });
+                     source.isEmpty() ? m_backing->path() : source, QFile::decodeName(m_folder) });
 }
 
 // A file of room bytes is made before the disk is filled and removed after, so that its blocks
@@ -236,6 +258,44 @@ bool fillFileSystem(const QString &folder, qint64 room)
     }
     const bool freed = room == 0 || (::unlink(gap.constData()) == 0 && ::syncfs(file) == 0);
     return ::close(file) == 0 && !refused && freed;
+}
+
+} // namespace krtest
+
+namespace krtest {
+
+MountElsewhere::MountElsewhere(const QString &file, const QString &source)
+{
+    const QByteArray point = QFile::encodeName(file);
+    const QByteArray from = QFile::encodeName(source);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        m_error = systemError("cannot make a pipe");
+        return;
+    }
+    m_holder = ::fork();
+    if (m_holder == 0)
+        holdMountElsewhere(point, from, channel[1]);
+    ::close(channel[1]);
+    m_answers = channel[0];
+    char answer = 0;
+    if (m_holder < 0 || ::read(m_answers, &answer, 1) != 1 || answer != 'y')
+        m_error = QStringLiteral("cannot mount %1 in a namespace of another process").arg(file);
+}
+
+MountElsewhere::~MountElsewhere()
+{
+    if (m_holder > 0) {
+        ::kill(m_holder, SIGKILL);
+        ::waitpid(m_holder, nullptr, 0);
+    }
+    if (m_answers >= 0)
+        ::close(m_answers);
+}
+
+QString MountElsewhere::seen(const QString &path) const
+{
+    return QStringLiteral("/proc/%1/root").arg(m_holder) + path;
 }
 
 } // namespace krtest

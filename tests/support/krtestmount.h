@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <sys/types.h>
 
 namespace krtest {
 
@@ -15,9 +16,11 @@ namespace krtest {
 // - "ext2" (no fallocate), "btrfs" (copy on write, clones), "xfs" (clones): a new file system in
 //   a sparse image of the smallest size its tools make, through a loop device;
 // - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
-//   makes no unnamed files;
+//   makes no unnamed files; "fuse:<path>": that folder's tree seen so at the folder;
 // - "bind:<path>": that file or folder seen again at the folder (a file then), as a container's
-//   bind mount of one file shows it.
+//   bind mount of one file shows it;
+// - "fusectl": the FUSE control file system (/sys/fs/fuse/connections), which tells the requests
+//   waiting for each FUSE daemon.
 class PrivateMount
 {
 public:
@@ -32,13 +35,35 @@ public:
 private:
     QString mountTmpfs(const QByteArray &options);
     QString mountImage(const QString &type);
-    QString mountFuse();
+    QString mountFuse(const QString &source = QString());
     QString mountBind(const QByteArray &source);
 
     QByteArray m_folder;
     QString m_error;
     bool m_mounted = false;
     std::unique_ptr<QTemporaryDir> m_backing;
+};
+
+// A bind mount of one file that another process holds in a mount namespace of its own, as a
+// container shows a file of the host: the calling process never sees it, and it goes with that
+// process. Root only.
+class MountElsewhere
+{
+public:
+    MountElsewhere(const QString &file, const QString &source);
+    ~MountElsewhere();
+    MountElsewhere(const MountElsewhere &) = delete;
+    MountElsewhere &operator=(const MountElsewhere &) = delete;
+
+    // Empty once mounted, else why it is not.
+    QString error() const { return m_error; }
+    // Where the calling process reaches what an absolute path shows in the other namespace.
+    QString seen(const QString &path) const;
+
+private:
+    pid_t m_holder = -1;
+    int m_answers = -1;
+    QString m_error;
 };
 
 // Fills the file system holding folder, but for room bytes: a file of every byte still free,

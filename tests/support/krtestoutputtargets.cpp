@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ struct Row
     bool acl = false;
     bool asNobody = false;
     // A small file system of its own on a folder, as "folder:state": "z:full" and "z:no inode"
-    // (tmpfs), "z:nearly full btrfs" (room for less than an output), "out:no inode".
+    // (tmpfs), "z:nearly full btrfs" (room for less than an output), the same seen through a file
+    // system in user space ("z:nearly full btrfs through fuse"), "out:no inode".
     QString small;
     bool attribute = false;
     uint flags = 0;
@@ -57,7 +59,7 @@ struct Row
     bool fillTree = false;
     // Another program changes the watched file just before the first output is placed: "link"
     // gives it the second name z/late.png, "chmod" the mode 0600, "replace" puts a file of its own
-    // under its name.
+    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount.
     QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
@@ -74,6 +76,13 @@ struct Row
     QString bindMount;
     // Another program holds a lock on the watched file while the output is placed.
     bool locked = false;
+    // The bind mount is another process's, in a mount namespace of its own, as a container's.
+    bool mountElsewhere = false;
+    // A folder made root's alone (0700) once laid out, as one holding a container's files.
+    QString privateFolder;
+    // The whole tree is the acting user's alone (0700), as a home folder: no other user reaches a
+    // file in it. Another user looking in is then the user daemon.
+    bool privateTree = false;
 };
 
 void addRow(const QString &name, const Row &row, const QString &mount)
@@ -85,7 +94,8 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
         << row.largeWatched << mount << row.project << row.immutable
-        << row.noProc << row.bindMount << row.locked;
+        << row.noProc << row.bindMount << row.locked << row.mountElsewhere
+        << row.privateFolder << row.privateTree;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -283,6 +293,18 @@ void addSharedRows()
         row.immutable = "out";
         row.sameInode = true;
     });
+    addLinkRow("a file of the user's in a folder the user may not write, that other users cannot "
+               "reach",
+               [](Row &row) {
+                   row.entries = QStringList { "ro/a.png" };
+                   row.outputFolder = "ro";
+                   row.watched = "ro/a.png";
+                   row.changed = QStringList { "ro/a.png" };
+                   row.owner = nobody;
+                   row.asNobody = true;
+                   row.peek = true;
+                   row.privateTree = true;
+               });
     addLinkRow("a link in an immutable folder to a file of the user's", [](Row &row) {
         row.immutable = "out";
         row.sameInode = false;
@@ -308,6 +330,29 @@ void addSharedRows()
         row.bindMount = "z/view.png";
         row.changed << "z/view.png";
     });
+    addLinkRow("a file of the user's that a bind mount in a folder the user may not search shows",
+               [](Row &row) {
+                   row.owner = nobody;
+                   row.asNobody = true;
+                   row.privateFolder = "p";
+                   row.bindMount = "p/view.png";
+                   row.changed << "p/view.png";
+               });
+    addLinkRow("a file of the user's that a bind mount in another mount namespace shows",
+               [](Row &row) {
+                   row.bindMount = "z/view.png";
+                   row.mountElsewhere = true;
+                   row.changed << "z/view.png";
+               });
+    addLinkRow("a file of the user's that another program locks while the output is placed",
+               [](Row &row) { row.change = "lock"; });
+    addLinkRow("a file of the user's that a bind mount shows elsewhere from while the output is "
+               "placed",
+               [](Row &row) {
+                   row.change = "bind";
+                   row.bindMount = "z/view.png";
+                   row.changed << "z/view.png";
+               });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -343,6 +388,16 @@ void addSharedRows()
         row.failed = true;
         row.mounts = QStringList { QString() };
     });
+    addLinkRow("a hard-linked file on a nearly full disk that copies on write, seen through a "
+               "file system in user space",
+               [](Row &row) {
+                   row.entries.prepend("z/hard.png == z/real.png");
+                   row.small = "z:nearly full btrfs through fuse";
+                   row.largeWatched = true;
+                   row.changed.clear();
+                   row.failed = true;
+                   row.mounts = QStringList { QString() };
+               });
     addLinkRow("a hard-linked file on the output's full disk", [](Row &row) {
         row.entries.prepend("z/hard.png == z/real.png");
         row.changed << "z/hard.png";
@@ -428,6 +483,12 @@ void addExportRows()
                    row.changed.clear();
                    row.failed = true;
                });
+    addLinkRow("a link whose file another program replaces while the export is placed",
+               [](Row &row) {
+                   row.change = "replace";
+                   row.changed.clear();
+                   row.failed = true;
+               });
     addLinkRow("a free name another program takes while the export is placed", [](Row &row) {
         row.entries.clear();
         row.watched.clear();
@@ -472,6 +533,9 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("noProc");
     QTest::addColumn<QString>("bindMount");
     QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("mountElsewhere");
+    QTest::addColumn<QString>("privateFolder");
+    QTest::addColumn<bool>("privateTree");
 }
 
 void addOutputTargetRows(bool batch)
@@ -493,7 +557,8 @@ OutputTargets::OutputTargets(const QString &root)
         || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
         || !fetched<QString>("immutable").isEmpty()
         || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty()
-        || fetched<bool>("locked");
+        || fetched<bool>("locked") || fetched<bool>("mountElsewhere")
+        || fetched<QString>("change") == "bind";
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
                                                    "act as the user nobody")
@@ -520,6 +585,8 @@ OutputTargets::OutputTargets(const QString &root)
 // Folders made append-only are opened again, so that the test's folder can go.
 OutputTargets::~OutputTargets()
 {
+    if (m_boundMeanwhile)
+        ::umount2(QFile::encodeName(path(fetched<QString>("bindMount"))).constData(), MNT_DETACH);
     for (const QString &folder : std::as_const(m_appendOnly))
         removeInodeFlags(path(folder), FS_APPEND_FL);
     for (const QString &folder : std::as_const(m_immutable))
@@ -550,6 +617,15 @@ bool OutputTargets::mountSmallFileSystem()
     const QString small = fetched<QString>("small");
     if (small.isEmpty())
         return true;
+    if (small.endsWith("through fuse")) {
+        m_smallBacking = std::make_unique<QTemporaryDir>();
+        m_smallUnder = std::make_unique<PrivateMount>(m_smallBacking->path(), QStringLiteral("btrfs"));
+        if (!m_smallUnder->error().isEmpty())
+            return setUnavailable(m_smallUnder->error());
+        m_small = std::make_unique<PrivateMount>(path(small.section(':', 0, 0)),
+                                                 "fuse:" + m_smallBacking->path());
+        return m_small->error().isEmpty() || setUnavailable(m_small->error());
+    }
     m_small = std::make_unique<PrivateMount>(
         path(small.section(':', 0, 0)),
         small.endsWith("btrfs") ? QStringLiteral("btrfs")
@@ -573,11 +649,22 @@ void OutputTargets::layOut()
     setUpWatched();
     const QString view = fetched<QString>("bindMount");
     if (!view.isEmpty() && m_unavailable.isEmpty()) {
+        QDir(m_root).mkpath(QFileInfo(view).path());
         writeFile(path(view), QByteArray());
-        m_bind = std::make_unique<PrivateMount>(path(view),
-                                                "bind:" + path(fetched<QString>("watched")));
-        if (!m_bind->error().isEmpty())
-            setUnavailable(m_bind->error());
+        if (fetched<bool>("mountElsewhere")) {
+            m_elsewhere
+                = std::make_unique<MountElsewhere>(path(view), path(fetched<QString>("watched")));
+            if (!m_elsewhere->error().isEmpty())
+                setUnavailable(m_elsewhere->error());
+        } else {
+            // A mount made while the output is placed goes over the view's own, so that the run
+        // sees it wherever it runs.
+        m_bind = std::make_unique<PrivateMount>(
+            path(view),
+            "bind:" + path(fetched<QString>("change") == "bind" ? view : fetched<QString>("watched")));
+            if (!m_bind->error().isEmpty())
+                setUnavailable(m_bind->error());
+        }
     }
     const QString small = fetched<QString>("small");
     const QString smallFolder = small.section(':', 0, 0);
@@ -588,6 +675,15 @@ void OutputTargets::layOut()
         writeFile(path(smallFolder + "/filler"), QByteArray());
     if (m_unavailable.isEmpty())
         setUpFolders();
+    const QString privateFolder = fetched<QString>("privateFolder");
+    if (!privateFolder.isEmpty()
+        && ::chmod(QFile::encodeName(path(privateFolder)).constData(), 0700) != 0)
+        qFatal("cannot make %s private", qPrintable(privateFolder));
+    const uid_t user = fetched<bool>("asNobody") ? nobody : 0;
+    if (fetched<bool>("privateTree")
+        && (::chown(QFile::encodeName(m_root).constData(), user, user) != 0
+            || ::chmod(QFile::encodeName(m_root).constData(), 0700) != 0))
+        qFatal("cannot make the tree private");
     const QString watched = fetched<QString>("watched");
     if (fetched<bool>("asNobody") && !watched.isEmpty()
         && openableBy(nobody, nobody, { path(watched) }, O_WRONLY) != QStringList { path(watched) })
@@ -688,8 +784,10 @@ void OutputTargets::beforePlacing()
         changeWatched(fetched<QString>("change"));
     if (!fetched<bool>("peek"))
         return;
+    const uid_t another = fetched<bool>("privateTree") && fetched<bool>("asNobody") ? daemonUser
+                                                                                 : nobody;
     const std::optional<QStringList> opened
-        = openableBy(nobody, nobody, descriptorsAndHiddenFiles());
+        = openableBy(another, another, descriptorsAndHiddenFiles());
     m_openedByAnother << opened.value_or(QStringList { "(no other user could try)" });
 }
 
@@ -698,6 +796,21 @@ void OutputTargets::changeWatched(const QString &change)
 {
     if (change.isEmpty())
         return;
+    if (change == "lock") {
+        m_lock = std::make_unique<HeldLock>(path(fetched<QString>("watched")));
+        if (!m_lock->error().isEmpty())
+            qFatal("%s", qPrintable(m_lock->error()));
+        return;
+    }
+    if (change == "bind") {
+        if (::mount(QFile::encodeName(path(fetched<QString>("watched"))).constData(),
+                    QFile::encodeName(path(fetched<QString>("bindMount"))).constData(), nullptr,
+                    MS_BIND, nullptr)
+            != 0)
+            qFatal("cannot show the file elsewhere");
+        m_boundMeanwhile = true;
+        return;
+    }
     if (change == "replace") {
         const QString name = fetched<QString>("watched");
         const QString replacement = path(name) + QStringLiteral(".another");
@@ -722,11 +835,16 @@ void OutputTargets::changeWatched(const QString &change)
     }
 }
 
-// Every file this process has open, as another process reaches it, and every hidden file under
-// the root.
+// Every file this process has open, as another process reaches it, every hidden file under the
+// root, and the hidden working files of this process in the temporary folder.
 QStringList OutputTargets::descriptorsAndHiddenFiles() const
 {
     QStringList paths;
+    const QString ownHidden = QStringLiteral(".krbatch-%1-").arg(::getpid());
+    const QDir temporary(QDir::tempPath());
+    for (const QString &file : temporary.entryList({ ownHidden + '*' },
+                                                   QDir::Files | QDir::Hidden | QDir::System))
+        paths << temporary.filePath(file);
     const QString descriptors = QStringLiteral("/proc/%1/fd").arg(::getpid());
     for (const QString &descriptor : QDir(descriptors).entryList(QDir::System | QDir::Files))
         paths << descriptors + '/' + descriptor;
@@ -744,7 +862,8 @@ void OutputTargets::verify() const
 {
     const QStringList changed = fetched<QStringList>("changed");
     for (const QString &file : changed) {
-        const QImage written(path(file));
+        const bool elsewhere = m_elsewhere && file == fetched<QString>("bindMount");
+        const QImage written(elsewhere ? m_elsewhere->seen(path(file)) : path(file));
         QVERIFY2(written.width() == targetWidth,
                  qPrintable(file + QStringLiteral(" is %1 wide").arg(written.width())));
     }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -78,9 +79,13 @@ private:
     QString m_unavailable;
     bool m_wantsRoot = false;
     std::unique_ptr<PrivateMount> m_tree;
+    // A file system seen at a folder through another (small, through fuse): gone after it.
+    std::unique_ptr<QTemporaryDir> m_smallBacking;
+    std::unique_ptr<PrivateMount> m_smallUnder;
     std::unique_ptr<PrivateMount> m_small;
     // Gone before the mounts above: a bind mount of a file on them, and what hides /proc.
     std::unique_ptr<PrivateMount> m_bind;
+    std::unique_ptr<MountElsewhere> m_elsewhere;
     std::unique_ptr<PrivateMount> m_proc;
     std::unique_ptr<ReadLease> m_lease;
     std::unique_ptr<HeldLock> m_lock;
@@ -89,6 +94,8 @@ private:
     QStringList m_appendOnly;
     QStringList m_immutable;
     int m_placings = 0;
+    // A bind mount made while the output is placed, over the view's own.
+    bool m_boundMeanwhile = false;
     QStringList m_openedByAnother;
 };
 

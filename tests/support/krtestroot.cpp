@@ -31,12 +31,23 @@ bool setThreadGroup(gid_t group)
     return ::syscall(SYS_setresgid, group, group, gid_t(-1)) == 0;
 }
 
+// Root, or a thread acting as another user (ActingAs) that may become root again.
+bool mayBecomeRoot()
+{
+    uid_t real = 0;
+    uid_t effective = 0;
+    uid_t saved = 0;
+    return ::getresuid(&real, &effective, &saved) == 0 && (effective == 0 || saved == 0);
+}
+
 // In the forked child only calls that are safe after fork in a threaded process: it becomes the
 // user and answers the index of every path it can open, one byte each.
 [[noreturn]] void tryOpening(uid_t user, gid_t group, const std::vector<QByteArray> &paths,
                              int flags, int answer)
 {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+    // Forked from a thread acting as another user, it is root again first.
+    if (::setresuid(uid_t(-1), 0, uid_t(-1)) != 0 || ::setgroups(0, nullptr) != 0
+        || ::setgid(group) != 0 || ::setuid(user) != 0)
         _exit(2);
     for (std::size_t index = 0; index < paths.size(); ++index) {
         const int file = ::open(paths[index].constData(), flags | O_NONBLOCK | O_CLOEXEC);
@@ -77,7 +88,7 @@ std::optional<QStringList> openableBy(uid_t user, gid_t group, const QStringList
     for (const QString &path : paths.mid(0, 127))
         names.push_back(QFile::encodeName(path));
     int channel[2];
-    if (!isRoot() || ::pipe2(channel, O_CLOEXEC) != 0)
+    if (!mayBecomeRoot() || ::pipe2(channel, O_CLOEXEC) != 0)
         return std::nullopt;
     const pid_t child = ::fork();
     if (child == 0)

@@ -46,7 +46,8 @@ constexpr int unreachable = 2;
 int answerAsNobody(const QString &folder, const std::function<bool()> &step);
 
 // The paths of those given that user and group can open (for reading, or as flags say), found by
-// a child process that gives up root for them; null when no such child can be made. Root only.
+// a child process that gives up root for them; null when no such child can be made. Root only, or
+// a thread acting as another user (ActingAs).
 std::optional<QStringList> openableBy(uid_t user, gid_t group, const QStringList &paths,
                                       int flags = O_RDONLY);
 

@@ -7,10 +7,16 @@
 #include "krtestroot.h"
 #include "krtestworkingfile.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
+#include <QtTest>
 
+#include <atomic>
+#include <csignal>
 #include <grp.h>
 #include <optional>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +101,7 @@ private slots:
     void setIdFileThatCannotKeepItsOwnerIsWrittenInto();
     void deliveryThroughALink_data();
     void deliveryThroughALink();
+    void fileSystemThatNoLongerAnswersHoldsNoOtherDelivery();
 
 private:
     QStringList folderEntries() const;
@@ -428,6 +435,74 @@ void TestKROutputFiles::deliveryThroughALink()
     QCOMPARE(after.mode, before.mode);
     QCOMPARE(entriesOf(elsewhere), QStringList { "kept.png" });
     QCOMPARE(entriesOf(QFileInfo(link).path()), QStringList { "a.png" });
+}
+
+// The process of the FUSE daemon that serves the file system mounted on folder; -1 when there is
+// none.
+static pid_t fuseDaemonOf(const QString &folder)
+{
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        const QString process = processes.next();
+        const QList<QByteArray> arguments
+            = krtest::readFile(process + QStringLiteral("/cmdline")).split('\0');
+        if (arguments.size() > 2 && arguments.first().endsWith("bindfs")
+            && arguments.at(arguments.size() - 2) == QFile::encodeName(folder))
+            return pid_t(QFileInfo(process).fileName().toInt());
+    }
+    return -1;
+}
+
+// Somewhere on the system a folder of a file system that no longer answers is mounted elsewhere
+// (a FUSE daemon stopped, as a dead sshfs or NFS server leaves its mounts). Replacing a file of
+// the test's own disk, which a plain write never asks that file system about, neither waits for
+// it nor asks it anything.
+void TestKROutputFiles::fileSystemThatNoLongerAnswersHoldsNoOtherDelivery()
+{
+    KR_REQUIRE_ROOT("needs root to mount file systems");
+    QVERIFY(QDir(m_dir->path()).mkpath("fuse"));
+    QVERIFY(QDir(m_dir->path()).mkpath("view"));
+    const QString fuseFolder = m_dir->filePath("fuse");
+    const krtest::PrivateMount control(QStringLiteral("/sys/fs/fuse/connections"),
+                                       QStringLiteral("fusectl"));
+    const krtest::PrivateMount fuse(fuseFolder, QStringLiteral("fuse"));
+    if (!control.error().isEmpty() || !fuse.error().isEmpty())
+        QSKIP(qPrintable(control.error() + fuse.error()));
+    QVERIFY(QDir(fuseFolder).mkpath("sub"));
+    const krtest::PrivateMount view(m_dir->filePath("view"), "bind:" + fuseFolder + "/sub");
+    QVERIFY2(view.error().isEmpty(), qPrintable(view.error()));
+    struct stat mounted;
+    QCOMPARE(::stat(QFile::encodeName(fuseFolder).constData(), &mounted), 0);
+    const QString waiting
+        = QStringLiteral("/sys/fs/fuse/connections/%1/waiting").arg(minor(mounted.st_dev));
+    QVERIFY2(QFile::exists(waiting), qPrintable(waiting));
+    const pid_t daemon = fuseDaemonOf(fuseFolder);
+    QVERIFY(daemon > 0);
+
+    const QString output = krtest::writeFile(m_dir->filePath("out.gif"), "old");
+    KRWorkingFile file = KRWorkingFile::create(m_dir->path(), QStringLiteral("gif"));
+    std::unique_ptr<QFile> writing = file.openForWriting();
+    QVERIFY(writing && writing->write("new") == 3 && writing->flush());
+    writing.reset();
+
+    QCOMPARE(::kill(daemon, SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(daemon, SIGCONT); });
+    std::atomic_bool done { false };
+    bool delivered = false;
+    std::thread deliverer([&] {
+        delivered = deliveredTo(file, output);
+        done = true;
+    });
+    const auto asked = [&] { return krtest::readFile(waiting).trimmed().toInt() > 0; };
+    constexpr int patience = 120000;
+    const bool settled = QTest::qWaitFor([&] { return done || asked(); }, patience);
+    const bool held = !done && asked();
+    ::kill(daemon, SIGCONT);
+    deliverer.join();
+    QVERIFY2(!held, "the delivery waited for a file system that has nothing to do with its file");
+    QVERIFY(settled);
+    QVERIFY(delivered);
+    QCOMPARE(krtest::readFile(output), QByteArray("new"));
 }
 
 KR_TEST_MAIN(TestKROutputFiles)
