@@ -433,10 +433,11 @@ void KREditingFrame::exportCurrentFile()
     dialog.exportSettings(request);
     store->setQuality(request.jpegQuality);
     store->setWebpQuality(request.webpQuality);
-    runExport(record, request);
+    runExport(record, request, dialog.standingsAskedAbout());
 }
 
-void KREditingFrame::runExport(KRImageFile *record, const KRExportSettings &request)
+void KREditingFrame::runExport(KRImageFile *record, const KRExportSettings &request,
+                               const KROutputFiles::Standings &askedAbout)
 {
     // A still has no frame count: the bar then shows that it is busy.
     QProgressDialog progress(tr("IDS_EXPORT"), QString(), 0, record->frameCount, this);
@@ -453,6 +454,7 @@ void KREditingFrame::runExport(KRImageFile *record, const KRExportSettings &requ
     progress.setAutoReset(false);
 
     auto *worker = new KRExportThread(record, sourceImage, request);
+    worker->setAskedAbout(askedAbout);
     connect(worker, &KRExportThread::saveFinished, this, &KREditingFrame::onSaveFinished);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &KRExportThread::saving, &progress, &QProgressDialog::setValue);

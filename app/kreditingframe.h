@@ -1,6 +1,7 @@
 #pragma once
 
 #include "krimageframev2.h"
+#include "kroutputfiles.h"
 
 #include <QImage>
 #include <QPointer>
@@ -70,7 +71,8 @@ private:
     static bool applySettingsFilter(QPixmap *frame, void *context);
     void setTileIcon(KRIconReadThread *job, const QIcon &tileIcon, QSize originalSize);
     void exportCurrentFile();
-    void runExport(KRImageFile *record, const KRExportSettings &request);
+    void runExport(KRImageFile *record, const KRExportSettings &request,
+                   const KROutputFiles::Standings &askedAbout);
     void onSaveFinished(KRImageFile *record, QString file, bool successed);
     void clearFiles();
     void releaseJob(KRIconReadThread *job);

@@ -179,10 +179,12 @@ void KRExportDialog::on_convertButton_clicked()
 
 // The defaults name the source itself, so an export left as it is would replace it. A folder or
 // a pipe in the way, or a link to one, is not asked about: the export leaves it alone and reports
-// the failure. A link to nothing is asked about: the export replaces it.
+// the failure. A link to nothing is asked about: the export replaces it. What stands under the
+// names is noted before the question: a Yes answers for that, not for what comes while it waits.
 bool KRExportDialog::replacingAllowed()
 {
     const QStringList paths = KRExportThread::outputPaths(settings, imageFile->absoluteFilePath());
+    askedAbout = KROutputFiles::standingsAt(paths);
     const auto existing = std::find_if(paths.cbegin(), paths.cend(), &KROutputFiles::replacesEntry);
     if (existing == paths.cend())
         return true;
@@ -190,6 +192,11 @@ bool KRExportDialog::replacingAllowed()
     return QMessageBox::question(this, QApplication::applicationDisplayName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+KROutputFiles::Standings KRExportDialog::standingsAskedAbout() const
+{
+    return askedAbout;
 }
 
 void KRExportDialog::on_cancelButton_clicked()

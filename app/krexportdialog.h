@@ -1,6 +1,7 @@
 #pragma once
 
 #include "krexportsettings.h"
+#include "kroutputfiles.h"
 
 #include <QDialog>
 
@@ -25,6 +26,8 @@ public:
     ~KRExportDialog() override;
 
     void exportSettings(KRExportSettings &out) const;
+    // What stood under the export's names when the user was asked about replacing them.
+    KROutputFiles::Standings standingsAskedAbout() const;
 
 private slots:
     void on_convertButton_clicked();
@@ -47,4 +50,5 @@ private:
     std::unique_ptr<Ui::KRExportDialog> ui;
     KRImageFile *imageFile; // not owned; its kind and path are read
     KRExportSettings settings;
+    KROutputFiles::Standings askedAbout;
 };

@@ -72,12 +72,22 @@ void KRExportThread::run()
     emit saveFinished(m_imageFile, path, written);
 }
 
-// A name that stood when the export began may be replaced, as the export dialog asked; any other
-// is only ever made anew.
+void KRExportThread::setAskedAbout(const KROutputFiles::Standings &standings)
+{
+    m_askedAbout = standings;
+}
+
+// What stood under a name when the export dialog asked, or else when the export began, may be
+// replaced; any other name is only ever made anew.
+void KRExportThread::replaceOnlyWhatStands(const QStringList &paths, KROutputFiles &files) const
+{
+    files.replaceOnly(m_askedAbout ? *m_askedAbout : KROutputFiles::standingsAt(paths));
+}
+
 bool KRExportThread::exportCurrentFrame(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
-    files.replaceWhatStandsNow({ path });
+    replaceOnlyWhatStands({ path }, files);
     const bool written
         = outputHolds(m_image.size(), path) && writeStill(converted(m_image), path, files);
     emit saving(1);
@@ -89,7 +99,7 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 {
     KRFrameReader reader(m_imageFile->absoluteFilePath());
     const QStringList paths = outputPaths(m_settings, reader.imageCount());
-    files.replaceWhatStandsNow(paths);
+    replaceOnlyWhatStands(paths, files);
     bool written = !paths.isEmpty();
     for (int frame = 1; frame <= paths.size(); ++frame) {
         path = paths.at(frame - 1);
@@ -104,7 +114,7 @@ bool KRExportThread::exportAllFrames(QString &path, KROutputFiles &files)
 bool KRExportThread::exportAnimation(QString &path, KROutputFiles &files)
 {
     path = outputPaths(m_settings, 1).constFirst();
-    files.replaceWhatStandsNow({ path });
+    replaceOnlyWhatStands({ path }, files);
     const int format = m_settings.format;
     if (format != KRConvertSettings::Gif && format != KRConvertSettings::Webp)
         return false;

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "krexportsettings.h"
+#include "kroutputfiles.h"
 
 #include <QImage>
 #include <QRunnable>
 #include <QThread>
 
+#include <optional>
+
 class KRAnimationWriter;
 class KRImageFile;
-class KROutputFiles;
 
 // Writes one export request of the editing page: the shown frame, every frame of the file as a
 // file of its own, or the whole file as a new GIF or WebP animation, optionally through the
@@ -22,6 +24,10 @@ public:
     KRExportThread(KRImageFile *imageFile, const QImage &image, const KRExportSettings &settings);
 
     void run() override;
+    // What stood under the output names when the user was asked about replacing it: that, and
+    // nothing put there later, may be replaced. Unless set, what stands there as the export
+    // begins.
+    void setAskedAbout(const KROutputFiles::Standings &standings);
 
     // "jpg" for any index outside 0..4.
     static QString fileSuffix(int format);
@@ -37,6 +43,7 @@ signals:
     void saveFinished(KRImageFile *imageFile, QString file, bool successed);
 
 private:
+    void replaceOnlyWhatStands(const QStringList &paths, KROutputFiles &files) const;
     bool exportCurrentFrame(QString &path, KROutputFiles &files);
     bool exportAllFrames(QString &path, KROutputFiles &files);
     bool exportAnimation(QString &path, KROutputFiles &files);
@@ -48,4 +55,5 @@ private:
     KRImageFile *m_imageFile;
     KRExportSettings m_settings;
     QImage m_image;
+    std::optional<KROutputFiles::Standings> m_askedAbout;
 };

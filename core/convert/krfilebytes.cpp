@@ -23,6 +23,8 @@ constexpr off_t chunk = 1 << 20;
 // File systems that write every changed block anew; ZFS and bcachefs have no magic in the headers.
 constexpr long zfsMagic = 0x2fc12fc1;
 constexpr long bcachefsMagic = 0xca451a4e;
+// Nor does SMB 3, whose client passes writes on to a server.
+constexpr long smb2Magic = 0xfe534d42;
 
 bool writeAt(int file, const char *bytes, off_t size, off_t offset)
 {
@@ -116,19 +118,35 @@ bool sharesBlocks(int file)
     }
 }
 
-// Whether writing over the file's bytes takes new blocks: always on file systems that copy on
-// write (but for a file marked not to), and on any for blocks shared with another file.
-bool writesAnew(int file)
+long typeOf(int file)
 {
     struct statfs system;
+    return ::fstatfs(file, &system) == 0 ? long(system.f_type) : 0;
+}
+
+// Whether writing over the file's bytes takes new blocks: always on file systems that copy on
+// write (but for a file marked not to), on any for blocks shared with another file, and possibly
+// on one that passes writes on to another file system it does not name (FUSE, overlayfs, a
+// network file system), which may be one that copies on write.
+bool writesAnew(int file)
+{
     int flags = 0;
     const bool noCopy = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_NOCOW_FL);
-    if (::fstatfs(file, &system) != 0)
-        return true;
-    const long type = long(system.f_type);
+    const long type = typeOf(file);
     const bool copies = type == long(BTRFS_SUPER_MAGIC) || type == long(NILFS_SUPER_MAGIC)
         || type == zfsMagic || type == bcachefsMagic;
-    return (copies && !noCopy) || sharesBlocks(file);
+    const bool passesOn = type == long(FUSE_SUPER_MAGIC) || type == long(OVERLAYFS_SUPER_MAGIC)
+        || type == long(NFS_SUPER_MAGIC) || type == long(SMB_SUPER_MAGIC)
+        || type == long(CIFS_SUPER_MAGIC) || type == smb2Magic || type == 0;
+    return (copies && !noCopy) || passesOn || sharesBlocks(file);
+}
+
+// Whether a copy beside the file could be cloned into it: a local file system that shares blocks.
+bool clonesBlocks(int file)
+{
+    const long type = typeOf(file);
+    return type == long(BTRFS_SUPER_MAGIC) || type == long(XFS_SUPER_MAGIC) || type == zfsMagic
+        || type == bcachefsMagic;
 }
 
 bool hasRoomFor(int file, off_t size)
@@ -201,7 +219,7 @@ bool KRFileBytes::overwrite(int target, int source, const QString &folder, const
         return true;
     if (!cannotClone(errno))
         return false;
-    if (writesAnew(target) && cloneFromBeside(target, source, size, folder, suffix))
+    if (clonesBlocks(target) && cloneFromBeside(target, source, size, folder, suffix))
         return true;
     return reserve(target, size) && copyThroughMemory(source, target, size)
         && ::ftruncate(target, size) == 0;

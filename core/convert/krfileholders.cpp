@@ -3,8 +3,9 @@
 #include <QByteArrayList>
 #include <QFile>
 
+#include <cstdlib>
 #include <optional>
-#include <sys/sysmacros.h>
+#include <vector>
 
 namespace {
 
@@ -32,13 +33,59 @@ QByteArray unescaped(const QByteArray &field)
     return path;
 }
 
+// A line of mountinfo: the file system's device, the path within it shown at the mount point.
+struct Mount
+{
+    QByteArray device;
+    QByteArray root;
+    QByteArray point;
+};
+
+std::vector<Mount> mountsOf(const QByteArray &mountinfo)
+{
+    std::vector<Mount> mounts;
+    for (const QByteArray &line : mountinfo.split('\n')) {
+        const QByteArrayList fields = line.split(' ');
+        if (fields.size() >= 5)
+            mounts.push_back({ fields.at(2), unescaped(fields.at(3)), unescaped(fields.at(4)) });
+    }
+    return mounts;
+}
+
+bool isUnder(const QByteArray &path, const QByteArray &folder)
+{
+    return folder == "/" || path == folder || path.startsWith(folder + '/');
+}
+
+// The mount a path is reached through: the one of the longest mount point above it.
+const Mount *mountOf(const QByteArray &path, const std::vector<Mount> &mounts)
+{
+    const Mount *found = nullptr;
+    for (const Mount &mount : mounts) {
+        if (isUnder(path, mount.point) && (!found || mount.point.size() >= found->point.size()))
+            found = &mount;
+    }
+    return found;
+}
+
+QByteArray canonical(const QString &path)
+{
+    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    const QByteArray found = resolved ? QByteArray(resolved) : QByteArray();
+    std::free(resolved);
+    return found;
+}
+
 } // namespace
 
-bool KRFileHolders::anyHold(const struct stat &file)
+bool KRFileHolders::anyHold(const QString &path, int file)
 {
+    struct stat status;
+    const QByteArray real = canonical(path);
     const std::optional<QByteArray> locks = procFile("/proc/locks");
     const std::optional<QByteArray> mounts = procFile("/proc/thread-self/mountinfo");
-    return !locks || !mounts || locked(file, *locks) || mountedElsewhere(file, *mounts);
+    return real.isEmpty() || ::fstat(file, &status) != 0 || !locks || !mounts
+        || locked(status, *locks) || mountedElsewhere(real, *mounts);
 }
 
 // /proc/locks names a locked file as major:minor:inode, the numbers of its file system's own
@@ -56,17 +103,19 @@ bool KRFileHolders::locked(const struct stat &file, const QByteArray &locks)
     return false;
 }
 
-// A mount of a part of a file system (root other than "/") may be a single file; it shows that
-// file when its mount point does. Its device is not compared: btrfs tells each subvolume's own.
-bool KRFileHolders::mountedElsewhere(const struct stat &file, const QByteArray &mounts)
+// Another mount of the file's own file system whose root is the file itself shows it elsewhere.
+// Mount points are compared as the table tells them, never looked at: a file system that no
+// longer answers would hold the look up.
+bool KRFileHolders::mountedElsewhere(const QByteArray &path, const QByteArray &mounts)
 {
-    for (const QByteArray &line : mounts.split('\n')) {
-        const QByteArrayList fields = line.split(' ');
-        if (fields.size() < 5 || fields.at(3) == "/")
-            continue;
-        struct stat shown;
-        if (::stat(unescaped(fields.at(4)).constData(), &shown) == 0 && S_ISREG(shown.st_mode)
-            && shown.st_dev == file.st_dev && shown.st_ino == file.st_ino)
+    const std::vector<Mount> table = mountsOf(mounts);
+    const Mount *own = mountOf(path, table);
+    if (!own)
+        return true;
+    const QByteArray inside = path.mid(own->point == "/" ? 0 : own->point.size());
+    const QByteArray root = own->root == "/" ? inside : own->root + inside;
+    for (const Mount &mount : table) {
+        if (&mount != own && mount.device == own->device && mount.root == root)
             return true;
     }
     return false;

@@ -172,48 +172,63 @@ nlink_t namesOf(int file)
         : 0;
 }
 
-// Whether the replaced file still stands as it did when looked at, its one name now the one
-// given: nothing linked to it or changed on it meanwhile. A link to nothing has nothing more.
-bool standsAsLookedAt(const Replaced &replaced)
+// Whether the replaced file still stands as it did when looked at, its one name now the one at
+// path: nothing linked to it, holding it or changed on it meanwhile. A link to nothing has
+// nothing more.
+bool standsAsLookedAt(const Replaced &replaced, const QString &path)
 {
     return replaced.descriptor < 0
         || (namesOf(replaced.descriptor) == 1
-            && KRFileStanding::of(replaced.descriptor) == *replaced.standing);
+            && KRFileStanding::of(replaced.descriptor) == *replaced.standing
+            && !KRFileHolders::anyHold(path, replaced.descriptor));
+}
+
+// The file is placed; what came back under its hidden name loses that name.
+Placing keepPlaced(KRWorkingFile &file)
+{
+    if (const std::optional<Identity> displaced = entryAt(file.name()))
+        removeIfStill(file.name(), *displaced);
+    file.placed();
+    return Placing::Done;
+}
+
+bool exchange(const QByteArray &name, const QByteArray &at)
+{
+    return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE)
+        == 0;
 }
 
 // Exchanges the named working file, while its name still holds it, with what stands at target in
-// one step: the file is placed then, and whatever a later writer does to target comes after it. What it took the place of
-// comes back under the hidden name: the entry looked at, unchanged, is removed; anything else
-// was put there meanwhile and goes back while the file still stands there. Where the file system
-// exchanges nothing (FUSE, NFS), a rename replaces what was looked at just before.
+// one step: the file is placed then, and whatever a later writer does to target comes after it.
+// What it took the place of comes back under the hidden name: the entry looked at, unchanged, is
+// removed; anything else was put there meanwhile and goes back, while the file still stands at
+// target (a later writer's file that the undoing brings back returns to target). Where the file
+// system exchanges nothing (FUSE, NFS), a rename replaces what was looked at just before.
 Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
     const QByteArray name = nativePath(file.name());
     const QByteArray at = nativePath(target);
     if (entryAt(file.name()) != entryOf(file))
         return Placing::Refused;
-    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) != 0) {
+    if (!exchange(name, at)) {
         if (errno != EINVAL && errno != ENOSYS)
             return Placing::Refused;
-        if (entryAt(target) != replaced.entry || !standsAsLookedAt(replaced))
+        if (entryAt(target) != replaced.entry || !standsAsLookedAt(replaced, target))
             return Placing::Moved;
         if (::rename(name.constData(), at.constData()) != 0)
             return Placing::Refused;
         file.placed();
         return Placing::Done;
     }
-    const bool asLookedAt = entryAt(file.name()) == replaced.entry && standsAsLookedAt(replaced);
-    if (asLookedAt || entryAt(target) != entryOf(file)) {
-        // Replaced by a later writer, the file took the place of what came meanwhile too.
-        const std::optional<Identity> displaced = entryAt(file.name());
-        if (displaced)
-            removeIfStill(file.name(), *displaced);
-        file.placed();
-        return Placing::Done;
-    }
-    const bool back
-        = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) == 0;
-    return back ? Placing::Moved : Placing::Failed;
+    const bool asLookedAt
+        = entryAt(file.name()) == replaced.entry && standsAsLookedAt(replaced, file.name());
+    if (asLookedAt || entryAt(target) != entryOf(file))
+        return keepPlaced(file);
+    if (!exchange(name, at))
+        return Placing::Failed;
+    if (entryAt(file.name()) == entryOf(file))
+        return Placing::Moved;
+    return exchange(name, at) ? keepPlaced(file) : Placing::Failed;
 }
 
 // An unnamed file linked in under the first hidden name nothing stands under.
@@ -227,9 +242,12 @@ bool nameHidden(KRWorkingFile &file)
 }
 
 // The working file, given the replaced file's standing (when there is one to take) and a hidden
-// name beside target, takes the place of what stands there.
+// name beside target, takes the place of what stands there. A working file made elsewhere (the
+// temporary folder) is never named: it would stand there, readable, with the target's standing.
 Placing replaceAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
+    if (QFileInfo(file.folder()).canonicalFilePath() != QFileInfo(folderOf(target)).canonicalFilePath())
+        return Placing::Refused;
     if (replaced.standing && !replaced.standing->giveTo(file.descriptor()))
         return Placing::Refused;
     const bool unnamed = file.name().isEmpty();
@@ -353,7 +371,7 @@ Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
         return Placing::Failed;
     const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
     if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))
-        && !KRFileHolders::anyHold(status)) {
+        && !KRFileHolders::anyHold(path, target.get())) {
         const Replaced replaced { entryOf(status), target.get(), &*standing };
         const Placing placed
             = linked ? replaceFromBeside(file, path, replaced) : replaceAt(file, path, replaced);
@@ -400,9 +418,20 @@ std::optional<KROutputFiles::Entry> fileAt(const QString &path)
     return KROutputFiles::Entry { quint64(status.st_dev), quint64(status.st_ino) };
 }
 
-bool standsUnder(const QString &path, const KROutputFiles::Entry &entry)
+KROutputFiles::Entry keyOf(const Identity &identity)
 {
-    return entryAt(path) == Identity { entry.first, entry.second };
+    return { identity.device, identity.inode };
+}
+
+std::optional<KROutputFiles::Standing> standingAt(const QString &path)
+{
+    const std::optional<Identity> entry = entryAt(path);
+    if (!entry)
+        return std::nullopt;
+    std::optional<KROutputFiles::Entry> reached;
+    if (const std::optional<KROutputFiles::Entry> file = fileAt(path); file && *file != keyOf(*entry))
+        reached = file;
+    return KROutputFiles::Standing { keyOf(*entry), reached };
 }
 
 } // namespace
@@ -413,12 +442,19 @@ KROutputFiles::KROutputFiles(const QString &input)
 
 KROutputFiles::~KROutputFiles() = default;
 
-void KROutputFiles::replaceWhatStandsNow(const QStringList &paths)
+KROutputFiles::Standings KROutputFiles::standingsAt(const QStringList &paths)
 {
+    Standings standings;
     for (const QString &path : paths) {
-        if (const std::optional<Identity> standing = entryAt(path))
-            m_replaceable.insert(path, { standing->device, standing->inode });
+        if (const std::optional<Standing> standing = ::standingAt(path))
+            standings.insert(path, *standing);
     }
+    return standings;
+}
+
+void KROutputFiles::replaceOnly(const Standings &standings)
+{
+    m_replaceable = standings;
 }
 
 bool KROutputFiles::write(const QString &path,
@@ -471,14 +507,14 @@ bool KROutputFiles::replacesEntry(const QString &path)
 // better.
 KROutputFiles::Delivery KROutputFiles::deliver(KRWorkingFile &finished, const QString &target,
                                                Replacing replacing,
-                                               const std::optional<Entry> &only)
+                                               const std::optional<Standing> &only)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const Reach reach = reachAt(target);
         if (reach == Reach::Unknown)
             break;
         if (reach != Reach::Nothing
-            && (replacing == Replacing::Never || (only && !standsUnder(target, *only))))
+            && (replacing == Replacing::Never || (only && !(::standingAt(target) == only))))
             return Delivery::Taken;
         const Placing placed = placeOnce(finished, target, reach);
         if (placed == Placing::Done)

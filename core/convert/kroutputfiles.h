@@ -28,6 +28,18 @@ public:
     enum class Replacing { Never, Allowed };
     // An entry of a folder, by device and inode.
     using Entry = std::pair<quint64, quint64>;
+    // What stands under a name: its entry and, for a link, the file it leads to.
+    struct Standing
+    {
+        Entry entry;
+        std::optional<Entry> reached;
+
+        bool operator==(const Standing &other) const
+        {
+            return entry == other.entry && reached == other.reached;
+        }
+    };
+    using Standings = QHash<QString, Standing>;
 
     // The outputs of one export of the file at input.
     explicit KROutputFiles(const QString &input);
@@ -36,10 +48,12 @@ public:
     KROutputFiles(const KROutputFiles &) = delete;
     KROutputFiles &operator=(const KROutputFiles &) = delete;
 
-    // Of paths, the entries standing under them now may be replaced, and nothing else that comes
-    // to stand there; an output written for any other name is delivered only while that name is
-    // free.
-    void replaceWhatStandsNow(const QStringList &paths);
+    // What stands under each of paths now; names under which nothing stands are left out.
+    static Standings standingsAt(const QStringList &paths);
+    // What stands under names as standings tell (what the user was asked about) may be replaced,
+    // and nothing else that comes to stand there; an output written for any other name is
+    // delivered only while that name is free.
+    void replaceOnly(const Standings &standings);
     // Hands writeWhole a new working file in path's folder, open for writing; a file it wrote
     // whole (answered true) is delivered to path by finish(), any other is removed. False when no
     // working file can be made or writeWhole fails.
@@ -61,10 +75,10 @@ public:
     // folder that lets its entries go, whose standing the new file can take, is exchanged for it
     // in one step (from a copy beside it, in its own folder, when a link leads there); any other
     // is written into in place (see KRFileBytes::overwrite). A file that may not be written, a
-    // working file of this process, and anything else is left alone and fails. With only set, an
-    // entry other than that one under the name makes it taken.
+    // working file of this process, and anything else is left alone and fails. With only set,
+    // anything but that standing under the name makes it taken.
     static Delivery deliver(KRWorkingFile &finished, const QString &target, Replacing replacing,
-                            const std::optional<Entry> &only = std::nullopt);
+                            const std::optional<Standing> &only = std::nullopt);
 
     // For tests: called with a finished file's name (empty while it has none) just before it is
     // placed, each time it is.
@@ -76,13 +90,13 @@ private:
         KRWorkingFile file;
         QString target;
         Replacing replacing;
-        std::optional<Entry> only;
+        std::optional<Standing> only;
     };
 
     bool reachesInput(const QString &target) const;
 
     // The input's device and inode, when it exists.
     std::optional<Entry> m_input;
-    QHash<QString, Entry> m_replaceable;
+    Standings m_replaceable;
     std::vector<Output> m_outputs;
 };

@@ -40,19 +40,6 @@ QString enterPrivateNamespace()
     return {};
 }
 
-// In the forked holder only calls that are safe after fork in a threaded process: a mount
-// namespace of its own, the file mounted there, then it says so and waits for its end.
-[[noreturn]] void holdMountElsewhere(const QByteArray &file, const QByteArray &source, int answer)
-{
-    if (::unshare(CLONE_NEWNS) != 0
-        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount(source.constData(), file.constData(), nullptr, MS_BIND, nullptr) != 0
-        || ::write(answer, "y", 1) != 1)
-        _exit(2);
-    for (;;)
-        ::pause();
-}
-
 // Runs a tool to its end; empty when it succeeded, else why not.
 QString runTool(const QString &program, const QStringList &arguments)
 {
@@ -262,40 +249,3 @@ bool fillFileSystem(const QString &folder, qint64 room)
 
 } // namespace krtest
 
-namespace krtest {
-
-MountElsewhere::MountElsewhere(const QString &file, const QString &source)
-{
-    const QByteArray point = QFile::encodeName(file);
-    const QByteArray from = QFile::encodeName(source);
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        m_error = systemError("cannot make a pipe");
-        return;
-    }
-    m_holder = ::fork();
-    if (m_holder == 0)
-        holdMountElsewhere(point, from, channel[1]);
-    ::close(channel[1]);
-    m_answers = channel[0];
-    char answer = 0;
-    if (m_holder < 0 || ::read(m_answers, &answer, 1) != 1 || answer != 'y')
-        m_error = QStringLiteral("cannot mount %1 in a namespace of another process").arg(file);
-}
-
-MountElsewhere::~MountElsewhere()
-{
-    if (m_holder > 0) {
-        ::kill(m_holder, SIGKILL);
-        ::waitpid(m_holder, nullptr, 0);
-    }
-    if (m_answers >= 0)
-        ::close(m_answers);
-}
-
-QString MountElsewhere::seen(const QString &path) const
-{
-    return QStringLiteral("/proc/%1/root").arg(m_holder) + path;
-}
-
-} // namespace krtest

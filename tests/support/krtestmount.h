@@ -44,28 +44,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_backing;
 };
 
-// A bind mount of one file that another process holds in a mount namespace of its own, as a
-// container shows a file of the host: the calling process never sees it, and it goes with that
-// process. Root only.
-class MountElsewhere
-{
-public:
-    MountElsewhere(const QString &file, const QString &source);
-    ~MountElsewhere();
-    MountElsewhere(const MountElsewhere &) = delete;
-    MountElsewhere &operator=(const MountElsewhere &) = delete;
-
-    // Empty once mounted, else why it is not.
-    QString error() const { return m_error; }
-    // Where the calling process reaches what an absolute path shows in the other namespace.
-    QString seen(const QString &path) const;
-
-private:
-    pid_t m_holder = -1;
-    int m_answers = -1;
-    QString m_error;
-};
-
 // Fills the file system holding folder, but for room bytes: a file of every byte still free,
 // which takes one of its last inodes. False when the system refuses.
 bool fillFileSystem(const QString &folder, qint64 room = 0);

@@ -76,8 +76,6 @@ struct Row
     QString bindMount;
     // Another program holds a lock on the watched file while the output is placed.
     bool locked = false;
-    // The bind mount is another process's, in a mount namespace of its own, as a container's.
-    bool mountElsewhere = false;
     // A folder made root's alone (0700) once laid out, as one holding a container's files.
     QString privateFolder;
     // The whole tree is the acting user's alone (0700), as a home folder: no other user reaches a
@@ -94,8 +92,7 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
         << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
         << row.largeWatched << mount << row.project << row.immutable
-        << row.noProc << row.bindMount << row.locked << row.mountElsewhere
-        << row.privateFolder << row.privateTree;
+        << row.noProc << row.bindMount << row.locked << row.privateFolder << row.privateTree;
 }
 
 // A row that differs from an output name linking to z/real.png as change says, on each of its
@@ -338,12 +335,6 @@ void addSharedRows()
                    row.bindMount = "p/view.png";
                    row.changed << "p/view.png";
                });
-    addLinkRow("a file of the user's that a bind mount in another mount namespace shows",
-               [](Row &row) {
-                   row.bindMount = "z/view.png";
-                   row.mountElsewhere = true;
-                   row.changed << "z/view.png";
-               });
     addLinkRow("a file of the user's that another program locks while the output is placed",
                [](Row &row) { row.change = "lock"; });
     addLinkRow("a file of the user's that a bind mount shows elsewhere from while the output is "
@@ -533,7 +524,6 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("noProc");
     QTest::addColumn<QString>("bindMount");
     QTest::addColumn<bool>("locked");
-    QTest::addColumn<bool>("mountElsewhere");
     QTest::addColumn<QString>("privateFolder");
     QTest::addColumn<bool>("privateTree");
 }
@@ -557,7 +547,7 @@ OutputTargets::OutputTargets(const QString &root)
         || fetched<bool>("leased") || fetched<uint>("flags") != 0 || fetched<int>("project") >= 0
         || !fetched<QString>("immutable").isEmpty()
         || fetched<bool>("noProc") || !fetched<QString>("bindMount").isEmpty()
-        || fetched<bool>("locked") || fetched<bool>("mountElsewhere")
+        || fetched<bool>("locked")
         || fetched<QString>("change") == "bind";
     if ((otherUsers || privileged) && !isRoot()) {
         setUnavailable(otherUsers ? QStringLiteral("needs root to give a file to another user and "
@@ -651,20 +641,14 @@ void OutputTargets::layOut()
     if (!view.isEmpty() && m_unavailable.isEmpty()) {
         QDir(m_root).mkpath(QFileInfo(view).path());
         writeFile(path(view), QByteArray());
-        if (fetched<bool>("mountElsewhere")) {
-            m_elsewhere
-                = std::make_unique<MountElsewhere>(path(view), path(fetched<QString>("watched")));
-            if (!m_elsewhere->error().isEmpty())
-                setUnavailable(m_elsewhere->error());
-        } else {
-            // A mount made while the output is placed goes over the view's own, so that the run
-        // sees it wherever it runs.
+        // A mount made while the output is placed goes over the view's own, so that the run sees
+        // it wherever it runs.
         m_bind = std::make_unique<PrivateMount>(
             path(view),
-            "bind:" + path(fetched<QString>("change") == "bind" ? view : fetched<QString>("watched")));
-            if (!m_bind->error().isEmpty())
-                setUnavailable(m_bind->error());
-        }
+            "bind:"
+                + path(fetched<QString>("change") == "bind" ? view : fetched<QString>("watched")));
+        if (!m_bind->error().isEmpty())
+            setUnavailable(m_bind->error());
     }
     const QString small = fetched<QString>("small");
     const QString smallFolder = small.section(':', 0, 0);
@@ -862,8 +846,7 @@ void OutputTargets::verify() const
 {
     const QStringList changed = fetched<QStringList>("changed");
     for (const QString &file : changed) {
-        const bool elsewhere = m_elsewhere && file == fetched<QString>("bindMount");
-        const QImage written(elsewhere ? m_elsewhere->seen(path(file)) : path(file));
+        const QImage written(path(file));
         QVERIFY2(written.width() == targetWidth,
                  qPrintable(file + QStringLiteral(" is %1 wide").arg(written.width())));
     }

@@ -85,7 +85,6 @@ private:
     std::unique_ptr<PrivateMount> m_small;
     // Gone before the mounts above: a bind mount of a file on them, and what hides /proc.
     std::unique_ptr<PrivateMount> m_bind;
-    std::unique_ptr<MountElsewhere> m_elsewhere;
     std::unique_ptr<PrivateMount> m_proc;
     std::unique_ptr<ReadLease> m_lease;
     std::unique_ptr<HeldLock> m_lock;

@@ -1,8 +1,7 @@
 // A batch run in a process of its own that stops just before it places its first output and
-// waits there for its end: the tests end it as a crash or `kill -9` would. With "--whole" it
-// runs to its end instead and exits 0 when every file was written.
-// Arguments: "--whole", "--overwrite" to replace what stands under the outputs' names, the output
-// folder, then the input files.
+// waits there for its end: the tests end it as a crash or `kill -9` would.
+// Arguments: "--overwrite" to replace what stands under the outputs' names, the output folder,
+// then the input files.
 
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -19,9 +18,6 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
-    const bool whole = !arguments.isEmpty() && arguments.first() == QLatin1String("--whole");
-    if (whole)
-        arguments.removeFirst();
     const bool overwrite
         = !arguments.isEmpty() && arguments.first() == QLatin1String("--overwrite");
     if (overwrite)
@@ -32,18 +28,14 @@ int main(int argc, char *argv[])
     settings.overwrite = overwrite;
     settings.outputDir = arguments.takeFirst();
     settings.format = KRConvertSettings::Png;
-    if (!whole) {
-        KROutputFiles::setBeforePlacing([](const QString &) {
-            std::puts("placing");
-            std::fflush(stdout);
-            for (;;)
-                ::pause();
-        });
-    }
+    KROutputFiles::setBeforePlacing([](const QString &) {
+        std::puts("placing");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
     KRConvertThread thread(arguments, &settings, new KRConvertEngine(&settings));
     thread.setThreadCount(2);
-    bool failed = false;
-    QObject::connect(&thread, &KRConvertThread::convertFailed, [&] { failed = true; });
     thread.run();
-    return whole && !failed ? 0 : 1;
+    return 1;
 }

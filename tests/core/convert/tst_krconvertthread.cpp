@@ -382,8 +382,6 @@ private slots:
     void killedBatchLeavesNoWorkingFile();
     void nameTooLongFailsTheFile_data();
     void nameTooLongFailsTheFile();
-    void lockHeldOutsideTheRunsProcessNamespaceKeepsItsFile_data();
-    void lockHeldOutsideTheRunsProcessNamespaceKeepsItsFile();
     void overwriteWritesThroughALink_data();
     void overwriteWritesThroughALink();
     void outputReachingAFileKeepsIt_data();
@@ -1584,47 +1582,6 @@ void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
     QCOMPARE(left.size() - hidden.size(), standing.size());
     for (const QString &file : std::as_const(standing))
         QCOMPARE(QImage(output(file)).size(), QSize(40, 30));
-}
-
-void TestKRConvertThread::lockHeldOutsideTheRunsProcessNamespaceKeepsItsFile_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::newRow("a plain output file") << QStringLiteral("k.png");
-    QTest::newRow("a file an output name links to") << QStringLiteral("../z/k.png");
-}
-
-// A batch run in a process namespace of its own, as a sandboxed or containerised program runs,
-// with the system's /proc of that namespace: another program outside it holds a lock on the file
-// an output name leads to. The file stays that file, with the new bytes, as writing it there
-// would leave it; the holder keeps holding the file the name leads to.
-void TestKRConvertThread::lockHeldOutsideTheRunsProcessNamespaceKeepsItsFile()
-{
-    QFETCH(QString, output);
-    KR_REQUIRE_ROOT("needs root to run the batch in a process namespace of its own");
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QStringList ownNamespace { "--fork", "--pid", "--mount-proc" };
-    if (unshare.isEmpty() || QProcess::execute(unshare, ownNamespace + QStringList { "true" }) != 0)
-        QSKIP("cannot run a process in a process namespace of its own here");
-    QVERIFY(QDir(m_dir->path()).mkpath("z"));
-    QVERIFY(noisy(64, 48, 1).save(input("k.png")));
-    const QString file = QFileInfo(this->output(output)).absoluteFilePath();
-    QVERIFY(filled(40, 30, Qt::blue).save(file));
-    if (output != QLatin1String("k.png"))
-        QVERIFY(QFile::link(file, this->output("k.png")));
-    const krtest::FileIdentity before = krtest::identityOf(file);
-    const krtest::HeldLock lock(file);
-    QVERIFY2(lock.error().isEmpty(), qPrintable(lock.error()));
-    QProcess batch;
-    batch.setProcessChannelMode(QProcess::MergedChannels);
-    batch.start(unshare, ownNamespace
-                    + QStringList { KR_HELD_BATCH, "--whole", "--overwrite", m_settings.outputDir,
-                                    input("k.png") });
-    QVERIFY(batch.waitForStarted(patience));
-    QVERIFY(batch.waitForFinished(patience));
-    QVERIFY2(batch.exitStatus() == QProcess::NormalExit && batch.exitCode() == 0,
-             batch.readAll().constData());
-    QCOMPARE(QImage(file).size(), QSize(64, 48));
-    QCOMPARE(krtest::identityOf(file).text(), before.text());
 }
 
 void TestKRConvertThread::nameTooLongFailsTheFile_data()

@@ -144,7 +144,7 @@ void TestKROutputFiles::outputIsDeliveredOnlyWhenWrittenWhole()
     QFETCH(QByteArray, expected);
     const QString output = krtest::writeFile(m_dir->filePath("out.gif"), "old");
     KROutputFiles files(m_input);
-    files.replaceWhatStandsNow({ output });
+    files.replaceOnly(KROutputFiles::standingsAt({ output }));
     const bool written = files.write(output, [&](std::unique_ptr<QFile> file) {
         return file->isOpen() && file->write("new") == 3 && whole;
     });
@@ -172,7 +172,7 @@ void TestKROutputFiles::outputOverTheInput()
         QFile::setPermissions(m_input, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFile::permissions(m_input);
     KROutputFiles files(m_input);
-    files.replaceWhatStandsNow({ m_input });
+    files.replaceOnly(KROutputFiles::standingsAt({ m_input }));
     QVERIFY(files.write(m_input, [&](std::unique_ptr<QFile> working) {
         return working->isOpen() && working->write("output") == 6;
     }));
@@ -189,7 +189,7 @@ void TestKROutputFiles::outputOverTheInput()
 void TestKROutputFiles::inputThatCannotBeReplacedLeavesNoTemporaryFile()
 {
     KROutputFiles files(m_input);
-    files.replaceWhatStandsNow({ m_input });
+    files.replaceOnly(KROutputFiles::standingsAt({ m_input }));
     QVERIFY(files.write(
         m_input, [](std::unique_ptr<QFile> working) { return working->write("output") == 6; }));
     QVERIFY(QFile::remove(m_input));
