@@ -804,6 +804,11 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
     QTest::newRow("a GIF's screen higher than WebP holds")
         << "screen.gif" << -1 << 0 << int(KRConvertSettings::Webp) << "next.webp"
         << QStringList { "Cannot write as webp:", "Cannot write:" } << 0;
+    // The batch decodes a JPEG into memory of its own: libjpeg keeps the coefficients of a
+    // progressive picture beside it, 470 MB and 625 MB here.
+    QTest::newRow("a progressive JPEG whose coefficients pass the budget")
+        << "progressive.jpg" << -1 << 0 << int(KRConvertSettings::Jpeg) << "next.jpg"
+        << QStringList { "Image too large:", "Cannot read:" } << 0;
 }
 
 // Refused before it is decoded or scaled, or as soon as it is decoded when its size was not
@@ -828,6 +833,8 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     qToLittleEndian<quint16>(16, screen.data() + 6);
     qToLittleEndian<quint16>(16384, screen.data() + 8);
     krtest::writeFile(input("screen.gif"), screen);
+    krtest::writeFile(input("progressive.jpg"),
+                      ImageBytes::progressiveJpeg(filled(20, 10, Qt::red), QSize(12500, 12500)));
     m_settings.resizeEnabled = resizeMode >= 0;
     m_settings.resizeMode = resizeMode;
     m_settings.resizePercentage = resizeBy;
@@ -1038,6 +1045,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a TIFF by its largest page") << "large-page.tif" << 0 << qint64(40 * 40) << jpeg;
     QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
         << "deep.tif" << 0 << qint64(40 * 40 * 2) << jpeg;
+    // Qt's reader decodes RGB through libtiff's RGBA interface, which holds a whole strip
+    // beside the 32-bit image.
+    QTest::newRow("a TIFF of RGB in one strip, by its strip and its image together")
+        << "rgb-strip.tif" << 0 << qint64((40 * 40 * 3 + 40 * 40 * 4) / 4) << jpeg;
     // Qt's ICO reader decodes a PNG entry at the PNG's own size, whatever the directory says.
     QTest::newRow("an ICO, by the PNG of a later entry")
         << "icon.ico" << 0 << qint64(100 * 50) << jpeg;
@@ -1087,6 +1098,7 @@ void TestKRConvertThread::writeCountingFixtures()
     krtest::writeFile(
         input("deep.tif"),
         ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
+    krtest::writeFile(input("rgb-strip.tif"), ImageBytes::tiffDirectories({ { { 40, 40 }, 3 } }));
     const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
     krtest::writeFile(
         input("icon.ico"),
