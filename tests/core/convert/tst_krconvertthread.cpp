@@ -1074,6 +1074,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
     QTest::newRow("a HEIF file, by its largest top-level image")
         << "two.heic" << 0 << qint64(40 * 30 * 12 / 4) << jpeg;
+    // libheif lays out a grid at the size its grid data give, whatever its size property says.
+    QTest::newRow(
+        "a HEIF grid declaring 64 x 64 that lays out 16383 x 16383, refused before decoding")
+        << "grid.heic" << 0 << qint64(0) << jpeg;
     // Qt's SVG reader tells the size only once it has parsed the document, its pictures decoded.
     QTest::newRow("an SVG, whose size is told only once it is parsed")
         << "drawing.svg" << 0 << KRConvertJob::unknownSize << jpeg;
@@ -1143,6 +1147,9 @@ void TestKRConvertThread::writeCountingFixtures()
                           { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
     krtest::writeFile(input("two.heic"),
                       HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
+    krtest::writeFile(input("grid.heic"),
+                      HeifWriter::gridFile(HeifWriter::heicFile({ filled(512, 512, Qt::red) }), 32,
+                                           32, QSize(16383, 16383), QSize(64, 64)));
     krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));
     krtest::writeFile(input("embedding.svg"), ImageBytes::svgEmbedding(QSize(16, 16), largePng));
     QVERIFY(filled(40, 30, Qt::red).save(input("picture.png")));

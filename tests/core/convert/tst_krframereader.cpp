@@ -1,6 +1,7 @@
 #include "krtestmain.h"
 
 #include "dngwriter.h"
+#include "endianbytes.h"
 #include "imagebytes.h"
 #include "krframereader.h"
 #include "krimagelimits.h"
@@ -152,6 +153,39 @@ QByteArray previewReplaced(QByteArray camera, const QByteArray &preview)
     if (at < 0 || preview.size() > end - at)
         return {};
     return camera.replace(at, end - at, preview + QByteArray(end - at - preview.size(), '\0'));
+}
+
+// A lossless WebP of one colour, of the size: its prefix codes have one symbol each, so its
+// pixels take no bits.
+QByteArray losslessWebp(QSize size)
+{
+    QByteArray bits;
+    const auto put = [&bits](quint32 value, int count) {
+        for (int bit = 0; bit < count; ++bit)
+            bits.append(char((value >> bit) & 1));
+    };
+    put(0x2f, 8); // signature
+    put(quint32(size.width() - 1), 14);
+    put(quint32(size.height() - 1), 14);
+    put(1, 1); // alpha used
+    put(0, 3); // version
+    put(0, 3); // no transform, no colour cache, no meta prefix codes
+    // Green, red, blue, alpha and distance: one symbol each, 0 but for an opaque alpha.
+    for (const int symbol : { 0, 0, 0, 255, 0 }) {
+        put(1, 1); // simple code
+        put(0, 1); // of one symbol
+        put(symbol > 1, 1); // in 8 bits, else 1
+        put(quint32(symbol), symbol > 1 ? 8 : 1);
+    }
+    QByteArray data((bits.size() + 7) / 8 + 8, '\0');
+    for (int bit = 0; bit < bits.size(); ++bit)
+        data[bit / 8] = char(data.at(bit / 8) | (bits.at(bit) << (bit % 8)));
+    QByteArray chunk("VP8L");
+    EndianBytes::appendLittle<quint32>(chunk, quint32(data.size()));
+    chunk += data;
+    QByteArray file("RIFF");
+    EndianBytes::appendLittle<quint32>(file, quint32(4 + chunk.size()));
+    return file + "WEBP" + chunk;
 }
 
 QImage filledImage(QImage::Format format, QRgb colour)
@@ -457,6 +491,10 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
                                                 1, DngWriter::Preview::Jpeg, QSize(400, 300) }),
                            ImageBytes::progressiveJpeg(frame, QSize(30000, 30000)))
         << true;
+    // libwebp decodes a lossless picture whole into a buffer of its own, 4 bytes a pixel,
+    // before it converts it into the image: 38 bytes here peak at 2.1 GB.
+    QTest::newRow("a lossless WebP of 16383 x 16383")
+        << "lossless.webp" << losslessWebp(QSize(16383, 16383)) << true;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")
         << "many.icns"
         << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
