@@ -257,6 +257,12 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("red.png")) << QSize(-1, -1)
         << 0;
+    // Qt's SVG reader takes an attribute of a prefix never declared like any other.
+    QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
+        << "undeclared.svg"
+        << ImageBytes::svg(QSize(40, 30), m_dir.filePath("red.png"))
+               .replace(" xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "")
+        << QSize(-1, -1) << 0;
 }
 
 void TestKRIconReadThread::unreadableGivesEmptyThumbnail()

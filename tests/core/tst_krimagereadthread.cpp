@@ -277,6 +277,12 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("still.jpg"))
         << "Image names a file:";
+    // Qt's SVG reader takes an attribute of a prefix never declared like any other.
+    QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
+        << "undeclared.svg"
+        << ImageBytes::svg(QSize(40, 30), m_dir.filePath("still.jpg"))
+               .replace(" xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "")
+        << "Image names a file:";
 }
 
 void TestKRImageReadThread::hugeImagesAreRefused()

@@ -2,6 +2,8 @@
 
 #include "endianbytes.h"
 
+#include <QtEndian>
+
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -296,6 +298,110 @@ QByteArray gainMapFile(const QImage &picture, const QImage &gainMap)
         != heif_error_Ok)
         return {};
     return withToneMap(written(context.get()), ids[0], ids[1]);
+}
+
+namespace {
+
+// The first box found along the path of box types, whole; empty when there is none.
+QByteArray isoBox(const QByteArray &bytes, const QList<QByteArray> &path)
+{
+    int at = 0;
+    int end = bytes.size();
+    for (int depth = 0; depth < path.size();) {
+        if (at + 8 > end)
+            return {};
+        const int size = int(qFromBigEndian<quint32>(bytes.constData() + at));
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (size < 8 || at + size > end)
+            return {};
+        if (type != path.at(depth)) {
+            at += size;
+            continue;
+        }
+        if (++depth == path.size())
+            return bytes.mid(at, size);
+        end = at + size;
+        // A 'meta' box has a version and flags before its boxes.
+        at += type == "meta" ? 12 : 8;
+    }
+    return {};
+}
+
+QByteArray flaggedBox(const QByteArray &type, int version, int flags, const QByteArray &content)
+{
+    QByteArray versionAndFlags;
+    EndianBytes::appendBig<quint32>(versionAndFlags, quint32(version) << 24 | quint32(flags));
+    return box(type, versionAndFlags + content);
+}
+
+} // namespace
+
+QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output, QSize declared)
+{
+    const QByteArray tile = isoBox(tileFile, { "mdat" }).mid(8);
+    const QSize tileSize(output.width() / columns + 1, output.height() / rows + 1);
+    const auto sides = [](QSize size) {
+        QByteArray bytes;
+        EndianBytes::appendBig<quint32>(bytes, quint32(size.width()));
+        EndianBytes::appendBig<quint32>(bytes, quint32(size.height()));
+        return bytes;
+    };
+    QByteArray grid("\0\0", 2);
+    grid.append(char(rows - 1));
+    grid.append(char(columns - 1));
+    EndianBytes::appendBig<quint16>(grid, quint16(output.width()));
+    EndianBytes::appendBig<quint16>(grid, quint16(output.height()));
+    const int tiles = rows * columns;
+    const auto itemEntry = [](int id, const QByteArray &type, int flags) {
+        QByteArray content;
+        EndianBytes::appendBig<quint16>(content, quint16(id));
+        EndianBytes::appendBig<quint16>(content, 0);
+        return flaggedBox("infe", 2, flags, content + type + QByteArray(1, '\0'));
+    };
+    QByteArray entries;
+    EndianBytes::appendBig<quint16>(entries, quint16(1 + tiles));
+    entries += itemEntry(1, "grid", 0);
+    QByteArray derivation;
+    EndianBytes::appendBig<quint16>(derivation, 1);
+    EndianBytes::appendBig<quint16>(derivation, quint16(tiles));
+    QByteArray associations;
+    EndianBytes::appendBig<quint32>(associations, quint32(1 + tiles));
+    associations.append("\0\1\1\x83", 4); // the grid: its declared size, property 3
+    for (int id = 2; id < 2 + tiles; ++id) {
+        entries += itemEntry(id, "hvc1", 1); // hidden
+        EndianBytes::appendBig<quint16>(derivation, quint16(id));
+        EndianBytes::appendBig<quint16>(associations, quint16(id));
+        associations.append("\2\x81\x82", 3); // the tile's decoder configuration and size
+    }
+    const QByteArray properties = box("iprp",
+                                      box("ipco",
+                                          isoBox(tileFile, { "meta", "iprp", "ipco", "hvcC" })
+                                              + flaggedBox("ispe", 0, 0, sides(tileSize))
+                                              + flaggedBox("ispe", 0, 0, sides(declared)))
+                                          + flaggedBox("ipma", 0, 0, associations));
+    const QByteArray ftyp = isoBox(tileFile, { "ftyp" });
+    const auto meta = [&](int dataAt) {
+        QByteArray locations("\x44\0", 2); // 4-byte offsets and lengths
+        EndianBytes::appendBig<quint16>(locations, quint16(1 + tiles));
+        for (int id = 1; id < 2 + tiles; ++id) {
+            EndianBytes::appendBig<quint16>(locations, quint16(id));
+            locations.append(QByteArray(4, '\0')); // in the file, data reference 0
+            EndianBytes::appendBig<quint16>(locations, 1);
+            EndianBytes::appendBig<quint32>(locations,
+                                            quint32(id == 1 ? dataAt : dataAt + grid.size()));
+            EndianBytes::appendBig<quint32>(locations,
+                                            quint32(id == 1 ? grid.size() : tile.size()));
+        }
+        QByteArray primary;
+        EndianBytes::appendBig<quint16>(primary, 1);
+        return flaggedBox("meta", 0, 0,
+                          isoBox(tileFile, { "meta", "hdlr" }) + flaggedBox("pitm", 0, 0, primary)
+                              + flaggedBox("iloc", 1, 0, locations)
+                              + flaggedBox("iinf", 0, 0, entries)
+                              + flaggedBox("iref", 0, 0, box("dimg", derivation)) + properties);
+    };
+    const int dataAt = ftyp.size() + meta(0).size() + 8;
+    return ftyp + meta(dataAt) + box("mdat", grid + tile);
 }
 
 } // namespace HeifWriter

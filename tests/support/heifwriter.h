@@ -54,4 +54,10 @@ struct ItemLayout
 // A file type box and a 'meta' box declaring the layout's items and references; nothing after.
 QByteArray itemStructure(const ItemLayout &layout);
 
+// A file whose primary image is a grid of rows x columns hidden tiles, each the picture of the
+// one-image file tileFile (of output's size divided by the columns and rows, plus one), laying
+// out an image of the size output while the grid's own size property declares declared.
+QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output,
+                    QSize declared);
+
 } // namespace HeifWriter

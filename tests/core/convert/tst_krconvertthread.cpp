@@ -805,6 +805,11 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten_data()
     QTest::newRow("a GIF's screen higher than WebP holds")
         << "screen.gif" << -1 << 0 << int(KRConvertSettings::Webp) << "next.webp"
         << QStringList { "Cannot write as webp:", "Cannot write:" } << 0;
+    // The batch decodes a JPEG into memory of its own: libjpeg keeps the coefficients of a
+    // progressive picture beside it, 470 MB and 625 MB here.
+    QTest::newRow("a progressive JPEG whose coefficients pass the budget")
+        << "progressive.jpg" << -1 << 0 << int(KRConvertSettings::Jpeg) << "next.jpg"
+        << QStringList { "Image too large:", "Cannot read:" } << 0;
 }
 
 // Refused before it is decoded or scaled, or as soon as it is decoded when its size was not
@@ -829,6 +834,8 @@ void TestKRConvertThread::oversizedFileFailsAndTheNextIsWritten()
     qToLittleEndian<quint16>(16, screen.data() + 6);
     qToLittleEndian<quint16>(16384, screen.data() + 8);
     krtest::writeFile(input("screen.gif"), screen);
+    krtest::writeFile(input("progressive.jpg"),
+                      ImageBytes::progressiveJpeg(filled(20, 10, Qt::red), QSize(12500, 12500)));
     m_settings.resizeEnabled = resizeMode >= 0;
     m_settings.resizeMode = resizeMode;
     m_settings.resizePercentage = resizeBy;
@@ -1039,6 +1046,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a TIFF by its largest page") << "large-page.tif" << 0 << qint64(40 * 40) << jpeg;
     QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
         << "deep.tif" << 0 << qint64(40 * 40 * 2) << jpeg;
+    // Qt's reader decodes RGB through libtiff's RGBA interface, which holds a whole strip
+    // beside the 32-bit image.
+    QTest::newRow("a TIFF of RGB in one strip, by its strip and its image together")
+        << "rgb-strip.tif" << 0 << qint64((40 * 40 * 3 + 40 * 40 * 4) / 4) << jpeg;
     // Qt's ICO reader decodes a PNG entry at the PNG's own size, whatever the directory says.
     QTest::newRow("an ICO, by the PNG of a later entry")
         << "icon.ico" << 0 << qint64(100 * 50) << jpeg;
@@ -1064,6 +1075,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
     QTest::newRow("a HEIF file, by its largest top-level image")
         << "two.heic" << 0 << qint64(40 * 30 * 12 / 4) << jpeg;
+    // libheif lays out a grid at the size its grid data give, whatever its size property says.
+    QTest::newRow(
+        "a HEIF grid declaring 64 x 64 that lays out 16383 x 16383, refused before decoding")
+        << "grid.heic" << 0 << qint64(0) << jpeg;
     // Qt's SVG reader tells the size only once it has parsed the document, its pictures decoded.
     QTest::newRow("an SVG, whose size is told only once it is parsed")
         << "drawing.svg" << 0 << KRConvertJob::unknownSize << jpeg;
@@ -1088,6 +1103,7 @@ void TestKRConvertThread::writeCountingFixtures()
     krtest::writeFile(
         input("deep.tif"),
         ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
+    krtest::writeFile(input("rgb-strip.tif"), ImageBytes::tiffDirectories({ { { 40, 40 }, 3 } }));
     const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
     krtest::writeFile(
         input("icon.ico"),
@@ -1132,6 +1148,9 @@ void TestKRConvertThread::writeCountingFixtures()
                           { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
     krtest::writeFile(input("two.heic"),
                       HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
+    krtest::writeFile(input("grid.heic"),
+                      HeifWriter::gridFile(HeifWriter::heicFile({ filled(512, 512, Qt::red) }), 32,
+                                           32, QSize(16383, 16383), QSize(64, 64)));
     krtest::writeFile(input("drawing.svg"), ImageBytes::svgEmbedding(QSize(40, 30), smallPng));
     krtest::writeFile(input("embedding.svg"), ImageBytes::svgEmbedding(QSize(16, 16), largePng));
     QVERIFY(filled(40, 30, Qt::red).save(input("picture.png")));

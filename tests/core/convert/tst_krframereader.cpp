@@ -1,5 +1,7 @@
 #include "krtestmain.h"
 
+#include "dngwriter.h"
+#include "endianbytes.h"
 #include "imagebytes.h"
 #include "krframereader.h"
 #include "krimagelimits.h"
@@ -78,6 +80,112 @@ QImage topRowsOnly(const QImage &full, int rows, QRgb cleared)
 QByteArray dibOf(const QByteArray &bitmap)
 {
     return bitmap.mid(14);
+}
+
+// The same JPEG with the bytes put in just before its first scan.
+QByteArray beforeFirstScan(QByteArray jpeg, const QByteArray &bytes)
+{
+    return jpeg.insert(jpeg.indexOf(QByteArray("\xff\xda", 2)), bytes);
+}
+
+// A 16 x 16 PNG holding, after its pixels, count compressed text chunks, each inflating to
+// textBytes.
+QByteArray pngWithCompressedTexts(int count, int textBytes)
+{
+    // qCompress puts the length before a zlib stream, which is what a zTXt chunk holds.
+    const QByteArray text = qCompress(QByteArray(textBytes, 'A'), 9).mid(4);
+    QByteArray chunks;
+    for (int index = 0; index < count; ++index)
+        chunks += ImageBytes::pngChunk(
+            "zTXt", "Comment" + QByteArray::number(index) + QByteArray("\0\0", 2) + text);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    // Before the end chunk, of 12 bytes.
+    const QByteArray png = ImageBytes::encoded(picture, "PNG");
+    return QByteArray(png).insert(png.size() - 12, chunks);
+}
+
+// A GIF of a screen of side by side whose first frame covers it and is to be put back as it
+// was before it (disposal 3), then a frame of one pixel.
+QByteArray gifRestoringItsScreen(int side)
+{
+    QByteArray bytes("GIF89a");
+    const auto little16 = [&bytes](int value) {
+        bytes.append(char(value & 0xff));
+        bytes.append(char(value >> 8));
+    };
+    little16(side);
+    little16(side);
+    bytes.append("\x80\x00\x00", 3); // a global table of two colours
+    bytes.append("\xff\x00\x00\x00\x00\xff", 6);
+    const QByteArray noPixels("\x02\x01\x2c\x00", 4); // code size 2: clear, end
+    for (const int extent : { side, 1 }) {
+        bytes.append("\x21\xf9\x04", 3);
+        bytes.append(char(extent == side ? 3 << 2 : 0));
+        bytes.append("\x0a\x00\x00\x00", 4);
+        bytes.append("\x2c\x00\x00\x00\x00", 5);
+        little16(extent);
+        little16(extent);
+        bytes.append('\0');
+        bytes.append(noPixels);
+    }
+    bytes.append('\x3b');
+    return bytes;
+}
+
+// The same progressive JPEG with every component at full resolution: libjpeg then keeps 2
+// bytes a sample of each.
+QByteArray withoutSubsampling(QByteArray jpeg)
+{
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc2", 2));
+    const int components = uchar(jpeg.at(frame + 9));
+    for (int index = 0; index < components; ++index)
+        jpeg[frame + 10 + 3 * index + 1] = '\x11';
+    return jpeg;
+}
+
+// The camera file with its preview JPEG replaced by another, no longer: the rest of the
+// preview's bytes are zeros after the end of the picture.
+QByteArray previewReplaced(QByteArray camera, const QByteArray &preview)
+{
+    const int at = camera.indexOf(QByteArray("\xff\xd8\xff", 3));
+    const int end = camera.indexOf(QByteArray("\xff\xd9", 2), at) + 2;
+    if (at < 0 || preview.size() > end - at)
+        return {};
+    return camera.replace(at, end - at, preview + QByteArray(end - at - preview.size(), '\0'));
+}
+
+// A lossless WebP of one colour, of the size: its prefix codes have one symbol each, so its
+// pixels take no bits.
+QByteArray losslessWebp(QSize size)
+{
+    QByteArray bits;
+    const auto put = [&bits](quint32 value, int count) {
+        for (int bit = 0; bit < count; ++bit)
+            bits.append(char((value >> bit) & 1));
+    };
+    put(0x2f, 8); // signature
+    put(quint32(size.width() - 1), 14);
+    put(quint32(size.height() - 1), 14);
+    put(1, 1); // alpha used
+    put(0, 3); // version
+    put(0, 3); // no transform, no colour cache, no meta prefix codes
+    // Green, red, blue, alpha and distance: one symbol each, 0 but for an opaque alpha.
+    for (const int symbol : { 0, 0, 0, 255, 0 }) {
+        put(1, 1); // simple code
+        put(0, 1); // of one symbol
+        put(symbol > 1, 1); // in 8 bits, else 1
+        put(quint32(symbol), symbol > 1 ? 8 : 1);
+    }
+    QByteArray data((bits.size() + 7) / 8 + 8, '\0');
+    for (int bit = 0; bit < bits.size(); ++bit)
+        data[bit / 8] = char(data.at(bit / 8) | (bits.at(bit) << (bit % 8)));
+    QByteArray chunk("VP8L");
+    EndianBytes::appendLittle<quint32>(chunk, quint32(data.size()));
+    chunk += data;
+    QByteArray file("RIFF");
+    EndianBytes::appendLittle<quint32>(file, quint32(4 + chunk.size()));
+    return file + "WEBP" + chunk;
 }
 
 QImage filledImage(QImage::Format format, QRgb colour)
@@ -323,6 +431,70 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
                "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--", 220 << 20,
                "--></svg>")
         << true;
+    // Qt's SVG reader parses without namespaces: an attribute of a prefix never declared, xlink
+    // itself among them, is an attribute like any other to it.
+    QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
+        << "named.svg"
+        << ImageBytes::svg(QSize(16, 16), "picture.png")
+               .replace(" xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "")
+        << true;
+    QTest::newRow("an SVG embedding a large PNG after an attribute of an undeclared prefix")
+        << "large.svg" << QByteArray(largeEmbedded).replace("<image ", "<g a:b=\"c\"/><image ")
+        << true;
+    // Qt's reader expands an internal entity wherever it is named, up to 4096 characters each
+    // time: 244 million characters of text here, from 349 bytes (converted, 1.7 GB at the peak).
+    QByteArray entities = "<!DOCTYPE svg [<!ENTITY a \"" + QByteArray(4000, 'A')
+        + "\">]><svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><text y='9'>";
+    for (int reference = 0; reference < 61000; ++reference)
+        entities += "&a;";
+    QTest::newRow("a compressed SVG whose entity expands its text past the budget")
+        << "entities.svgz" << ImageBytes::gzip(entities + "</text></svg>") << true;
+    // Qt's PNG reader keeps every text chunk, inflated, and copies it in UTF-16 into the image
+    // (a PNG of 684 KB holding 700 MB of text peaks at 4.3 GB).
+    QTest::newRow("a PNG whose compressed text inflates past the budget")
+        << "texts.png" << pngWithCompressedTexts(160, 7000000) << true;
+    // libjpeg reads on past any number of segments before the first scan, and past bytes that
+    // stand between two segments.
+    const QByteArray largeProgressive = ImageBytes::progressiveJpeg(frame, QSize(16000, 16000));
+    QByteArray comments;
+    for (int segment = 0; segment < 4100; ++segment)
+        comments += QByteArray("\xff\xfe\x00\x02", 4);
+    QTest::newRow("a progressive JPEG of 16000 x 16000 behind 4100 comments")
+        << "comments.jpg" << beforeFirstScan(largeProgressive, comments) << true;
+    QTest::newRow("a progressive JPEG of 16000 x 16000 with a stray byte before its scan")
+        << "stray.jpg" << beforeFirstScan(largeProgressive, QByteArray(1, '\0')) << true;
+    // Qt's reader decodes RGB through libtiff's RGBA interface, which holds a strip beside the
+    // image: 768 MB and 1 GB here.
+    QTest::newRow("a TIFF of 16384 x 16384 RGB in one strip, its strip beside its image")
+        << "strip.tif" << ImageBytes::tiffDirectories({ TiffLayout(QSize(16384, 16384), 3) })
+        << true;
+    // Qt's GIF reader keeps what a frame to be put back covered: a second screen.
+    QTest::newRow("a GIF putting back the screen its first frame covers")
+        << "restore.gif" << gifRestoringItsScreen(16383) << true;
+    // libmng decodes a JNG image with libjpeg, which keeps a progressive picture's coefficients
+    // beside the object: 864 MB and 864 MB here.
+    QTest::newRow("an MNG holding a progressive JNG image")
+        << "progressive.mng"
+        << ImageBytes::mngOfChunks(
+               QSize(16, 16),
+               ImageBytes::jngHeaderChunk(QSize(12000, 12000), 10, 8)
+                   + ImageBytes::pngChunk(
+                       "JDAT",
+                       withoutSubsampling(ImageBytes::progressiveJpeg(frame, QSize(12000, 12000))))
+                   + ImageBytes::pngChunk("IEND", {}))
+        << true;
+    // A camera file's preview read at the size asked keeps libjpeg's coefficients of the whole
+    // progressive picture: 2.7 GB for 30000 x 30000, whose pixels are past the limit.
+    QTest::newRow("a camera file previewing a progressive JPEG of 30000 x 30000")
+        << "camera.dng"
+        << previewReplaced(DngWriter::dngFile({ filledImage(QImage::Format_RGB32, qRgb(255, 0, 0)),
+                                                1, DngWriter::Preview::Jpeg, QSize(400, 300) }),
+                           ImageBytes::progressiveJpeg(frame, QSize(30000, 30000)))
+        << true;
+    // libwebp decodes a lossless picture whole into a buffer of its own, 4 bytes a pixel,
+    // before it converts it into the image: 38 bytes here peak at 2.1 GB.
+    QTest::newRow("a lossless WebP of 16383 x 16383")
+        << "lossless.webp" << losslessWebp(QSize(16383, 16383)) << true;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")
         << "many.icns"
         << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })
