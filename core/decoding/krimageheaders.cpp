@@ -474,55 +474,135 @@ struct JpegComponent
     int vertical = 1;
 };
 
-// Reads a JPEG's markers up to its first scan: the frame, and whether libjpeg keeps the whole
-// picture's coefficients to decode it.
+// A device read a block at a time: looking for a byte goes through a block at once.
+class ByteStream
+{
+public:
+    explicit ByteStream(QIODevice &device)
+        : m_device(device)
+    { }
+
+    // The next byte; -1 at the end.
+    int next()
+    {
+        if (m_at == m_block.size() && !refill())
+            return -1;
+        return uchar(m_block.at(m_at++));
+    }
+
+    // Moves to the next byte of the value; false at the end.
+    bool moveTo(char value)
+    {
+        for (;;) {
+            const int found = m_block.indexOf(value, m_at);
+            if (found >= 0) {
+                m_at = found;
+                return true;
+            }
+            if (!refill())
+                return false;
+        }
+    }
+
+    QByteArray read(int bytes)
+    {
+        QByteArray read = m_block.mid(m_at, bytes);
+        m_at += read.size();
+        if (read.size() < bytes)
+            read += m_device.read(bytes - read.size());
+        return read;
+    }
+
+    void skip(int bytes)
+    {
+        const int inBlock = std::min(bytes, int(m_block.size()) - m_at);
+        m_at += inBlock;
+        if (bytes > inBlock)
+            m_device.skip(bytes - inBlock);
+    }
+
+private:
+    bool refill()
+    {
+        constexpr qint64 blockBytes = 1 << 16;
+        m_block = m_device.read(blockBytes);
+        m_at = 0;
+        return !m_block.isEmpty();
+    }
+
+    QIODevice &m_device;
+    QByteArray m_block;
+    int m_at = 0;
+};
+
+// Reads a JPEG's markers up to its first scan as libjpeg reads them: the frame, and whether
+// libjpeg keeps the whole picture's coefficients to decode it. Like libjpeg it goes on past any
+// number of segments, and past bytes that stand between two of them.
 class JpegMarkers
 {
 public:
     explicit JpegMarkers(QIODevice &device)
         : m_device(device)
+        , m_bytes(device)
     { }
 
     JpegFrame frame()
     {
-        if (!m_device.seek(0) || m_device.read(2) != QByteArray("\xff\xd8", 2))
+        if (!m_device.seek(0) || m_bytes.read(2) != QByteArray("\xff\xd8", 2))
             return {};
-        // Real files have a few dozen segments before their first scan.
-        for (int segments = 0; segments < 4096 && !m_atScan; ++segments)
-            if (!nextSegment())
-                break;
+        while (!m_atScan && nextSegment()) { }
         if (!m_size.isValid() || !m_atScan)
             return { m_size };
         return { m_size, m_wholePicture ? coefficientBytes() : 0 };
     }
 
 private:
+    // The next marker, past any other bytes, fill bytes and a 0 after 0xff; -1 at the end.
+    int nextMarker()
+    {
+        for (;;) {
+            if (!m_bytes.moveTo('\xff'))
+                return -1;
+            int byte = m_bytes.next();
+            while (byte == 0xff)
+                byte = m_bytes.next();
+            if (byte != 0)
+                return byte;
+        }
+    }
+
+    // False where libjpeg would stop before a scan: at the end, another start or an end of image.
     bool nextSegment()
     {
-        char byte = 0;
-        // Any number of fill bytes may stand before a marker.
-        do {
-            if (!m_device.getChar(&byte))
-                return false;
-        } while (uchar(byte) == 0xff);
-        const int marker = uchar(byte);
-        const bool standalone = marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+        const int marker = nextMarker();
+        if (marker < 0 || marker == 0xd8 || marker == 0xd9)
+            return false;
+        const bool standalone = marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
         if (standalone)
             return true;
-        const QByteArray lengthField = m_device.read(2);
-        if (lengthField.size() < 2)
+        const int high = m_bytes.next();
+        const int low = m_bytes.next();
+        const int length = (high << 8 | low) - 2;
+        if (low < 0 || length < 0)
             return false;
-        const int length = qFromBigEndian<quint16>(lengthField.constData()) - 2;
-        const QByteArray segment = m_device.read(std::max(length, 0));
-        if (segment.size() < length || m_device.read(1) != QByteArray("\xff", 1))
-            return marker == 0xda && take(marker, segment);
-        return take(marker, segment);
+        if (!isFrame(marker) && marker != 0xda) {
+            m_bytes.skip(length);
+            return true;
+        }
+        const QByteArray segment = m_bytes.read(length);
+        return segment.size() == length && take(marker, segment);
+    }
+
+    // Start of frame: C0 to CF, but for the Huffman and arithmetic tables (C4, CC) and C8.
+    static bool isFrame(int marker)
+    {
+        return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc;
     }
 
     bool take(int marker, const QByteArray &segment)
     {
-        // Start of frame: C0 to CF, but for the Huffman and arithmetic tables (C4, CC) and C8.
-        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+        if (isFrame(marker))
             readFrame(marker, segment);
         if (marker == 0xda && !segment.isEmpty()) {
             m_atScan = true;
@@ -571,6 +651,7 @@ private:
     }
 
     QIODevice &m_device;
+    ByteStream m_bytes;
     QSize m_size;
     QList<JpegComponent> m_components;
     bool m_progressive = false;

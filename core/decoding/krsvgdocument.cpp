@@ -103,9 +103,11 @@ void addPicture(const QString &reference, Contents &contents)
             QByteArray::fromBase64(trimmed.mid(at + marker.size()).toLatin1()));
 }
 
-// The pictures of the document's <image> elements.
+// The pictures of the document's <image> elements. Qt's reader parses without namespaces: a
+// prefix never declared is no error to it, and its attributes are known by their written names.
 void addPictures(QXmlStreamReader &xml, Contents &contents)
 {
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement
             || xml.name() != QLatin1String("image"))
@@ -116,18 +118,43 @@ void addPictures(QXmlStreamReader &xml, Contents &contents)
     }
 }
 
-// The bytes of the document, read a part at a time from the device's start; -1 when it cannot
-// be read.
-qint64 documentSize(QIODevice &device)
+// What measuring the document found.
+struct Measure
+{
+    qint64 bytes = 0;
+    qint64 expandedBytes = 0;
+};
+
+// Qt's stream reader expands an entity the document declares wherever it is named, up to this
+// many characters each time: a few bytes naming one thousands of times make megabytes of text.
+constexpr qint64 charactersAnEntityExpandsTo = 4096;
+const QByteArray entityDeclaration("<!ENTITY");
+
+// The bytes of the document, read a part at a time from the device's start, and, where it
+// declares entities, what naming them may expand to in UTF-16, counting every reference as one;
+// -1 bytes when it cannot be read.
+Measure documentSize(QIODevice &device)
 {
     if (!device.seek(0))
-        return -1;
-    qint64 bytes = 0;
+        return { -1 };
+    Measure measure;
+    qint64 references = 0;
+    bool declaresEntities = false;
+    QByteArray carried;
     DocumentParts parts(device);
-    for (QByteArray part = parts.next(); !part.isEmpty() && bytes <= KRImageLimits::maxDecodeBytes;
-         part = parts.next())
-        bytes += part.size();
-    return device.seek(0) ? bytes : -1;
+    for (QByteArray part = parts.next();
+         !part.isEmpty() && measure.bytes <= KRImageLimits::maxDecodeBytes; part = parts.next()) {
+        measure.bytes += part.size();
+        references += part.count('&');
+        // A declaration cut by the end of a part is found with the next one.
+        const int cut = entityDeclaration.size() - 1;
+        declaresEntities = declaresEntities || part.contains(entityDeclaration)
+            || (carried + part.left(cut)).contains(entityDeclaration);
+        carried = part.right(cut);
+    }
+    if (declaresEntities)
+        measure.expandedBytes = references * charactersAnEntityExpandsTo * 2;
+    return device.seek(0) ? measure : Measure { -1 };
 }
 
 } // namespace
@@ -139,7 +166,9 @@ qint64 documentSize(QIODevice &device)
 Contents contents(QIODevice &device)
 {
     Contents contents;
-    contents.documentBytes = documentSize(device);
+    const Measure measure = documentSize(device);
+    contents.documentBytes = measure.bytes;
+    contents.expandedBytes = measure.expandedBytes;
     if (contents.documentBytes < 0 || contents.parsedBytes() > KRImageLimits::maxDecodeBytes)
         return contents;
     static std::mutex parsing;
@@ -155,7 +184,7 @@ Contents contents(QIODevice &device)
 
 qint64 Contents::parsedBytes() const
 {
-    return documentBytes < 0 ? -1 : documentBytes * parsedBytesPerByte;
+    return documentBytes < 0 ? -1 : (documentBytes + expandedBytes) * parsedBytesPerByte;
 }
 
 } // namespace KRSvgDocument
