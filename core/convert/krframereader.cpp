@@ -49,7 +49,7 @@ qint64 KRFrameReader::largestDecodeBytes()
     if (!m_readable)
         return 0;
     if (m_reader.format() == "tiff")
-        return std::max(m_tiffBlocks.largestBlock(), m_tiffBlocks.largestImageBytes());
+        return m_tiffBlocks.largestHeldBytes();
     const int pixelBytes = KRImageLimits::decodedPixelBytes(m_reader);
     qint64 largest = KRImageLimits::decodedBytes(storedSize(), pixelBytes);
     if (m_count <= 1)
@@ -110,10 +110,13 @@ uchar *allocateDecodeMemory(qsizetype bytes)
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = storedSize();
-    // Qt's JPEG reader is known to decode into an image it is given. A size over the pixel
-    // budget goes the ordinary way, which refuses it.
-    if (m_reader.format() != "jpeg" || size.isEmpty() || KRImageLimits::exceedsPixelLimit(size))
+    // Qt's JPEG reader is known to decode into an image it is given, once what decoding holds
+    // beside it (a progressive picture's coefficients) is counted.
+    if (m_reader.format() != "jpeg" || size.isEmpty())
         return readFrame(1);
+    m_reader.jumpToImage(0);
+    if (KRImageLimits::declaresOversizedImage(m_reader))
+        return QImage();
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (memory.size < bytes) {
         memory.bytes.reset(allocateDecodeMemory(bytes));
@@ -124,7 +127,6 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
     // The reader decodes into an image of the right size and format instead of a new one.
     QImage image(memory.bytes.get(), size.width(), size.height(), size.width() * 4,
                  QImage::Format_RGB32);
-    m_reader.jumpToImage(0);
     // A grey JPEG comes back in an image of Qt's own, its rows padded as the memory held them.
     return m_reader.read(&image) ? KRDefinedImage::defined(std::move(image)) : QImage();
 }

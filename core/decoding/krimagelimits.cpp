@@ -227,14 +227,14 @@ KRTiffDecoding::Page tiffPage(QImageReader &reader, KRTiffBlocks *blocks)
     return blocks ? blocks->page(image) : KRTiffDecoding::page(*reader.device(), image);
 }
 
-// libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make: they are
-// held to what a 32-bit image at the pixel limit takes.
+// libtiff allocates a TIFF's strips or tiles whole, whatever size of picture they make, and
+// holds one beside the image: together they are held to the budget.
 bool warnsOversizedTiffBlocks(QImageReader &reader, const KRTiffDecoding::Page &page)
 {
-    if (page.block <= maxDecodeBytes)
+    if (page.heldBytes() <= maxDecodeBytes)
         return false;
     qWarning().noquote() << "Image too large:" << reader.fileName() << page.block
-                         << "bytes a strip or tile";
+                         << "bytes a strip or tile beside" << page.imageBytes() << "of image";
     return true;
 }
 

@@ -26,11 +26,11 @@ KRTiffDecoding::Page KRTiffBlocks::page(int image)
     return pages().value(image);
 }
 
-qint64 KRTiffBlocks::largestImageBytes()
+qint64 KRTiffBlocks::largestHeldBytes()
 {
     qint64 largest = 0;
     for (const KRTiffDecoding::Page &page : pages())
-        largest = std::max(largest, page.imageBytes());
+        largest = std::max(largest, page.heldBytes());
     return largest;
 }
 

@@ -24,8 +24,8 @@ public:
     qint64 largestBlock();
     // Of the image (0-based); an empty one when the file holds no such image.
     KRTiffDecoding::Page page(int image);
-    // The most bytes an image of the file decodes to, whichever is read.
-    qint64 largestImageBytes();
+    // The most bytes decoding an image of the file holds, whichever is read.
+    qint64 largestHeldBytes();
 
 private:
     // Nothing is kept while the device is closed.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <memory>
 
 namespace KRTiffDecoding {
@@ -150,6 +151,13 @@ QVector<qint64> blocksOf(const QVector<Page> &pages)
 qint64 Page::imageBytes() const
 {
     return KRImageLimits::decodedBytes(size, pixelBytes);
+}
+
+qint64 Page::heldBytes() const
+{
+    const qint64 image = imageBytes();
+    return block > std::numeric_limits<qint64>::max() - image ? std::numeric_limits<qint64>::max()
+                                                              : block + image;
 }
 
 qint64 largestBlock(QIODevice &device, int image)

@@ -21,6 +21,9 @@ struct Page
 
     // 0 for an unknown size; past any count of bytes for sides beyond the pixel budget's count.
     qint64 imageBytes() const;
+    // The image and the block together: libtiff's RGBA interface, which Qt's reader decodes
+    // colour through, holds a whole strip beside the image, and its line reads the strip's bytes.
+    qint64 heldBytes() const;
 };
 
 // The largest block libtiff allocates at once to decode the given image (0-based) of the TIFF on

@@ -194,12 +194,12 @@ QByteArray tiffDirectories(const QVector<TiffLayout> &pages)
 
 TiffLayout stripsAtTheLimit()
 {
-    return { { 8192, 32 }, 8192, 16 };
+    return { { 8192, 32 }, 8184, 16 };
 }
 
 TiffLayout stripsOverTheLimit()
 {
-    return { { 2501, 2642 }, 325, 1321 };
+    return { { 1321, 50 }, 32505, 25 };
 }
 
 QByteArray encoded(const QImage &image, const char *format)

@@ -47,11 +47,12 @@ struct TiffLayout
 // first byte. Enough for a reader to lay the pages out, not to decode them.
 QByteArray tiffDirectories(const QVector<TiffLayout> &pages);
 
-// A page of 8192 x 32 in two strips of 2^30 bytes, what a 32-bit image at the pixel limit takes
-// (8192 samples a pixel); the largest that is read. libtiff would read one uncompressed strip a
-// few rows at a time.
+// A page of 8192 x 32 in two strips (8184 samples a pixel), one of which beside the 32-bit image
+// makes 2^30 bytes, what a 32-bit image at the pixel limit takes; the largest that is read.
+// libtiff would read one uncompressed strip a few rows at a time.
 TiffLayout stripsAtTheLimit();
-// A page of 2501 x 2642 in two strips of 2^30 + 1 bytes (325 samples a pixel).
+// A page of 1321 x 50 in two strips (32505 samples a pixel), one of which beside the image makes
+// 2^30 + 1 bytes.
 TiffLayout stripsOverTheLimit();
 
 // A progressive JPEG of the image (libjpeg's default sampling, 4:2:0); with declared valid, its

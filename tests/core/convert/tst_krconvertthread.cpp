@@ -14,7 +14,6 @@
 #include "krimagelimits.h"
 #include "krlogcapture.h"
 #include "kroutputfiles.h"
-#include "krworkingfile.h"
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
@@ -22,6 +21,7 @@
 #include "krtestoutputtargets.h"
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
+#include "krworkingfile.h"
 
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -971,11 +971,11 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("a photo enlarged") << "photo.jpg" << 300 << qint64(120 * 90) << jpeg;
     QTest::newRow("a GIF's screen") << "screen.gif" << 0 << qint64(8192) * 29798 << jpeg;
     // libtiff decodes a strip or tile whole; a pixel of the budget is 4 bytes.
-    QTest::newRow("a TIFF by its strip, larger than its pixels")
-        << "strip.tif" << 0 << qint64(12) << jpeg;
-    QTest::newRow("a TIFF by the largest strip of any page")
-        << "pages.tif" << 0 << qint64(256) << jpeg;
-    QTest::newRow("a TIFF of small pictures in strips of 2^30 bytes")
+    QTest::newRow("a TIFF by its strip, larger than its pixels, beside its image")
+        << "strip.tif" << 0 << qint64((3 * 3 * 5 + 3 * 3 * 4 + 3) / 4) << jpeg;
+    QTest::newRow("a TIFF by the largest strip of any page beside its image")
+        << "pages.tif" << 0 << qint64((4 * 4 * 64 + 4 * 4 * 4) / 4) << jpeg;
+    QTest::newRow("a TIFF of a small picture whose strip beside it makes 2^30 bytes")
         << "samples.tif" << 0 << (qint64(1) << 28) << jpeg;
     QTest::newRow("a PNG whose header is cut")
         << "broken.png" << 0 << KRConvertJob::unknownSize << jpeg;
@@ -1043,9 +1043,10 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "deep.png" << 0 << qint64(100 * 50 * 2) << jpeg;
     QTest::newRow("a PNG of 16-bit samples over the budget in bytes, refused before decoding")
         << "deep-large.png" << 0 << qint64(0) << jpeg;
-    QTest::newRow("a TIFF by its largest page") << "large-page.tif" << 0 << qint64(40 * 40) << jpeg;
+    QTest::newRow("a TIFF by its largest page")
+        << "large-page.tif" << 0 << qint64((40 * 40 + 40 * 40 * 4) / 4) << jpeg;
     QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
-        << "deep.tif" << 0 << qint64(40 * 40 * 2) << jpeg;
+        << "deep.tif" << 0 << qint64((40 * 40 * 2 + 40 * 40 * 8) / 4) << jpeg;
     // Qt's reader decodes RGB through libtiff's RGBA interface, which holds a whole strip
     // beside the 32-bit image.
     QTest::newRow("a TIFF of RGB in one strip, by its strip and its image together")

@@ -525,7 +525,7 @@ void TestKRFrameReader::tiffPageIsRefusedByItsOwnStrips()
         ImageBytes::tiffDirectories({ small, ImageBytes::stripsOverTheLimit(), small }));
     KRFrameReader reader(path);
     QCOMPARE(reader.imageCount(), 3);
-    QCOMPARE(reader.largestTiffBlock(), (qint64(1) << 30) + 1);
+    QCOMPARE(reader.largestTiffBlock(), (qint64(1) << 30) + 1 - 1321 * 50 * 4);
     QList<int> refused;
     for (int frame = 1; frame <= 3; ++frame) {
         const KRLogCapture log;

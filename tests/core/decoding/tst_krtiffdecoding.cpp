@@ -81,10 +81,10 @@ void TestKRTiffDecoding::largestBlock_data()
         << tiff({ { { 100, 50 }, 6, 0, {}, true } }) << 0 << qint64(100 * 50 * 4);
     QTest::newRow("65535 samples a pixel")
         << tiff({ hugeSamples }) << 0 << qint64(40) * 65535 * 65535;
-    QTest::newRow("two strips of 2^30 bytes")
-        << tiff({ ImageBytes::stripsAtTheLimit() }) << 0 << (qint64(1) << 30);
-    QTest::newRow("two strips of 2^30 + 1 bytes")
-        << tiff({ ImageBytes::stripsOverTheLimit() }) << 0 << (qint64(1) << 30) + 1;
+    QTest::newRow("two strips that beside the image make 2^30 bytes")
+        << tiff({ ImageBytes::stripsAtTheLimit() }) << 0 << (qint64(1) << 30) - 8192 * 32 * 4;
+    QTest::newRow("two strips that beside the image make 2^30 + 1 bytes")
+        << tiff({ ImageBytes::stripsOverTheLimit() }) << 0 << (qint64(1) << 30) + 1 - 1321 * 50 * 4;
     // libtiff reads one uncompressed strip a few rows at a time.
     QTest::newRow("one uncompressed strip of 2^30 bytes")
         << tiff({ { { 8192, 16 }, 8192 } }) << 0 << qint64(8192) * 8192;
