@@ -112,11 +112,8 @@ public:
 
     bool reachesImage()
     {
-        const QByteArray header = m_device.read(gifHeaderBytes);
-        if (header.size() < gifHeaderBytes)
+        if (!readHeader())
             return false;
-        m_screen = { littleEndian16(header, 6), littleEndian16(header, 8) };
-        skipColourTable(header.at(10));
         for (int introducer = next(); m_readable; introducer = next()) {
             if (introducer == ',' && imageHasData())
                 return true;
@@ -128,7 +125,37 @@ public:
         return false;
     }
 
+    // What Qt's reader sets aside to put back what a frame to be restored covers: as wide as the
+    // widest such frame, as high as the highest, each clipped to the screen.
+    QSize restoredArea()
+    {
+        if (!readHeader())
+            return {};
+        QSize largest(0, 0);
+        for (int introducer = next(); m_readable && introducer != ';'; introducer = next()) {
+            if (introducer == '!')
+                readExtension();
+            else if (introducer == ',')
+                largest = largest.expandedTo(readImage());
+            else
+                break;
+        }
+        return largest;
+    }
+
 private:
+    static constexpr int restoreDisposal = 3;
+
+    bool readHeader()
+    {
+        const QByteArray header = m_device.read(gifHeaderBytes);
+        if (header.size() < gifHeaderBytes)
+            return false;
+        m_screen = { littleEndian16(header, 6), littleEndian16(header, 8) };
+        skipColourTable(header.at(10));
+        return true;
+    }
+
     int next()
     {
         char byte = 0;
@@ -175,6 +202,42 @@ private:
         return width * height < gifScreenLimit;
     }
 
+    // A control extension gives the disposal of the images after it.
+    void readExtension()
+    {
+        if (m_device.peek(1) != QByteArray(1, '\xf9')) {
+            skipExtension();
+            return;
+        }
+        next();
+        const QByteArray control = m_device.read(std::max(next(), 0));
+        if (!control.isEmpty())
+            m_disposal = (uchar(control.at(0)) >> 2) & 0x7;
+        skipBlocks();
+    }
+
+    // The area the image puts back when it is disposed of by restoring; empty for another.
+    QSize readImage()
+    {
+        const QByteArray descriptor = m_device.read(9);
+        m_readable = m_readable && descriptor.size() == 9;
+        if (!m_readable)
+            return {};
+        skipColourTable(descriptor.at(8));
+        next(); // the code size
+        skipBlocks();
+        if (m_disposal != restoreDisposal)
+            return {};
+        const auto clipped = [](int at, int extent, int side) {
+            const int last = std::max(side - 1, 0);
+            return std::min(last, at + extent - 1) - std::min(last, at) + 1;
+        };
+        return { clipped(littleEndian16(descriptor, 0), littleEndian16(descriptor, 4),
+                         m_screen.width()),
+                 clipped(littleEndian16(descriptor, 2), littleEndian16(descriptor, 6),
+                         m_screen.height()) };
+    }
+
     // An image without data is passed over; one with data makes Qt's reader take the file.
     bool imageHasData()
     {
@@ -194,6 +257,7 @@ private:
 
     QIODevice &m_device;
     QSize m_screen;
+    int m_disposal = 0;
     bool m_laidOut = false;
     bool m_readable = true;
 };
@@ -851,6 +915,16 @@ bool gifReaderTakes(QIODevice &device)
         != std::end(gifSignatures))
         return true;
     return GifStream(device).reachesImage();
+}
+
+bool gifReaderLaysOut(const QSize &screen)
+{
+    return screen.isValid() && quint64(screen.width()) * quint64(screen.height()) < gifScreenLimit;
+}
+
+QSize gifRestoredArea(QIODevice &device)
+{
+    return device.seek(0) ? GifStream(device).restoredArea() : QSize();
 }
 
 JpegFrame jpegFrame(QIODevice &device)

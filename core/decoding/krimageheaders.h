@@ -34,6 +34,14 @@ QSize gifScreen(const QByteArray &head);
 // the data of an image on a screen that reader agrees to lay out.
 bool gifReaderTakes(QIODevice &device);
 
+// Whether Qt's GIF reader lays out a screen of the size: it refuses one of 2^28 pixels or more.
+bool gifReaderLaysOut(const QSize &screen);
+
+// What Qt's GIF reader keeps beside its screen to put back what a frame to be disposed of by
+// restoring covered: as wide as the widest such frame and as high as the highest, each clipped
+// to the screen. Empty when no frame is restored; unknown when the header is cut.
+QSize gifRestoredArea(QIODevice &device);
+
 // A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the
 // whole picture, 2 bytes a sample of each component at its sampling, when the file is
 // progressive or its first scan does not hold every component (a photograph of 12000 x 12000

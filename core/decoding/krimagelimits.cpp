@@ -137,6 +137,17 @@ HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
     return header;
 }
 
+// Qt's GIF reader lays out its screen, and beside it what frames to be restored cover. Only a
+// screen of half the budget can pass it with them: the file is walked for them then.
+HeaderImage gifHeader(QIODevice &device)
+{
+    HeaderImage header = canvasHeader("gif", KRImageHeaders::gifScreen(headOf(device)));
+    if (header.bytes > maxDecodeBytes / 2)
+        header.bytes
+            = plus(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
+    return header;
+}
+
 // Qt's JPEG reader tells the size itself, not the coefficients libjpeg keeps beside the image.
 HeaderImage jpegHeader(QIODevice &device)
 {
@@ -155,7 +166,7 @@ HeaderImage mngHeader(QIODevice &device)
 HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
 {
     if (format == "gif")
-        return canvasHeader(format, KRImageHeaders::gifScreen(headOf(device)));
+        return gifHeader(device);
     if (format == "webp")
         return canvasHeader(format, webpCanvas(headOf(device)));
     if (format == "icns")
@@ -352,12 +363,13 @@ HeaderImage headerImage(const QString &path)
 bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
     // Qt's MNG and ICNS readers tell no size before decoding, its ICO reader a PNG entry's as
-    // the directory gives it; their files' headers tell what decoding holds. (Its GIF reader
-    // declares a frame, and lays out no screen of 2^28 pixels or more; its WebP reader's canvas
-    // is the declared size.)
+    // the directory gives it, its GIF and WebP readers not what they keep beside the canvas:
+    // their files' headers tell what decoding holds.
     const QByteArray format = openedFormat(reader);
-    const bool declaresCanvas = format == "gif" || format == "webp";
-    const HeaderImage header = declaresCanvas ? HeaderImage() : readerHeader(reader, format);
+    HeaderImage header = readerHeader(reader, format);
+    // A screen Qt's GIF reader refuses to lay out holds nothing.
+    if (format == "gif" && !KRImageHeaders::gifReaderLaysOut(header.size))
+        header = HeaderImage();
     if (warnsOversized(reader, header))
         return true;
     // Qt's SVG reader parses the document, its pictures decoded, when it is asked its size.
