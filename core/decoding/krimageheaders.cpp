@@ -723,6 +723,31 @@ private:
     bool m_wholePicture = false;
 };
 
+// The most any chunk from where the device stands up to end makes libwebp hold beyond the
+// picture; the frames of an animation, which stand at the top level only, looked into there.
+int webpChunksPixelBytes(QIODevice &device, qint64 end, bool topLevel = true)
+{
+    constexpr int chunkHeaderBytes = 8;
+    constexpr int frameHeaderBytes = 16;
+    int most = 0;
+    while (device.pos() + chunkHeaderBytes <= end) {
+        const QByteArray header = device.read(chunkHeaderBytes);
+        const QByteArray type = header.left(4);
+        const qint64 size = qFromLittleEndian<quint32>(header.constData() + 4);
+        // Chunks are padded to an even length.
+        const qint64 next = std::min(device.pos() + size + (size & 1), end);
+        if (type == "VP8L")
+            most = std::max(most, 4);
+        else if (type == "ALPH")
+            most = 5;
+        else if (topLevel && type == "ANMF" && device.skip(frameHeaderBytes) == frameHeaderBytes)
+            most = std::max(most, webpChunksPixelBytes(device, next, false));
+        if (!device.seek(next))
+            break;
+    }
+    return most;
+}
+
 bool isJpeg2000(const QByteArray &payloadHead)
 {
     return payloadHead.startsWith(QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12))
@@ -925,6 +950,12 @@ bool gifReaderLaysOut(const QSize &screen)
 QSize gifRestoredArea(QIODevice &device)
 {
     return device.seek(0) ? GifStream(device).restoredArea() : QSize();
+}
+
+int webpDecoderPixelBytes(QIODevice &device)
+{
+    constexpr int riffHeaderBytes = 12;
+    return device.seek(riffHeaderBytes) ? webpChunksPixelBytes(device, device.size()) : 0;
 }
 
 JpegFrame jpegFrame(QIODevice &device)

@@ -42,6 +42,12 @@ bool gifReaderLaysOut(const QSize &screen);
 // to the screen. Empty when no frame is restored; unknown when the header is cut.
 QSize gifRestoredArea(QIODevice &device);
 
+// The bytes a pixel of the canvas that libwebp holds beyond the decoded picture: a lossless
+// picture (VP8L) is decoded whole into a buffer of its own, 4 bytes a pixel, before its rows are
+// handed on, and an alpha plane (ALPH) whole, 1 byte a pixel, beside up to 4 more when it is
+// coded losslessly. 0 where the file holds neither, frames of an animation included.
+int webpDecoderPixelBytes(QIODevice &device);
+
 // A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the
 // whole picture, 2 bytes a sample of each component at its sampling, when the file is
 // progressive or its first scan does not hold every component (a photograph of 12000 x 12000

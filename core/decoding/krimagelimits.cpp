@@ -148,6 +148,19 @@ HeaderImage gifHeader(QIODevice &device)
     return header;
 }
 
+// Qt's WebP reader lays out its canvas, and libwebp holds a lossless picture or an alpha plane
+// beside it: only a canvas this large can pass the budget with them, and the file is walked then.
+HeaderImage webpHeader(QIODevice &device)
+{
+    constexpr int mostDecoderPixelBytes = 5;
+    const QSize canvas = webpCanvas(headOf(device));
+    HeaderImage header = canvasHeader("webp", canvas);
+    if (decodedBytes(canvas, 4 + mostDecoderPixelBytes) > maxDecodeBytes)
+        header.bytes = plus(header.bytes,
+                            decodedBytes(canvas, KRImageHeaders::webpDecoderPixelBytes(device)));
+    return header;
+}
+
 // Qt's JPEG reader tells the size itself, not the coefficients libjpeg keeps beside the image.
 HeaderImage jpegHeader(QIODevice &device)
 {
@@ -168,7 +181,7 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
     if (format == "gif")
         return gifHeader(device);
     if (format == "webp")
-        return canvasHeader(format, webpCanvas(headOf(device)));
+        return webpHeader(device);
     if (format == "icns")
         return decodedHeader(format, KRImageHeaders::icnsLargestImage(device));
     if (format == "ico" || format == "cur")
