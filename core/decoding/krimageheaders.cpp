@@ -232,10 +232,10 @@ private:
             const int last = std::max(side - 1, 0);
             return std::min(last, at + extent - 1) - std::min(last, at) + 1;
         };
-        return { clipped(littleEndian16(descriptor, 0), littleEndian16(descriptor, 4),
-                         m_screen.width()),
-                 clipped(littleEndian16(descriptor, 2), littleEndian16(descriptor, 6),
-                         m_screen.height()) };
+        return {
+            clipped(littleEndian16(descriptor, 0), littleEndian16(descriptor, 4), m_screen.width()),
+            clipped(littleEndian16(descriptor, 2), littleEndian16(descriptor, 6), m_screen.height())
+        };
     }
 
     // An image without data is passed over; one with data makes Qt's reader take the file.

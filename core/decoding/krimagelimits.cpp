@@ -143,8 +143,7 @@ HeaderImage gifHeader(QIODevice &device)
 {
     HeaderImage header = canvasHeader("gif", KRImageHeaders::gifScreen(headOf(device)));
     if (header.bytes > maxDecodeBytes / 2)
-        header.bytes
-            = plus(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
+        header.bytes = plus(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
     return header;
 }
 

@@ -1,5 +1,6 @@
 #include "rawiohandler.h"
 
+#include "krimageheaders.h"
 #include "krimagelimits.h"
 #include "rawcfapattern.h"
 
@@ -68,22 +69,52 @@ QImage bitmapImage(const libraw_processed_image_t &processed)
     return image;
 }
 
+// What libjpeg decodes a JPEG of the stored size to when the wanted one is smaller: the smallest
+// of a half, a quarter or an eighth that is not smaller than wanted, which Qt's reader scales.
+QSize dctScaledSize(const QSize &stored, const QSize &wanted)
+{
+    QSize decoded = stored;
+    for (const int factor : { 2, 4, 8 }) {
+        const QSize scaled((stored.width() + factor - 1) / factor,
+                           (stored.height() + factor - 1) / factor);
+        if (scaled.width() < wanted.width() || scaled.height() < wanted.height())
+            break;
+        decoded = scaled;
+    }
+    return decoded;
+}
+
+// What reading the JPEG at the size holds: the picture libjpeg decodes, the image scaled from
+// it and, for a progressive file, the coefficients of the whole picture.
+qint64 previewDecodeBytes(const KRImageHeaders::JpegFrame &frame, const QSize &stored,
+                          const QSize &read)
+{
+    const QSize decoded = read == stored ? stored : dctScaledSize(stored, read);
+    return KRImageLimits::decodedBytes(decoded, 4) + KRImageLimits::decodedBytes(read, 4)
+        + frame.coefficientBytes;
+}
+
 // The preview JPEG at the size it is wanted at, stored unturned: Qt's JPEG reader decodes a
 // smaller picture itself, at a fraction of the memory. The size its own header tells counts,
-// whatever LibRaw's thumbnail fields say; one it would decode over the pixel budget is refused.
+// whatever LibRaw's thumbnail fields say; one whose decoding would hold more than the budget is
+// refused.
 QImage previewJpeg(const libraw_processed_image_t &processed, const QSize &wanted)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(processed.data),
                                                int(processed.data_size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(buffer);
+    buffer.seek(0);
     QImageReader reader(&buffer, "JPEG");
     const QSize stored = reader.size();
     const bool smaller = wanted.width() <= stored.width() && wanted.height() <= stored.height();
+    const QSize read = smaller ? wanted : stored;
+    if (KRImageLimits::exceedsPixelLimit(read)
+        || previewDecodeBytes(frame, stored, read) > KRImageLimits::maxDecodeBytes)
+        return {};
     if (smaller)
         reader.setScaledSize(wanted);
-    if (KRImageLimits::exceedsPixelLimit(smaller ? wanted : stored))
-        return {};
     return reader.read();
 }
 

@@ -4,6 +4,7 @@
 #include "losslessjpeg.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QMap>
 #include <QtEndian>
 
@@ -182,7 +183,8 @@ QByteArray rawStrip(const DngWriter::Spec &spec)
 // The JPEG with its frame header (SOF0) declaring the size; its scan is then cut short.
 QByteArray declaringSize(QByteArray jpeg, const QSize &size)
 {
-    const int frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    const int baseline = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    const int frame = baseline >= 0 ? baseline : jpeg.indexOf(QByteArray("\xff\xc2", 2));
     qToBigEndian<quint16>(quint16(size.height()), jpeg.data() + frame + 5);
     qToBigEndian<quint16>(quint16(size.width()), jpeg.data() + frame + 7);
     return jpeg;
@@ -197,7 +199,10 @@ QByteArray previewStrip(const DngWriter::Spec &spec)
     if (spec.preview == DngWriter::Preview::Jpeg) {
         QBuffer buffer(&strip);
         buffer.open(QIODevice::WriteOnly);
-        preview.save(&buffer, "JPEG", 95);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(spec.previewProgressive);
+        writer.write(preview);
         return spec.previewJpegDeclares.isValid() ? declaringSize(strip, spec.previewJpegDeclares)
                                                   : strip;
     }

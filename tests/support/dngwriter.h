@@ -39,6 +39,8 @@ struct Spec
     // The size a JPEG preview's own header declares, when not previewSize: a preview directory
     // that tells another size than the picture in it.
     QSize previewJpegDeclares {};
+    // A JPEG preview written progressive.
+    bool previewProgressive = false;
 };
 
 QByteArray dngFile(const Spec &spec);

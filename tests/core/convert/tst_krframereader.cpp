@@ -1,6 +1,5 @@
 #include "krtestmain.h"
 
-#include "dngwriter.h"
 #include "endianbytes.h"
 #include "imagebytes.h"
 #include "krframereader.h"
@@ -142,17 +141,6 @@ QByteArray withoutSubsampling(QByteArray jpeg)
     for (int index = 0; index < components; ++index)
         jpeg[frame + 10 + 3 * index + 1] = '\x11';
     return jpeg;
-}
-
-// The camera file with its preview JPEG replaced by another, no longer: the rest of the
-// preview's bytes are zeros after the end of the picture.
-QByteArray previewReplaced(QByteArray camera, const QByteArray &preview)
-{
-    const int at = camera.indexOf(QByteArray("\xff\xd8\xff", 3));
-    const int end = camera.indexOf(QByteArray("\xff\xd9", 2), at) + 2;
-    if (at < 0 || preview.size() > end - at)
-        return {};
-    return camera.replace(at, end - at, preview + QByteArray(end - at - preview.size(), '\0'));
 }
 
 // A lossless WebP of one colour, of the size: its prefix codes have one symbol each, so its
@@ -482,14 +470,6 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
                        "JDAT",
                        withoutSubsampling(ImageBytes::progressiveJpeg(frame, QSize(12000, 12000))))
                    + ImageBytes::pngChunk("IEND", {}))
-        << true;
-    // A camera file's preview read at the size asked keeps libjpeg's coefficients of the whole
-    // progressive picture: 2.7 GB for 30000 x 30000, whose pixels are past the limit.
-    QTest::newRow("a camera file previewing a progressive JPEG of 30000 x 30000")
-        << "camera.dng"
-        << previewReplaced(DngWriter::dngFile({ filledImage(QImage::Format_RGB32, qRgb(255, 0, 0)),
-                                                1, DngWriter::Preview::Jpeg, QSize(400, 300) }),
-                           ImageBytes::progressiveJpeg(frame, QSize(30000, 30000)))
         << true;
     // libwebp decodes a lossless picture whole into a buffer of its own, 4 bytes a pixel,
     // before it converts it into the image: 38 bytes here peak at 2.1 GB.

@@ -108,6 +108,8 @@ private slots:
     void previewOrRawDataBySize_data();
     void previewOrRawDataBySize();
     void previewLargerThanItsDirectoryIsReadSmaller();
+    void progressivePreviewIsCountedWhole_data();
+    void progressivePreviewIsCountedWhole();
     void orientation_data();
     void orientation();
     void sizeIsTheDecodedSize_data();
@@ -175,6 +177,28 @@ void TestRawIOHandler::previewLargerThanItsDirectoryIsReadSmaller()
     const QImage image = readThroughHandler(DngWriter::dngFile(spec), QSize(48, 36));
     QCOMPARE(log.messages().filter(usingThumbnail).size(), 1);
     QCOMPARE(image.size(), QSize(48, 36));
+}
+
+// libjpeg keeps the coefficients of a whole progressive picture, whatever size it is read at:
+// a preview whose coefficients pass the budget is refused before it is decoded, one within it
+// read smaller.
+void TestRawIOHandler::progressivePreviewIsCountedWhole_data()
+{
+    QTest::addColumn<QSize>("declared");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("30000 x 30000: 2.7 GB of coefficients") << QSize(30000, 30000) << QSize(0, 0);
+    QTest::newRow("8000 x 6000: 144 MB of coefficients") << QSize(8000, 6000) << QSize(48, 36);
+}
+
+void TestRawIOHandler::progressivePreviewIsCountedWhole()
+{
+    QFETCH(QSize, declared);
+    QFETCH(QSize, size);
+    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::Jpeg, previewSize };
+    spec.previewJpegDeclares = declared;
+    spec.previewProgressive = true;
+    const QImage image = readThroughHandler(DngWriter::dngFile(spec), QSize(48, 36));
+    QCOMPARE(image.size(), size);
 }
 
 void TestRawIOHandler::previewOrRawDataBySize()
