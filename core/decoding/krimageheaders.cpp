@@ -2,6 +2,7 @@
 
 #include "krimagelimits.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -270,7 +271,7 @@ struct MngChunk
 };
 
 // The fields read of a chunk: those of a header or of a chunk that changes objects, and the lists
-// of PAST and DISC up to a length no real file reaches.
+// of PAST and DISC up to a length no real file reaches, as the start of a JNG's JPEG data.
 constexpr qint64 mngFieldBytes = 20;
 constexpr qint64 mngListBytes = 1 << 16;
 
@@ -282,7 +283,8 @@ std::optional<MngChunk> nextChunk(QIODevice &device)
         return std::nullopt;
     const qint64 length = bigEndian32(header, 0);
     const QByteArray type = header.mid(4);
-    const qint64 read = type == "PAST" || type == "DISC" ? mngListBytes : mngFieldBytes;
+    const bool list = type == "PAST" || type == "DISC" || type == "JDAT";
+    const qint64 read = list ? mngListBytes : mngFieldBytes;
     MngChunk chunk { type, device.read(std::min(length, read)) };
     device.skip(length - chunk.fields.size() + 4); // the rest of the data, the checksum
     return chunk;
@@ -334,6 +336,10 @@ class MngObjects
 public:
     void take(const MngChunk &chunk)
     {
+        if (chunk.type == "JDAT")
+            addJpegData(chunk.fields);
+        else
+            finish();
         if (chunk.type == "LOOP")
             ++m_loops;
         else if (chunk.type == "ENDL")
@@ -354,6 +360,21 @@ public:
             changeByDelta(chunk.fields);
         else if (chunk.type == "DISC")
             discard(chunk.fields);
+    }
+
+    // Counts what the JPEG data read last holds; called at the end of the chunks too.
+    void finish()
+    {
+        if (!m_jpegPending || m_jpegHead.isEmpty())
+            return;
+        QBuffer head(&m_jpegHead);
+        head.open(QIODevice::ReadOnly);
+        const JpegFrame frame = jpegFrame(head);
+        if (frame.toFirstScan)
+            holdWhileDecoding(frame.coefficientBytes);
+        else if (m_jpegHead.size() >= mngListBytes)
+            holdWhileDecoding(mostCoefficientBytes());
+        m_jpegPending = false;
     }
 
     qint64 mostHeld() const { return m_mostHeld; }
@@ -377,12 +398,44 @@ private:
         m_objects.insert(id, object);
     }
 
+    // libmng decodes a JNG image's JPEG data with libjpeg, whatever its header chunk says; the
+    // data's markers, up to the first scan, tell what libjpeg keeps beside the object. They are
+    // read once the data ends, or once enough of it is there.
+    void addJpegData(const QByteArray &data)
+    {
+        if (!m_jpegPending)
+            return;
+        m_jpegHead += data;
+        if (m_jpegHead.size() >= mngListBytes)
+            finish();
+    }
+
+    // Where the markers go on past what is read: the coefficients of the object's picture in four
+    // components at full resolution, its blocks rounded up to the largest sampling. (Data that
+    // ends before a scan is not decoded.)
+    qint64 mostCoefficientBytes() const
+    {
+        constexpr int largestBlockSide = 32;
+        const QSize size = m_objects.value(m_current).size;
+        const auto rounded = [](int side) {
+            return int(std::min<qint64>((qint64(side) + largestBlockSide - 1) / largestBlockSide
+                                            * largestBlockSide,
+                                        INT_MAX));
+        };
+        return KRImageLimits::decodedBytes({ rounded(size.width()), rounded(size.height()) },
+                                           4 * 2);
+    }
+
+    void holdWhileDecoding(qint64 bytes) { m_mostHeld = std::max(m_mostHeld, plus(m_held, bytes)); }
+
     // libmng keeps an embedded image and its copy for playback, magnified as its object is.
     void embed(const MngChunk &chunk)
     {
         if (chunk.fields.size() < imageHeaderFieldBytes)
             return;
         const bool png = chunk.type != "JHDR";
+        m_jpegPending = !png;
+        m_jpegHead.clear();
         Object object { { sideField(chunk.fields, 0), sideField(chunk.fields, 4) },
                         libmngSampleBytes(uchar(chunk.fields.at(png ? 9 : 8)),
                                           uchar(chunk.fields.at(png ? 8 : 9))) };
@@ -525,6 +578,8 @@ private:
 
     QHash<int, Object> m_objects;
     QHash<int, Magnification> m_magnification;
+    bool m_jpegPending = false;
+    QByteArray m_jpegHead;
     int m_current = 0;
     int m_loops = 0;
     qint64 m_held = 0;
@@ -617,7 +672,7 @@ public:
         while (!m_atScan && nextSegment()) { }
         if (!m_size.isValid() || !m_atScan)
             return { m_size };
-        return { m_size, m_wholePicture ? coefficientBytes() : 0 };
+        return { m_size, m_wholePicture ? coefficientBytes() : 0, true };
     }
 
 private:
@@ -976,6 +1031,7 @@ MngLayout mngLayout(QIODevice &device)
             layout.frame = { sideField(chunk->fields, 0), sideField(chunk->fields, 4) };
         objects.take(*chunk);
     }
+    objects.finish();
     layout.imageBytes = objects.mostHeld();
     return layout;
 }

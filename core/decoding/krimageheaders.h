@@ -57,6 +57,8 @@ struct JpegFrame
 {
     QSize size;
     qint64 coefficientBytes = 0;
+    // The markers were read up to the first scan: whether the whole picture is kept is known.
+    bool toFirstScan = false;
 };
 JpegFrame jpegFrame(QIODevice &device);
 
@@ -64,7 +66,8 @@ JpegFrame jpegFrame(QIODevice &device);
 // declares, or where none comes first the first embedded image's, and libmng, in samples of 1 to
 // 8 bytes a pixel, every object it keeps: for each image embedded in the file (IHDR, JHDR, BASI)
 // the image and its copy for playback, for each one cloned (CLON) a copy, for each one magnified
-// (MAGN), promoted (PROM), pasted into (PAST) or changed by a delta image (DHDR) its new buffer.
+// (MAGN), promoted (PROM), pasted into (PAST) or changed by a delta image (DHDR) its new buffer,
+// and while a JNG image is decoded, the coefficients libjpeg keeps of a progressive picture.
 // Unknown frame for any other file.
 struct MngLayout
 {
