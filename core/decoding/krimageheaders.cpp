@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+#include <zlib.h>
+
 namespace KRImageHeaders {
 
 namespace {
@@ -938,11 +940,11 @@ DecodedImage largestPngAnywhere(QIODevice &device)
 }
 
 // What Qt's reader decodes of an entry: a PNG at its own size, else an icon of its type's size.
-DecodedImage icnsEntryDecoded(const QByteArray &type, const QByteArray &payloadHead)
+DecodedImage icnsEntryDecoded(QIODevice &device, const IcnsEntry &entry)
 {
-    if (payloadHead.startsWith(pngSignature))
-        return pngImage(payloadHead);
-    return { icnsEntryImage(type, payloadHead) };
+    if (entry.payloadHead.startsWith(pngSignature))
+        return pngImage(device, entry.at + icnsHeaderBytes);
+    return { icnsEntryImage(entry.type, entry.payloadHead) };
 }
 
 // Entry index of an ICO directory as Qt's reader decodes it: a PNG at the size its own header
@@ -959,14 +961,97 @@ DecodedImage icoEntryImage(QIODevice &device, int index)
     };
     const quint32 offset = qFromLittleEndian<quint32>(entry.constData() + 12);
     const QByteArray head = device.seek(offset) ? device.read(pngHeadBytes) : QByteArray();
-    return head.startsWith(pngSignature) ? pngImage(head) : DecodedImage { { side(0), side(1) } };
+    return head.startsWith(pngSignature) ? pngImage(device, offset)
+                                         : DecodedImage { { side(0), side(1) } };
+}
+
+constexpr int pngTextHeldPerByte = 6;
+// Texts past this many bytes are past the budget however they are held.
+constexpr qint64 mostPngTextBytes = KRImageLimits::maxDecodeBytes / pngTextHeldPerByte + 1;
+
+// The bytes the zlib stream of count bytes from where the device stands inflates to, counted up
+// to a part past limit; what inflated before the stream broke off where it does.
+qint64 inflatedBytes(QIODevice &device, qint64 count, qint64 limit)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    constexpr int partBytes = 1 << 16;
+    QByteArray input;
+    QByteArray output(partBytes, Qt::Uninitialized);
+    qint64 inflated = 0;
+    for (int status = Z_OK; status == Z_OK && inflated <= limit;) {
+        if (stream.avail_in == 0) {
+            input = device.read(std::min<qint64>(count, partBytes));
+            count -= input.size();
+            if (input.isEmpty())
+                break;
+            stream.next_in = reinterpret_cast<Bytef *>(input.data());
+            stream.avail_in = uInt(input.size());
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(output.data());
+        stream.avail_out = partBytes;
+        status = inflate(&stream, Z_NO_FLUSH);
+        inflated += partBytes - stream.avail_out;
+    }
+    inflateEnd(&stream);
+    return inflated;
+}
+
+// The text of a text chunk of length bytes from where the device stands: tEXt as it is, zTXt
+// and a compressed iTXt inflated after their keyword and fields.
+qint64 pngTextBytes(QIODevice &device, const QByteArray &type, qint64 length, qint64 limit)
+{
+    if (type == "tEXt")
+        return length;
+    const QByteArray fields = device.peek(std::min<qint64>(length, 1 << 16));
+    int at = fields.indexOf('\0') + 1;
+    bool compressed = type == "zTXt";
+    if (type == "iTXt" && at > 0 && at < fields.size()) {
+        compressed = fields.at(at) != 0;
+        // The flag, the method, the language and the translated keyword.
+        at = fields.indexOf('\0', at + 2) + 1;
+        at = at > 0 ? fields.indexOf('\0', at) + 1 : 0;
+    } else if (compressed && at > 0) {
+        ++at; // the method
+    }
+    if (at <= 0 || !compressed)
+        return length;
+    device.skip(at);
+    return inflatedBytes(device, length - at, limit);
+}
+
+// The texts of the PNG's chunks after the header at, up to its end chunk, counted up to a part
+// past what the budget holds.
+qint64 pngTexts(QIODevice &device, qint64 at)
+{
+    static const QList<QByteArray> textTypes = { "tEXt", "zTXt", "iTXt" };
+    qint64 texts = 0;
+    for (qint64 chunk = at + pngSignature.size(); texts < mostPngTextBytes && device.seek(chunk);) {
+        const QByteArray header = device.read(8);
+        if (header.size() < 8 || header.mid(4) == "IEND")
+            break;
+        const qint64 length = bigEndian32(header, 0);
+        if (textTypes.contains(header.mid(4)))
+            texts += pngTextBytes(device, header.mid(4), length, mostPngTextBytes - texts);
+        chunk += 8 + length + 4; // the header, the data, the checksum
+    }
+    return texts;
 }
 
 } // namespace
 
 qint64 DecodedImage::bytes() const
 {
-    return KRImageLimits::decodedBytes(size, pixelBytes);
+    return plus(KRImageLimits::decodedBytes(size, pixelBytes), besideBytes);
+}
+
+DecodedImage pngImage(QIODevice &device, qint64 at)
+{
+    DecodedImage image = pngImage(device.seek(at) ? device.read(pngHeadBytes) : QByteArray());
+    if (image.size.isValid())
+        image.besideBytes = pngTexts(device, at) * pngTextHeldPerByte;
+    return image;
 }
 
 DecodedImage pngImage(const QByteArray &head)
@@ -1051,7 +1136,7 @@ DecodedImage icnsLargestImage(QIODevice &device)
     if (entries) {
         LargestImage largest;
         for (const IcnsEntry &entry : *entries)
-            largest.add(icnsEntryDecoded(entry.type, entry.payloadHead));
+            largest.add(icnsEntryDecoded(device, entry));
         if (largest.result().size.isValid())
             return largest.result();
     }

@@ -16,6 +16,8 @@ struct DecodedImage
 {
     QSize size;
     int pixelBytes = 4;
+    // What the reader keeps beside the pixels: a PNG's texts.
+    qint64 besideBytes = 0;
 
     // Past any count of bytes when a side is beyond the pixel budget's count.
     qint64 bytes() const;
@@ -24,6 +26,12 @@ struct DecodedImage
 // A PNG as Qt's reader decodes it, from its signature and header chunk: 16-bit samples take 8
 // bytes a pixel (RGBA64). Unknown size when the head is not a PNG's.
 DecodedImage pngImage(const QByteArray &head);
+
+// The same for a PNG that starts at on the device, with the texts its chunks hold: Qt's reader
+// keeps every one, as libpng inflates it, copied, and again in UTF-16 (a PNG of 684 KB holding
+// 700 MB of compressed text peaked at 4.3 GB), counted as six bytes each up to a part past the
+// budget.
+DecodedImage pngImage(QIODevice &device, qint64 at);
 
 // The logical screen a GIF's header declares, from the file's first bytes. Unknown when the
 // header is cut or a side is 0: Qt's reader then lays out the extent of the first frame.

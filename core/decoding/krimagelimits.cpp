@@ -189,7 +189,7 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
         return mngHeader(device);
     // Qt's PNG reader tells the size itself, not its samples of 16 bits.
     if (format == "png")
-        return decodedHeader(QByteArray(), KRImageHeaders::pngImage(headOf(device)));
+        return decodedHeader(QByteArray(), KRImageHeaders::pngImage(device, 0));
     if (format == "jpeg")
         return jpegHeader(device);
     if (isSvg(format))
