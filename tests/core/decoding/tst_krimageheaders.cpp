@@ -61,6 +61,41 @@ QByteArray gifImage(const QRect &place, const QByteArray &rest, char flags = '\0
     return bytes + rest;
 }
 
+// The PNG with the chunk put before its end chunk, of 12 bytes.
+QByteArray withChunk(const QByteArray &png, const QByteArray &type, const QByteArray &data)
+{
+    return QByteArray(png).insert(png.size() - 12, ImageBytes::pngChunk(type, data));
+}
+
+// A zlib stream of count letters.
+QByteArray compressedText(int count)
+{
+    // qCompress puts the length before the stream.
+    return qCompress(QByteArray(count, 'A'), 9).mid(4);
+}
+
+// A GIF control extension giving the disposal of the images after it.
+QByteArray gifControl(int disposal)
+{
+    return QByteArray("!\xf9\x04", 3) + char(disposal << 2) + QByteArray("\x0a\x00\x00\x00", 4);
+}
+
+// A RIFF WebP container of the chunks, each given by its type and payload.
+QByteArray webp(const QVector<QPair<QByteArray, QByteArray>> &chunks)
+{
+    QByteArray body("WEBP");
+    for (const auto &[type, payload] : chunks) {
+        body += type;
+        EndianBytes::appendLittle<quint32>(body, quint32(payload.size()));
+        body += payload;
+        if (payload.size() % 2)
+            body += '\0';
+    }
+    QByteArray file("RIFF");
+    EndianBytes::appendLittle<quint32>(file, quint32(body.size()));
+    return file + body;
+}
+
 ImageBytes::IcoEntry pngEntry(const QByteArray &png)
 {
     return { 0, 0, png };
@@ -93,6 +128,10 @@ private slots:
     void decodedImage();
     void jpegFrame_data();
     void jpegFrame();
+    void gifRestoredArea_data();
+    void gifRestoredArea();
+    void webpDecoderPixelBytes_data();
+    void webpDecoderPixelBytes();
 };
 
 void TestKRImageHeaders::gifScreen_data()
@@ -219,6 +258,29 @@ void TestKRImageHeaders::mngLayout_data()
         << embedding(ImageBytes::jngHeaderChunk(QSize(100, 50), 10, 12)) << frame << qint64(60000);
     QTest::newRow("a JNG in grey and alpha")
         << embedding(ImageBytes::jngHeaderChunk(QSize(100, 50), 12, 8)) << frame << qint64(20000);
+    // libjpeg keeps a progressive picture's coefficients while libmng decodes it, whatever the
+    // header chunk says: 4:2:0 of 100 x 50, luma 14 x 8 blocks, each chroma 7 x 4, 128 bytes each.
+    const QByteArray progressive = ImageBytes::progressiveJpeg(small(100, 50));
+    const QByteArray jng = ImageBytes::jngHeaderChunk(QSize(100, 50), 10, 8);
+    const qint64 jngObject = 100 * 50 * 3 * 2;
+    QTest::newRow("a JNG of progressive data")
+        << embedding(jng + ImageBytes::pngChunk("JDAT", progressive)) << frame
+        << jngObject + (14 * 8 + 2 * 7 * 4) * 128;
+    QTest::newRow("a JNG of progressive data in two chunks")
+        << embedding(jng + ImageBytes::pngChunk("JDAT", progressive.left(100))
+                     + ImageBytes::pngChunk("JDAT", progressive.mid(100)))
+        << frame << jngObject + (14 * 8 + 2 * 7 * 4) * 128;
+    QTest::newRow("a JNG of baseline data") << embedding(
+        jng + ImageBytes::pngChunk("JDAT", ImageBytes::encoded(small(100, 50), "JPEG")))
+                                            << frame << jngObject;
+    // Markers that go on past what is read: four components at full resolution, the sides
+    // rounded up to 32.
+    QTest::newRow("a JNG whose data reaches no scan in 64 KiB")
+        << embedding(jng
+                     + ImageBytes::pngChunk("JDAT",
+                                            progressive.left(2) + QByteArray("\xff\xfe\xff\xff", 4)
+                                                + QByteArray(0xfffd, 'c')))
+        << frame << jngObject + 128 * 64 * 8;
     QTest::newRow("a basic image")
         << embedding(QByteArray(rgba).replace(4, 4, "BASI")) << frame << qint64(40000);
     QTest::newRow("the largest of several images")
@@ -465,6 +527,34 @@ void TestKRImageHeaders::decodedImage_data()
         << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize()
         << qint64(0);
     QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
+    // Qt's reader keeps every text, six bytes for each of it.
+    const QByteArray picture = png(30, 20);
+    QTest::newRow("a PNG of a text")
+        << QByteArray("png") << withChunk(picture, "tEXt", QByteArray("Title\0a title", 13))
+        << QSize(30, 20) << qint64(2400 + 13 * 6);
+    QTest::newRow("a PNG of a compressed text, inflated")
+        << QByteArray("png")
+        << withChunk(picture, "zTXt", QByteArray("Title\0\0", 7) + compressedText(100000))
+        << QSize(30, 20) << qint64(2400 + 100000 * 6);
+    QTest::newRow("a PNG of a compressed international text, inflated")
+        << QByteArray("png")
+        << withChunk(picture, "iTXt",
+                     QByteArray("Title\0\x01\0en\0Titel\0", 17) + compressedText(100000))
+        << QSize(30, 20) << qint64(2400 + 100000 * 6);
+    QTest::newRow("a PNG of an uncompressed international text")
+        << QByteArray("png") << withChunk(picture, "iTXt", QByteArray("Title\0\0\0en\0\0abc", 15))
+        << QSize(30, 20) << qint64(2400 + 15 * 6);
+    QTest::newRow("a PNG of a compressed text cut after its header")
+        << QByteArray("png")
+        << withChunk(picture, "zTXt", QByteArray("Title\0\0", 7) + compressedText(100000).left(2))
+        << QSize(30, 20) << qint64(2400);
+    QTest::newRow("an ICO holding a PNG of a compressed text")
+        << QByteArray("ico")
+        << ImageBytes::ico(
+               { bitmapEntry(16, 16),
+                 pngEntry(withChunk(picture, "zTXt",
+                                    QByteArray("Title\0\0", 7) + compressedText(100000))) })
+        << QSize(30, 20) << qint64(2400 + 100000 * 6);
 }
 
 // What the reader of each format decodes, told by the file's own headers.
@@ -476,7 +566,7 @@ void TestKRImageHeaders::decodedImage()
     QFETCH(qint64, bytes);
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    const KRImageHeaders::DecodedImage image = format == "png" ? KRImageHeaders::pngImage(file)
+    const KRImageHeaders::DecodedImage image = format == "png" ? KRImageHeaders::pngImage(device, 0)
         : format == "icns" ? KRImageHeaders::icnsLargestImage(device)
                            : KRImageHeaders::icoLargestImage(device);
     QCOMPARE(image.size, size);
@@ -500,6 +590,89 @@ void TestKRImageHeaders::jpegFrame_data()
     QTest::newRow("cut before its first scan")
         << ImageBytes::progressiveJpeg(picture).left(200) << QSize(40, 30) << qint64(0);
     QTest::newRow("not a JPEG") << png(40, 30) << QSize() << qint64(0);
+    // libjpeg reads on past any number of segments, and past bytes between two of them.
+    const QByteArray progressive = ImageBytes::progressiveJpeg(picture);
+    const int scan = progressive.indexOf(QByteArray("\xff\xda", 2));
+    QByteArray comments;
+    for (int segment = 0; segment < 5000; ++segment)
+        comments += QByteArray("\xff\xfe\x00\x02", 4);
+    QTest::newRow("progressive, behind 5000 comments")
+        << QByteArray(progressive).insert(scan, comments) << QSize(40, 30)
+        << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("progressive, bytes and a stuffed 0 before its scan")
+        << QByteArray(progressive).insert(scan, QByteArray("\x00junk\xff\x00", 7)) << QSize(40, 30)
+        << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("progressive, an end of image before its scan")
+        << QByteArray(progressive).insert(scan, QByteArray("\xff\xd9", 2)) << QSize(40, 30)
+        << qint64(0);
+}
+
+void TestKRImageHeaders::gifRestoredArea_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("area");
+    const QByteArray data("\x02\x01\x44\x00", 4);
+    const auto image = [&](const QRect &place) {
+        return gifImage(place, data);
+    };
+    const QSize screen(100, 50);
+    QTest::newRow("no frame restored")
+        << gifStream(screen, gifControl(2) + image({ 0, 0, 100, 50 }) + ";") << QSize(0, 0);
+    QTest::newRow("a frame restored")
+        << gifStream(screen, gifControl(3) + image({ 10, 5, 30, 20 }) + ";") << QSize(30, 20);
+    QTest::newRow("the widest and the highest of two") << gifStream(
+        screen,
+        gifControl(3) + image({ 0, 0, 60, 10 }) + gifControl(3) + image({ 0, 0, 10, 40 }) + ";")
+                                                       << QSize(60, 40);
+    QTest::newRow("a frame past the screen, clipped")
+        << gifStream(screen, gifControl(3) + image({ 90, 40, 1000, 1000 }) + ";") << QSize(10, 10);
+    QTest::newRow("a disposal kept for the next frame")
+        << gifStream(screen, gifControl(3) + image({ 0, 0, 5, 5 }) + image({ 0, 0, 20, 20 }) + ";")
+        << QSize(20, 20);
+    QTest::newRow("a header cut short") << QByteArray("GIF89a\x10") << QSize();
+}
+
+// What Qt's GIF reader keeps to put back what a restored frame covered.
+void TestKRImageHeaders::gifRestoredArea()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, area);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(KRImageHeaders::gifRestoredArea(device), area);
+}
+
+void TestKRImageHeaders::webpDecoderPixelBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("pixelBytes");
+    const QByteArray frameHeader(16, '\0');
+    QTest::newRow("lossy") << webp({ { "VP8 ", "lossy" } }) << 0;
+    QTest::newRow("lossless") << webp({ { "VP8L", "lossless" } }) << 4;
+    QTest::newRow("lossy with an alpha plane")
+        << webp({ { "VP8X", QByteArray(10, '\0') }, { "ALPH", "a" }, { "VP8 ", "lossy" } }) << 5;
+    QTest::newRow("an animation of a lossless frame")
+        << webp({ { "VP8X", QByteArray(10, '\0') },
+                  { "ANMF", frameHeader + webp({ { "VP8 ", "lossy" } }).mid(12) },
+                  { "ANMF", frameHeader + webp({ { "VP8L", "lossless" } }).mid(12) } })
+        << 4;
+    QTest::newRow("a frame inside a frame, not looked into") << webp(
+        { { "ANMF",
+            frameHeader
+                + webp({ { "ANMF", frameHeader + webp({ { "VP8L", "x" } }).mid(12) } }).mid(12) } })
+                                                             << 0;
+    QTest::newRow("a chunk longer than the file")
+        << webp({ { "VP8 ", "lossy" } }).append("VP8L\xff\xff\xff\x7f", 8) << 4;
+}
+
+// What libwebp holds beyond the decoded picture, a pixel of the canvas.
+void TestKRImageHeaders::webpDecoderPixelBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, pixelBytes);
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(KRImageHeaders::webpDecoderPixelBytes(device), pixelBytes);
 }
 
 // Whether libjpeg keeps a whole picture's coefficients, and how many.
