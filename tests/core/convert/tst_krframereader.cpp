@@ -437,6 +437,15 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         entities += "&a;";
     QTest::newRow("a compressed SVG whose entity expands its text past the budget")
         << "entities.svgz" << ImageBytes::gzip(entities + "</text></svg>") << true;
+    // The declaration read across the end of the first part the document is measured in.
+    QTest::newRow("an SVG whose entity declaration spans two parts of the document")
+        << "spanning.svg"
+        << "<?xml version='1.0'?><!--" + QByteArray((1 << 16) - 46, ' ') + "-->"
+            + entities.mid(entities.indexOf("<!DOCTYPE")) + "</text></svg>"
+        << true;
+    QTest::newRow("an SVG naming its entity a thousand times")
+        << "few.svg" << entities.left(entities.indexOf("&a;") + 1000 * 3) + "</text></svg>"
+        << false;
     // Qt's PNG reader keeps every text chunk, inflated, and copies it in UTF-16 into the image
     // (a PNG of 684 KB holding 700 MB of text peaks at 4.3 GB).
     QTest::newRow("a PNG whose compressed text inflates past the budget")
