@@ -205,7 +205,8 @@ bool HeifItemStructure::readMeta(const Box &meta)
 }
 
 // Where the items' data lie; only those of grids and overlays are read. Offsets, lengths, base
-// offsets and extent indices take 0, 4 or 8 bytes.
+// offsets and extent indices take 0, 4 or 8 bytes. libheif 1.15 reads extent indices in version 2
+// only, and so does this walk: both must find the same data.
 bool HeifItemStructure::readLocations(const Box &iloc, const std::optional<Box> &idat)
 {
     qint64 position = 0;
@@ -217,12 +218,13 @@ bool HeifItemStructure::readLocations(const Box &iloc, const std::optional<Box> 
     fields.constructionMethod = version > 0;
     quint64 widths = 0;
     quint64 count = 0;
-    if (!readNumber(position, iloc.end, 2, widths) || !readNumber(position, iloc.end, fields.id, count))
+    if (!readNumber(position, iloc.end, 2, widths)
+        || !readNumber(position, iloc.end, fields.id, count))
         return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' box too short"));
     fields.offset = int(widths >> 12);
     fields.length = int(widths >> 8 & 15);
     fields.baseOffset = int(widths >> 4 & 15);
-    fields.index = version > 0 ? int(widths & 15) : 0;
+    fields.index = version == 2 ? int(widths & 15) : 0;
     for (const int width : { fields.offset, fields.length, fields.baseOffset, fields.index }) {
         if (width != 0 && width != 4 && width != 8)
             return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' field of %1 bytes").arg(width));
@@ -235,11 +237,12 @@ bool HeifItemStructure::readLocations(const Box &iloc, const std::optional<Box> 
     return true;
 }
 
-bool HeifItemStructure::readLocation(qint64 &position, const Box &iloc, const LocationFields &fields,
-                                     const std::optional<Box> &idat)
+bool HeifItemStructure::readLocation(qint64 &position, const Box &iloc,
+                                     const LocationFields &fields, const std::optional<Box> &idat)
 {
     quint64 id = 0;
     quint64 method = 0;
+    // libheif 1.15 reads the data from this file whatever their data reference says.
     quint64 dataReference = 0;
     Location location;
     if (!readNumber(position, iloc.end, fields.id, id)
@@ -292,7 +295,8 @@ bool HeifItemStructure::readOutputSize(quint32 item, const Location &location,
     if (data.size() < sizeAt + 2 * sideBytes)
         return true;
     // An item located twice counts at the larger of both.
-    const QSize output(sideAt(data, sizeAt, sideBytes), sideAt(data, sizeAt + sideBytes, sideBytes));
+    const QSize output(sideAt(data, sizeAt, sideBytes),
+                       sideAt(data, sizeAt + sideBytes, sideBytes));
     m_outputSizes.insert(item, m_outputSizes.value(item).expandedTo(output));
     return true;
 }
@@ -495,8 +499,8 @@ void HeifItemStructure::findLaidOutSizes()
 {
     QHash<quint32, QSize> known;
     for (auto item = m_items.cbegin(); item != m_items.cend(); ++item) {
-        const QSize size = kindOf(item.value()) == Kind::Derived ? layoutOf(item.key(), known)
-                                                                 : QSize();
+        const QSize size
+            = kindOf(item.value()) == Kind::Derived ? layoutOf(item.key(), known) : QSize();
         if (size.isValid())
             m_laidOutSizes.insert(item.key(), size);
     }
