@@ -441,7 +441,7 @@ void TestHeifItemStructure::addLocationFaults()
         << locatedGrid(1, 0, 0) << Fault::BrokenBoxes;
     QTest::newRow("grid data a byte past the end of the file")
         << locatedGrid(1, 0).chopped(1) << Fault::BrokenBoxes;
-    // The base offset 4096 and the extent offset, 32 bits, 2^32 - 4096 beyond the data.
+    // A base offset of 4096 and a 32-bit extent offset of 2^32 - 4096.
     QTest::newRow("grid data 2^32 bytes into 'idat'")
         << locatedGrid(1, 1, 4, 4096) << Fault::BrokenBoxes;
     QTest::newRow("grid data whose offsets add up past 2^64 to their place")
