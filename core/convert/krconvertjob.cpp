@@ -67,9 +67,12 @@ qint64 KRConvertJob::open()
             return 0;
         declared = m_reader->orientedSize();
     }
-    // A size over the pixel budget is refused before anything is decoded. An unknown size may be
-    // any until the image is decoded and checked, so that file runs alone.
-    if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header))
+    // A size over the pixel budget, or an image that decoding holds more for, is refused before
+    // anything is decoded. An unknown size may be any until the image is decoded and checked, so
+    // that file runs alone.
+    const qint64 decodeBytes = readerBytes();
+    if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header)
+        || decodeBytes > KRImageLimits::maxDecodeBytes)
         return 0;
     if (declared.isEmpty())
         return unknownSize;
@@ -82,7 +85,7 @@ qint64 KRConvertJob::open()
         return 0;
     }
     return std::max({ pixelsOf(declared), pixelsOf(converted), budgetPixels(header.bytes),
-                      budgetPixels(readerBytes()) });
+                      budgetPixels(decodeBytes) });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

@@ -41,9 +41,10 @@ public:
     // decoding any of its images holds (at the bytes a pixel of the format decoded to; libmng
     // keeps an MNG's objects besides its frame; libtiff a TIFF's strips or tiles; each page,
     // entry and top-level image counts), whichever is the largest; unknownSize when the file does
-    // not tell; 0 when it is refused before decoding (no reader can read it, or it declares a size
-    // over the pixel limit: unreadable; or its converted size is more than the output format holds,
-    // or than the pixel limit: unwritten, as it would be once decoded). May open the file for run.
+    // not tell; 0 when it is refused before decoding (no reader can read it, it declares a size
+    // over the pixel limit, or decoding one of its images holds more than the budget: unreadable;
+    // or its converted size is more than the output format holds, or than the pixel limit:
+    // unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.

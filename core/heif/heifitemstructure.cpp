@@ -1,6 +1,9 @@
 #include "heifitemstructure.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -24,12 +27,35 @@ bool isDerivedType(quint32 type)
     return type == fourCC("grid") || type == fourCC("iden") || type == fourCC("iovl");
 }
 
+// The derived images whose data give the size libheif lays them out at.
+bool hasOutputSize(quint32 type)
+{
+    return type == fourCC("grid") || type == fourCC("iovl");
+}
+
+// A side of 2 or 4 big-endian bytes at offset; one beyond an int's range is kept as the largest
+// int, past any limit all the same.
+int sideAt(const QByteArray &data, int offset, int bytes)
+{
+    const quint32 side = bytes == 4 ? qFromBigEndian<quint32>(data.constData() + offset)
+                                    : qFromBigEndian<quint16>(data.constData() + offset);
+    return int(std::min<quint32>(side, INT_MAX));
+}
+
 } // namespace
 
 HeifItemStructure::HeifItemStructure(const QByteArray &file)
     : m_file(file)
 {
     checkTopLevel();
+}
+
+std::optional<QSize> HeifItemStructure::laidOutSize(quint32 item) const
+{
+    const auto found = m_laidOutSizes.constFind(item);
+    if (m_fault != Fault::None || found == m_laidOutSizes.cend())
+        return std::nullopt;
+    return *found;
 }
 
 bool HeifItemStructure::fail(Fault fault, const QString &reason)
@@ -139,8 +165,13 @@ bool HeifItemStructure::checkMeta(const Box &meta)
     m_items.clear();
     m_derivations.clear();
     m_primary.reset();
-    return readMeta(meta) && (!m_primary || checkImage(*m_primary, QStringLiteral("'pitm'")))
-        && checkDerivations();
+    m_outputSizes.clear();
+    m_laidOutSizes.clear();
+    if (!readMeta(meta) || (m_primary && !checkImage(*m_primary, QStringLiteral("'pitm'")))
+        || !checkDerivations())
+        return false;
+    findLaidOutSizes();
+    return true;
 }
 
 bool HeifItemStructure::readMeta(const Box &meta)
@@ -152,6 +183,8 @@ bool HeifItemStructure::readMeta(const Box &meta)
     std::optional<Box> iinf;
     std::optional<Box> pitm;
     std::optional<Box> iref;
+    std::optional<Box> iloc;
+    std::optional<Box> idat;
     const auto keepFirst = [](const Box &box, quint32 type, std::optional<Box> &kept) {
         if (box.type == type && !kept)
             kept = box;
@@ -160,12 +193,136 @@ bool HeifItemStructure::readMeta(const Box &meta)
             keepFirst(box, fourCC("iinf"), iinf);
             keepFirst(box, fourCC("pitm"), pitm);
             keepFirst(box, fourCC("iref"), iref);
+            keepFirst(box, fourCC("iloc"), iloc);
+            keepFirst(box, fourCC("idat"), idat);
             return true;
         }))
         return false;
     if (!iinf)
         return fail(Fault::BrokenBoxes, QStringLiteral("no 'iinf' box"));
-    return readItems(*iinf) && (!pitm || readPrimary(*pitm)) && (!iref || readReferences(*iref));
+    return readItems(*iinf) && (!pitm || readPrimary(*pitm)) && (!iref || readReferences(*iref))
+        && (!iloc || readLocations(*iloc, idat));
+}
+
+// Where the items' data lie; only those of grids and overlays are read. Offsets, lengths, base
+// offsets and extent indices take 0, 4 or 8 bytes. libheif 1.15 reads extent indices in version 2
+// only, and so does this walk: both must find the same data.
+bool HeifItemStructure::readLocations(const Box &iloc, const std::optional<Box> &idat)
+{
+    qint64 position = 0;
+    int version = 0;
+    if (!readVersion(iloc, position, version) || version > 2)
+        return fail(Fault::BrokenBoxes, QStringLiteral("unknown 'iloc' box"));
+    LocationFields fields;
+    fields.id = version == 2 ? 4 : 2;
+    fields.constructionMethod = version > 0;
+    quint64 widths = 0;
+    quint64 count = 0;
+    if (!readNumber(position, iloc.end, 2, widths)
+        || !readNumber(position, iloc.end, fields.id, count))
+        return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' box too short"));
+    fields.offset = int(widths >> 12);
+    fields.length = int(widths >> 8 & 15);
+    fields.baseOffset = int(widths >> 4 & 15);
+    fields.index = version == 2 ? int(widths & 15) : 0;
+    for (const int width : { fields.offset, fields.length, fields.baseOffset, fields.index }) {
+        if (width != 0 && width != 4 && width != 8)
+            return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' field of %1 bytes").arg(width));
+    }
+    // Each entry takes bytes of the box: the count ends with them.
+    for (quint64 entry = 0; entry < count; ++entry) {
+        if (!readLocation(position, iloc, fields, idat))
+            return false;
+    }
+    return true;
+}
+
+bool HeifItemStructure::readLocation(qint64 &position, const Box &iloc,
+                                     const LocationFields &fields, const std::optional<Box> &idat)
+{
+    quint64 id = 0;
+    quint64 method = 0;
+    // libheif 1.15 reads the data from this file whatever their data reference says.
+    quint64 dataReference = 0;
+    Location location;
+    if (!readNumber(position, iloc.end, fields.id, id)
+        || (fields.constructionMethod && !readNumber(position, iloc.end, 2, method))
+        || !readNumber(position, iloc.end, 2, dataReference)
+        || !readNumber(position, iloc.end, fields.baseOffset, location.baseOffset)
+        || !readNumber(position, iloc.end, 2, location.extentCount))
+        return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' box too short"));
+    const quint64 extentBytes = quint64(fields.index + fields.offset + fields.length);
+    if (location.extentCount * extentBytes > quint64(iloc.end - position))
+        return fail(Fault::BrokenBoxes, QStringLiteral("'iloc' box too short"));
+    location.extents = position;
+    location.end = iloc.end;
+    position += qint64(location.extentCount * extentBytes);
+    const quint32 item = quint32(id);
+    if (!hasOutputSize(m_items.value(item)))
+        return true;
+    // The construction method is the low 4 bits of its field.
+    const std::optional<Box> space = locationSpace(method & 15, idat);
+    if (!space)
+        return fail(Fault::BrokenBoxes,
+                    QStringLiteral("the data of item %1 lie where libheif reads none").arg(item));
+    location.space = *space;
+    return readOutputSize(item, location, fields);
+}
+
+// libheif reads an item's data from the file (construction method 0) or from the content of
+// the 'idat' box (1), from no other place.
+std::optional<HeifItemStructure::Box>
+HeifItemStructure::locationSpace(quint64 method, const std::optional<Box> &idat) const
+{
+    if (method == 0)
+        return Box { 0, 0, 0, m_file.size() };
+    return method == 1 ? idat : std::nullopt;
+}
+
+// The output size in a grid's or an overlay's data: after the version and flags (and an
+// overlay's fill colour, four 16-bit channels), a width and a height of 16 bits, or of 32 with
+// flag 1. libheif 1.15 reads them whatever the version, and lays out nothing from data too short
+// for them.
+bool HeifItemStructure::readOutputSize(quint32 item, const Location &location,
+                                       const LocationFields &fields)
+{
+    const int sizeAt = m_items.value(item) == fourCC("grid") ? 4 : 10;
+    QByteArray data;
+    if (!readDataStart(location, fields, sizeAt + 8, data))
+        return fail(Fault::BrokenBoxes,
+                    QStringLiteral("the data of item %1 overrun their place").arg(item));
+    const int sideBytes = data.size() > 1 && (data.at(1) & 1) ? 4 : 2;
+    if (data.size() < sizeAt + 2 * sideBytes)
+        return true;
+    // An item located twice counts at the larger of both.
+    const QSize output(sideAt(data, sizeAt, sideBytes),
+                       sideAt(data, sizeAt + sideBytes, sideBytes));
+    m_outputSizes.insert(item, m_outputSizes.value(item).expandedTo(output));
+    return true;
+}
+
+// Up to length bytes from the start of the item's data, its extents in order. False when one of
+// them lies beyond its place or is empty: the standard gives an extent of length 0 the rest of
+// the file, which a reader may take as no bytes; either way the data would be read otherwise.
+bool HeifItemStructure::readDataStart(const Location &location, const LocationFields &fields,
+                                      int length, QByteArray &data) const
+{
+    const quint64 place = quint64(location.space.end - location.space.content);
+    qint64 position = location.extents;
+    // Each extent holds a byte at least: the walk ends after length of them.
+    for (quint64 extent = 0; extent < location.extentCount && data.size() < length; ++extent) {
+        quint64 offset = 0;
+        quint64 size = 0;
+        position += fields.index;
+        readNumber(position, location.end, fields.offset, offset);
+        readNumber(position, location.end, fields.length, size);
+        if (size == 0 || location.baseOffset > place || offset > place - location.baseOffset
+            || size > place - location.baseOffset - offset)
+            return false;
+        const qint64 start = location.space.content + qint64(location.baseOffset + offset);
+        data += m_file.mid(int(start), int(std::min(size, quint64(length - data.size()))));
+    }
+    return true;
 }
 
 // Like libheif, the count only tells whether there are entries at all: a count of 0 declares no
@@ -204,7 +361,7 @@ bool HeifItemStructure::readItem(const Box &infe)
         return fail(Fault::BrokenBoxes, QStringLiteral("'infe' box too short"));
     if (m_items.contains(quint32(id)))
         return fail(Fault::BrokenBoxes, QStringLiteral("item %1 declared twice").arg(id));
-    m_items.insert(quint32(id), kindOf(quint32(type)));
+    m_items.insert(quint32(id), quint32(type));
     return true;
 }
 
@@ -269,7 +426,7 @@ bool HeifItemStructure::readReference(const Box &reference, int idBytes)
 bool HeifItemStructure::isBuiltFromReferences(quint32 item) const
 {
     const auto declared = m_items.constFind(item);
-    return declared == m_items.cend() || *declared == Kind::Derived;
+    return declared == m_items.cend() || kindOf(*declared) == Kind::Derived;
 }
 
 bool HeifItemStructure::checkImage(quint32 item, const QString &referrer)
@@ -278,7 +435,7 @@ bool HeifItemStructure::checkImage(quint32 item, const QString &referrer)
     if (image == m_items.cend())
         return fail(Fault::MissingItem,
                     QStringLiteral("%1 names missing item %2").arg(referrer).arg(item));
-    if (*image == Kind::NotAnImage)
+    if (kindOf(*image) == Kind::NotAnImage)
         return fail(Fault::NotAnImage,
                     QStringLiteral("%1 names item %2, which is no image").arg(referrer).arg(item));
     return true;
@@ -335,4 +492,31 @@ int HeifItemStructure::derivationDepth(quint32 item, int level, QHash<quint32, i
         return -1;
     }
     return depth;
+}
+
+// Once the derivations have passed, so that the walk below each item is short and ends.
+void HeifItemStructure::findLaidOutSizes()
+{
+    QHash<quint32, QSize> known;
+    for (auto item = m_items.cbegin(); item != m_items.cend(); ++item) {
+        const QSize size
+            = kindOf(item.value()) == Kind::Derived ? layoutOf(item.key(), known) : QSize();
+        if (size.isValid())
+            m_laidOutSizes.insert(item.key(), size);
+    }
+}
+
+// libheif decodes the images a derived image is built from one after another at their own
+// sizes, beside the image it lays out: each side of the largest counts. Invalid when no data
+// tell. Each item is walked once.
+QSize HeifItemStructure::layoutOf(quint32 item, QHash<quint32, QSize> &known) const
+{
+    const auto found = known.constFind(item);
+    if (found != known.cend())
+        return *found;
+    QSize size = m_outputSizes.value(item);
+    for (quint32 source : m_derivations.value(item))
+        size = size.expandedTo(layoutOf(source, known));
+    known.insert(item, size);
+    return size;
 }

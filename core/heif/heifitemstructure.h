@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -16,6 +17,8 @@
 // on a long chain of derivations: a file that fails here must never reach it. Derivations of
 // other types (a gain map's 'tmap') are left to libheif, which does not build them. The walk
 // reads only within the bytes and within each box, and ends with them.
+// It also reads the data of each grid and overlay through 'iloc': libheif lays such an image out
+// at the size its data give, whatever its size property declares.
 class HeifItemStructure
 {
 public:
@@ -38,6 +41,11 @@ public:
     Fault fault() const { return m_fault; }
     // A short description of the fault for the log; empty without one.
     QString reason() const { return m_reason; }
+    // The size libheif lays the derived image out at while it decodes it, as far as the data of
+    // the image and of the derived images it is built from give: a grid's or an overlay's output
+    // size, or any larger one among those it is built from. None for a coded image, for a
+    // derived image without located data, and after a fault.
+    std::optional<QSize> laidOutSize(quint32 item) const;
 
 private:
     enum class Kind {
@@ -56,6 +64,28 @@ private:
         qint64 end = 0;
     };
 
+    // The widths in bytes of the fields of an 'iloc' box.
+    struct LocationFields
+    {
+        int id = 2;
+        bool constructionMethod = false;
+        int offset = 0;
+        int length = 0;
+        int baseOffset = 0;
+        int index = 0;
+    };
+
+    // An item's entry in the 'iloc' box: its extents from extents up to end, and the bytes that
+    // their offsets count in (the file, or the content of 'idat').
+    struct Location
+    {
+        Box space;
+        quint64 baseOffset = 0;
+        qint64 extents = 0;
+        quint64 extentCount = 0;
+        qint64 end = 0;
+    };
+
     bool fail(Fault fault, const QString &reason);
     bool readNumber(qint64 &position, qint64 end, int bytes, quint64 &value) const;
     std::optional<Box> boxAt(qint64 offset, qint64 end) const;
@@ -67,6 +97,15 @@ private:
     bool startsMeta(qint64 offset) const;
     bool checkMeta(const Box &meta);
     bool readMeta(const Box &meta);
+    bool readLocations(const Box &iloc, const std::optional<Box> &idat);
+    bool readLocation(qint64 &position, const Box &iloc, const LocationFields &fields,
+                      const std::optional<Box> &idat);
+    std::optional<Box> locationSpace(quint64 method, const std::optional<Box> &idat) const;
+    bool readOutputSize(quint32 item, const Location &location, const LocationFields &fields);
+    bool readDataStart(const Location &location, const LocationFields &fields, int length,
+                       QByteArray &data) const;
+    void findLaidOutSizes();
+    QSize layoutOf(quint32 item, QHash<quint32, QSize> &known) const;
     bool readItems(const Box &iinf);
     bool readItem(const Box &infe);
     static Kind kindOf(quint32 type);
@@ -80,11 +119,15 @@ private:
 
     // Shares the caller's bytes; not a copy.
     const QByteArray m_file;
-    QHash<quint32, Kind> m_items;
+    // The type of each declared item; 0 for an item that names none.
+    QHash<quint32, quint32> m_items;
     // The 'dimg' references of each derived image or undeclared item: the images it is built
     // from. Ordered, so that a file with several faults always reports the same one.
     QMap<quint32, QVector<quint32>> m_derivations;
     std::optional<quint32> m_primary;
+    // The output sizes that the data of grids and overlays give.
+    QHash<quint32, QSize> m_outputSizes;
+    QHash<quint32, QSize> m_laidOutSizes;
     Fault m_fault = Fault::None;
     QString m_reason;
 };

@@ -175,12 +175,14 @@ struct QHeifHandler::Context
     ContextPtr context;
     std::vector<heif_item_id> ids;
     int current = 0;
+    HeifItemStructure structure;
+
+    heif_item_id currentId() const { return ids[size_t(current)]; }
 
     HandlePtr currentHandle() const
     {
         heif_image_handle *handle = nullptr;
-        const heif_error error
-            = heif_context_get_image_handle(context.get(), ids[size_t(current)], &handle);
+        const heif_error error = heif_context_get_image_handle(context.get(), currentId(), &handle);
         if (failed(error) || !handle) {
             qDebug("QHeifHandler::read() failed to get image handle: %s", error.message);
             heif_image_handle_release(handle);
@@ -234,7 +236,7 @@ void QHeifHandler::loadContext() const
         return;
     }
     // libheif would end the process on some broken structures instead of failing.
-    const HeifItemStructure structure(data);
+    HeifItemStructure structure(data);
     if (structure.fault() != HeifItemStructure::Fault::None) {
         qDebug("QHeifHandler::loadContext() refused item structure: %s",
                qPrintable(structure.reason()));
@@ -267,7 +269,8 @@ void QHeifHandler::loadContext() const
         return;
     }
     const int current = int(primaryIt - ids.cbegin());
-    m_context.reset(new Context { std::move(data), std::move(context), std::move(ids), current });
+    m_context.reset(new Context { std::move(data), std::move(context), std::move(ids), current,
+                                  std::move(structure) });
 }
 
 bool QHeifHandler::read(QImage *image)
@@ -340,8 +343,16 @@ QVariant QHeifHandler::option(ImageOption option) const
     const HandlePtr handle = m_context->currentHandle();
     if (!handle)
         return {};
-    return QSize(heif_image_handle_get_width(handle.get()),
-                 heif_image_handle_get_height(handle.get()));
+    const QSize shown(heif_image_handle_get_width(handle.get()),
+                      heif_image_handle_get_height(handle.get()));
+    const QSize laidOut
+        = m_context->structure.laidOutSize(m_context->currentId()).value_or(QSize());
+    // libheif lays a grid or an overlay out at the size its data give, whatever its size
+    // property declares; it tells that property's size, turned and cropped. Where the data give
+    // more, each side counts at the larger of both.
+    const QSize declared(heif_image_handle_get_ispe_width(handle.get()),
+                         heif_image_handle_get_ispe_height(handle.get()));
+    return declared.expandedTo(laidOut) == declared ? shown : shown.expandedTo(laidOut);
 }
 
 void QHeifHandler::setOption(ImageOption option, const QVariant &value)

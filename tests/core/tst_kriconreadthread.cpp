@@ -219,6 +219,12 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
         << "derived.heic"
         << krtest::readFile(QFINDTESTDATA("heif/derived-image-missing-reference.heic"))
         << QSize(0, 0) << 0;
+    // libheif lays a grid out at the size its data give, whatever its size property declares.
+    QTest::newRow("HEIF grid declaring 64 x 64 that lays out 16383 x 16383")
+        << "grid.heic"
+        << HeifWriter::gridFile(pictureFile("heic", { 16, 16 }, Qt::red), 32, 32,
+                                QSize(16383, 16383), QSize(64, 64))
+        << QSize(0, 0) << 1;
     // 162 bytes that declare a canvas of 6815760 x 119: refused before anything is decoded.
     QTest::newRow("canvas beyond the pixel limit")
         << "canvas.webp" << krtest::readFile(QFINDTESTDATA("webp-canvas-beyond-pixel-limit.webp"))

@@ -265,6 +265,12 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
         << QString();
     for (const ImageBytes::NamedFile &file : ImageBytes::decodesOverTheBudget())
         QTest::newRow(qPrintable(file.description)) << file.name << file.bytes << QString();
+    // libheif lays a grid out at the size its data give, whatever its size property declares.
+    QTest::newRow("a HEIF grid declaring 64 x 64 that lays out 16383 x 16383")
+        << "grid.heic"
+        << HeifWriter::gridFile(HeifWriter::heicFile({ filled({ 16, 16 }, Qt::red) }), 32, 32,
+                                QSize(16383, 16383), QSize(64, 64))
+        << QString();
     // Qt's ICO reader decodes a PNG entry at its own size, whatever the directory says.
     QTest::newRow("an ICO holding a large PNG")
         << "large.ico" << ImageBytes::ico({ { 0, 0, large + ImageBytes::pngChunk("IEND", {}) } })

@@ -6,6 +6,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -61,6 +62,73 @@ QByteArray itemInfo(const HeifWriter::ItemLayout &layout)
     QByteArray count;
     EndianBytes::appendBig<quint16>(count, quint16(layout.items.size()));
     return HeifWriter::fullBox("iinf", 0, count + entries, layout.largeSizes);
+}
+
+// A big-endian number of size bytes, its higher bytes dropped.
+void appendNumber(QByteArray &bytes, quint64 value, int size)
+{
+    for (int byte = size - 1; byte >= 0; --byte)
+        bytes.append(char(byte < 8 ? value >> (8 * byte) & 0xff : 0));
+}
+
+struct Extent
+{
+    quint64 offset = 0;
+    quint64 length = 0;
+};
+
+struct ItemLocation
+{
+    quint32 id = 0;
+    QVector<Extent> extents;
+};
+
+// An 'iloc' box in the layout's form; each location's extents are at offsets from the start of
+// the file or of 'idat'.
+QByteArray itemLocations(const QVector<ItemLocation> &locations,
+                         const HeifWriter::ItemLayout &layout)
+{
+    const int field = layout.ilocFieldBytes;
+    const int indexField = layout.ilocVersion == 2 ? field : 0;
+    const bool wide = layout.ilocVersion == 2;
+    QByteArray content;
+    content.append(char(field << 4 | field));
+    content.append(char(field << 4 | indexField));
+    appendId(content, quint32(locations.size()), wide);
+    for (const ItemLocation &location : locations) {
+        appendId(content, location.id, wide);
+        if (layout.ilocVersion > 0)
+            EndianBytes::appendBig<quint16>(content, quint16(layout.constructionMethod));
+        EndianBytes::appendBig<quint16>(content, 0); // data reference: this file
+        appendNumber(content, layout.baseOffset, field);
+        EndianBytes::appendBig<quint16>(content, quint16(location.extents.size()));
+        for (const Extent &extent : location.extents) {
+            appendNumber(content, 0, indexField);
+            appendNumber(content, extent.offset - layout.baseOffset, field);
+            appendNumber(content, extent.length, field);
+        }
+    }
+    return HeifWriter::fullBox("iloc", layout.ilocVersion, content, layout.largeSizes);
+}
+
+// The items' data one after another from dataAt, each in up to extentsPerItem extents.
+QVector<ItemLocation> dataLocations(const HeifWriter::ItemLayout &layout, quint64 dataAt)
+{
+    QVector<ItemLocation> locations;
+    for (const HeifWriter::Item &item : layout.items) {
+        const QByteArray data = layout.data.value(item.id);
+        if (data.isEmpty())
+            continue;
+        ItemLocation location { item.id, {} };
+        const int extents = std::min(layout.extentsPerItem, data.size());
+        const int piece = (data.size() + extents - 1) / extents;
+        for (int start = 0; start < data.size(); start += piece)
+            location.extents << Extent { dataAt + quint64(start),
+                                         quint64(std::min(piece, data.size() - start)) };
+        dataAt += quint64(data.size());
+        locations << location;
+    }
+    return locations;
 }
 
 QByteArray itemReferences(const HeifWriter::ItemLayout &layout)
@@ -268,10 +336,47 @@ QByteArray itemStructure(const ItemLayout &layout)
     }
     const QByteArray references
         = layout.references.isEmpty() ? QByteArray() : itemReferences(layout);
-    const QByteArray meta
-        = fullBox("meta", 0, handler + primary + itemInfo(layout) + references, layout.largeSizes);
-    return box("ftyp", QByteArray("heic") + QByteArray(4, '\0') + "mif1heic", layout.largeSizes)
-        + meta;
+    QByteArray data;
+    for (const Item &item : layout.items)
+        data += layout.data.value(item.id);
+    const bool inMeta = layout.constructionMethod == 1;
+    const auto meta = [&](quint64 dataAt) {
+        QByteArray children = handler + primary + itemInfo(layout) + references;
+        if (!data.isEmpty())
+            children += itemLocations(dataLocations(layout, dataAt), layout);
+        if (!data.isEmpty() && inMeta)
+            children += box("idat", data, layout.largeSizes);
+        return fullBox("meta", 0, children, layout.largeSizes);
+    };
+    const QByteArray fileType
+        = box("ftyp", QByteArray("heic") + QByteArray(4, '\0') + "mif1heic", layout.largeSizes);
+    if (data.isEmpty() || inMeta)
+        return fileType + meta(0);
+    const QByteArray mediaData = box("mdat", data, layout.largeSizes);
+    const int dataAt = fileType.size() + meta(0).size() + mediaData.size() - data.size();
+    return fileType + meta(quint64(dataAt)) + mediaData;
+}
+
+QByteArray gridData(int rows, int columns, QSize output, bool wideFields)
+{
+    QByteArray data(1, '\0');
+    data.append(char(wideFields));
+    data.append(char(rows - 1));
+    data.append(char(columns - 1));
+    appendNumber(data, quint64(output.width()), wideFields ? 4 : 2);
+    appendNumber(data, quint64(output.height()), wideFields ? 4 : 2);
+    return data;
+}
+
+QByteArray overlayData(QSize canvas, int layers, bool wideFields)
+{
+    const int field = wideFields ? 4 : 2;
+    QByteArray data(1, '\0');
+    data.append(char(wideFields));
+    data.append(QByteArray(8, '\0')); // transparent fill
+    appendNumber(data, quint64(canvas.width()), field);
+    appendNumber(data, quint64(canvas.height()), field);
+    return data + QByteArray(layers * 2 * field, '\0');
 }
 
 QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex)
@@ -336,7 +441,8 @@ QByteArray flaggedBox(const QByteArray &type, int version, int flags, const QByt
 
 } // namespace
 
-QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output, QSize declared)
+QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output, QSize declared,
+                    bool quarterTurn)
 {
     const QByteArray tile = isoBox(tileFile, { "mdat" }).mid(8);
     const QSize tileSize(output.width() / columns + 1, output.height() / rows + 1);
@@ -346,11 +452,7 @@ QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize out
         EndianBytes::appendBig<quint32>(bytes, quint32(size.height()));
         return bytes;
     };
-    QByteArray grid("\0\0", 2);
-    grid.append(char(rows - 1));
-    grid.append(char(columns - 1));
-    EndianBytes::appendBig<quint16>(grid, quint16(output.width()));
-    EndianBytes::appendBig<quint16>(grid, quint16(output.height()));
+    const QByteArray grid = gridData(rows, columns, output);
     const int tiles = rows * columns;
     const auto itemEntry = [](int id, const QByteArray &type, int flags) {
         QByteArray content;
@@ -366,7 +468,9 @@ QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize out
     EndianBytes::appendBig<quint16>(derivation, quint16(tiles));
     QByteArray associations;
     EndianBytes::appendBig<quint32>(associations, quint32(1 + tiles));
-    associations.append("\0\1\1\x83", 4); // the grid: its declared size, property 3
+    // The grid: its declared size, property 3, and its quarter turn, property 4.
+    associations.append(quarterTurn ? QByteArray("\0\1\2\x83\x84", 5)
+                                    : QByteArray("\0\1\1\x83", 4));
     for (int id = 2; id < 2 + tiles; ++id) {
         entries += itemEntry(id, "hvc1", 1); // hidden
         EndianBytes::appendBig<quint16>(derivation, quint16(id));
@@ -377,26 +481,22 @@ QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize out
                                       box("ipco",
                                           isoBox(tileFile, { "meta", "iprp", "ipco", "hvcC" })
                                               + flaggedBox("ispe", 0, 0, sides(tileSize))
-                                              + flaggedBox("ispe", 0, 0, sides(declared)))
+                                              + flaggedBox("ispe", 0, 0, sides(declared))
+                                              + box("irot", QByteArray(1, '\1')))
                                           + flaggedBox("ipma", 0, 0, associations));
     const QByteArray ftyp = isoBox(tileFile, { "ftyp" });
     const auto meta = [&](int dataAt) {
-        QByteArray locations("\x44\0", 2); // 4-byte offsets and lengths
-        EndianBytes::appendBig<quint16>(locations, quint16(1 + tiles));
-        for (int id = 1; id < 2 + tiles; ++id) {
-            EndianBytes::appendBig<quint16>(locations, quint16(id));
-            locations.append(QByteArray(4, '\0')); // in the file, data reference 0
-            EndianBytes::appendBig<quint16>(locations, 1);
-            EndianBytes::appendBig<quint32>(locations,
-                                            quint32(id == 1 ? dataAt : dataAt + grid.size()));
-            EndianBytes::appendBig<quint32>(locations,
-                                            quint32(id == 1 ? grid.size() : tile.size()));
-        }
+        // Every tile is the one picture after the grid's data.
+        QVector<ItemLocation> locations { { 1, { { quint64(dataAt), quint64(grid.size()) } } } };
+        for (quint32 id = 2; id < quint32(2 + tiles); ++id)
+            locations << ItemLocation {
+                id, { { quint64(dataAt + grid.size()), quint64(tile.size()) } }
+            };
         QByteArray primary;
         EndianBytes::appendBig<quint16>(primary, 1);
         return flaggedBox("meta", 0, 0,
                           isoBox(tileFile, { "meta", "hdlr" }) + flaggedBox("pitm", 0, 0, primary)
-                              + flaggedBox("iloc", 1, 0, locations)
+                              + itemLocations(locations, ItemLayout())
                               + flaggedBox("iinf", 0, 0, entries)
                               + flaggedBox("iref", 0, 0, box("dimg", derivation)) + properties);
     };

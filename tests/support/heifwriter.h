@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QVector>
 
@@ -49,15 +50,39 @@ struct ItemLayout
     int pitmVersion = 0;
     // Every box with a 64-bit size.
     bool largeSizes = false;
+    // The data of items by ID, located in 'iloc' in the order of the items; an item without
+    // any has no location.
+    QHash<quint32, QByteArray> data;
+    // How 'iloc' locates the items' data. Version 0 to 2; 2 has 32-bit item IDs and count, 0
+    // no construction method.
+    int ilocVersion = 1;
+    // 0: the data in an 'mdat' box after 'meta'; 1: in an 'idat' box in 'meta'. Another method
+    // is declared, the data laid out as for 0.
+    int constructionMethod = 0;
+    // The bytes of every offset, length, base offset and, in version 2, extent index (libheif
+    // 1.15 reads none in version 1).
+    int ilocFieldBytes = 4;
+    // Each item's data in up to that many extents.
+    int extentsPerItem = 1;
+    // Every item's base offset; its extent offsets add the rest, modulo 2^64.
+    quint64 baseOffset = 0;
 };
 
-// A file type box and a 'meta' box declaring the layout's items and references; nothing after.
+// A file type box and a 'meta' box declaring the layout's items and references, and the items'
+// data where the layout places them: nothing after 'meta' without data in the file.
 QByteArray itemStructure(const ItemLayout &layout);
+
+// The data of a grid of rows x columns tiles laying out an image of the size output, its fields
+// of 32 bits with wideFields, else of 16.
+QByteArray gridData(int rows, int columns, QSize output, bool wideFields = false);
+// The data of an overlay of layers images, all at the top left of a transparent canvas.
+QByteArray overlayData(QSize canvas, int layers, bool wideFields = false);
 
 // A file whose primary image is a grid of rows x columns hidden tiles, each the picture of the
 // one-image file tileFile (of output's size divided by the columns and rows, plus one), laying
-// out an image of the size output while the grid's own size property declares declared.
-QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output,
-                    QSize declared);
+// out an image of the size output while the grid's own size property declares declared. With
+// quarterTurn, the grid is shown turned a quarter anticlockwise, as a phone stores a portrait.
+QByteArray gridFile(const QByteArray &tileFile, int rows, int columns, QSize output, QSize declared,
+                    bool quarterTurn = false);
 
 } // namespace HeifWriter

@@ -129,6 +129,54 @@ QByteArray toneMapFile(const QVector<quint32> &sources, const QVector<Item> &mor
                       QVector<Reference> { { "dimg", 3, sources } } + references);
 }
 
+// Grid item 1 of coded tiles 2 and 3, its data as given, located as the layout says.
+ItemLayout gridLayout(const QByteArray &data, ItemLayout layout = ItemLayout())
+{
+    layout.items = { { 1, "grid" }, { 2, "hvc1" }, { 3, "hvc1" } };
+    layout.references = { { "dimg", 1, { 2, 3 } } };
+    layout.data = { { 1, data } };
+    return layout;
+}
+
+const QByteArray smallGrid = HeifWriter::gridData(1, 2, QSize(64, 48));
+
+// The small grid located with the given 'iloc' version, construction method and fields.
+QByteArray locatedGrid(int version, int method, int fieldBytes = 4, quint64 baseOffset = 0)
+{
+    ItemLayout layout;
+    layout.ilocVersion = version;
+    layout.constructionMethod = method;
+    layout.ilocFieldBytes = fieldBytes;
+    layout.baseOffset = baseOffset;
+    return HeifWriter::itemStructure(gridLayout(smallGrid, layout));
+}
+
+// The bytes with those at offset in the content of the first 'iloc' box replaced.
+QByteArray withLocationBytes(QByteArray file, int offset, const QByteArray &bytes)
+{
+    return file.replace(file.indexOf("iloc") + 4 + offset, bytes.size(), bytes);
+}
+
+// The same for the item count of an 'iloc' box of version 0 or 1.
+QByteArray withLocationCount(const QByteArray &file, quint16 count)
+{
+    QByteArray bytes;
+    EndianBytes::appendBig<quint16>(bytes, count);
+    return withLocationBytes(file, 6, bytes);
+}
+
+// Item 1 of the type and data built from item 2, which is built from the grid item 3 of the
+// data as given, of coded tiles 4 and 5.
+QByteArray builtOnGrid(const QByteArray &type, const QByteArray &data,
+                       const QByteArray &grid = smallGrid)
+{
+    ItemLayout layout;
+    layout.items = { { 1, type }, { 2, "iden" }, { 3, "grid" }, { 4, "hvc1" }, { 5, "hvc1" } };
+    layout.references = { { "dimg", 1, { 2, 4 } }, { "dimg", 2, { 3 } }, { "dimg", 3, { 4, 5 } } };
+    layout.data = { { 1, data }, { 3, grid } };
+    return HeifWriter::itemStructure(layout);
+}
+
 } // namespace
 
 class TestHeifItemStructure : public QObject
@@ -140,6 +188,8 @@ private slots:
     void faults();
     void everyCutIsRefused_data();
     void everyCutIsRefused();
+    void laidOutSizes_data();
+    void laidOutSizes();
 
 private:
     void addSoundFiles();
@@ -147,6 +197,10 @@ private:
     void addReferenceFaults();
     void addItemDeclarations();
     void addBoxFaults();
+    void addLocationFaults();
+    void addGridLocations();
+    void addGridData();
+    void addDerivationsOfGrids();
 };
 
 void TestHeifItemStructure::faults_data()
@@ -158,6 +212,7 @@ void TestHeifItemStructure::faults_data()
     addReferenceFaults();
     addItemDeclarations();
     addBoxFaults();
+    addLocationFaults();
 }
 
 void TestHeifItemStructure::addSoundFiles()
@@ -373,6 +428,30 @@ void TestHeifItemStructure::addBoxFaults()
         << withLargeSize(largeSound, "meta", 12) << Fault::BrokenBoxes;
 }
 
+// A grid's data that this walk cannot find as libheif would: a grid of any size could lie
+// behind them.
+void TestHeifItemStructure::addLocationFaults()
+{
+    QTest::newRow("unknown 'iloc' version") << locatedGrid(3, 0) << Fault::BrokenBoxes;
+    QTest::newRow("'iloc' fields of 2 bytes") << locatedGrid(1, 0, 2) << Fault::BrokenBoxes;
+    QTest::newRow("'iloc' counts more items than it holds")
+        << withLocationCount(locatedGrid(1, 1), 2) << Fault::BrokenBoxes;
+    // libheif takes an extent of length 0 as empty, the standard as the rest of the file.
+    QTest::newRow("grid data in an extent of length 0 ('iloc' fields of 0 bytes)")
+        << locatedGrid(1, 0, 0) << Fault::BrokenBoxes;
+    QTest::newRow("grid data a byte past the end of the file")
+        << locatedGrid(1, 0).chopped(1) << Fault::BrokenBoxes;
+    // A base offset of 4096 and a 32-bit extent offset of 2^32 - 4096.
+    QTest::newRow("grid data 2^32 bytes into 'idat'")
+        << locatedGrid(1, 1, 4, 4096) << Fault::BrokenBoxes;
+    QTest::newRow("grid data whose offsets add up past 2^64 to their place")
+        << locatedGrid(1, 0, 8, ~quint64(0) - 7) << Fault::BrokenBoxes;
+    QTest::newRow("grid data in 'idat' without an 'idat' box")
+        << locatedGrid(1, 1).replace("idat", "free") << Fault::BrokenBoxes;
+    QTest::newRow("grid data by construction method 2 (an item's data)")
+        << locatedGrid(1, 2) << Fault::BrokenBoxes;
+}
+
 void TestHeifItemStructure::faults()
 {
     QFETCH(QByteArray, file);
@@ -389,6 +468,9 @@ void TestHeifItemStructure::everyCutIsRefused_data()
     ItemLayout wide = withWideIds(identityChain(3));
     wide.largeSizes = true;
     QTest::newRow("32-bit IDs, 64-bit sizes") << HeifWriter::itemStructure(wide);
+    QTest::newRow("grid data in 'idat'") << locatedGrid(1, 1);
+    // Its data end the file: each cut leaves them short.
+    QTest::newRow("grid data after 'meta'") << locatedGrid(1, 0);
 }
 
 // The 'meta' box ends the file, so each cut leaves a box that overruns it.
@@ -399,6 +481,107 @@ void TestHeifItemStructure::everyCutIsRefused()
         const HeifItemStructure structure(file.left(length));
         QVERIFY2(structure.fault() == Fault::BrokenBoxes, qPrintable(QString::number(length)));
     }
+}
+
+void TestHeifItemStructure::laidOutSizes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<quint32>("item");
+    // Invalid for none.
+    QTest::addColumn<QSize>("size");
+    addGridLocations();
+    addGridData();
+    addDerivationsOfGrids();
+}
+
+void TestHeifItemStructure::addGridLocations()
+{
+    const QSize small(64, 48);
+    QTest::newRow("in the file, 'iloc' version 0") << locatedGrid(0, 0) << 1u << small;
+    QTest::newRow("in the file, 'iloc' version 1") << locatedGrid(1, 0) << 1u << small;
+    QTest::newRow("in the file, 'iloc' version 2, extent indices")
+        << locatedGrid(2, 0) << 1u << small;
+    QTest::newRow("in 'idat', 'iloc' version 1") << locatedGrid(1, 1) << 1u << small;
+    // libheif 1.15 reads extent indices in version 2 only.
+    QTest::newRow("'iloc' version 1 declaring extent indices it does not hold")
+        << withLocationBytes(locatedGrid(1, 1), 5, "\x44") << 1u << small;
+    QTest::newRow("in 'idat', 'iloc' version 2") << locatedGrid(2, 1) << 1u << small;
+    QTest::newRow("64-bit offsets and lengths") << locatedGrid(2, 0, 8) << 1u << small;
+    QTest::newRow("base offset and extent offset together")
+        << locatedGrid(1, 0, 4, 20) << 1u << small;
+    QTest::newRow("in 'idat', 64-bit offsets and lengths") << locatedGrid(2, 1, 8) << 1u << small;
+    ItemLayout pieces;
+    pieces.extentsPerItem = 3;
+    QTest::newRow("in three extents")
+        << HeifWriter::itemStructure(gridLayout(smallGrid, pieces)) << 1u << small;
+    pieces.constructionMethod = 1;
+    QTest::newRow("in three extents in 'idat'")
+        << HeifWriter::itemStructure(gridLayout(smallGrid, pieces)) << 1u << small;
+    QTest::newRow("no location") << HeifWriter::itemStructure(gridLayout(QByteArray())) << 1u
+                                 << QSize();
+    QTest::newRow("'iloc' counts no items")
+        << withLocationCount(locatedGrid(1, 1), 0) << 1u << QSize();
+    QTest::newRow("a coded tile") << locatedGrid(1, 0) << 2u << QSize();
+    QTest::newRow("an item that is not declared") << locatedGrid(1, 0) << 9u << QSize();
+}
+
+void TestHeifItemStructure::addGridData()
+{
+    const auto grid = [](const QByteArray &data) {
+        return HeifWriter::itemStructure(gridLayout(data));
+    };
+    QTest::newRow("grid laying out 16383 x 16383")
+        << grid(HeifWriter::gridData(32, 32, QSize(16383, 16383))) << 1u << QSize(16383, 16383);
+    QTest::newRow("grid of 32-bit fields")
+        << grid(HeifWriter::gridData(1, 2, QSize(70000, 50), true)) << 1u << QSize(70000, 50);
+    QTest::newRow("grid of 32-bit fields beyond an int")
+        << grid(HeifWriter::gridData(1, 2, QSize(-1, 50), true)) << 1u << QSize(INT_MAX, 50);
+    // libheif 1.15 reads them whatever the version.
+    QTest::newRow("grid data of version 1")
+        << grid(QByteArray(smallGrid).replace(0, 1, "\1")) << 1u << QSize(64, 48);
+    QTest::newRow("grid data with more after the size")
+        << grid(smallGrid + "more") << 1u << QSize(64, 48);
+    QTest::newRow("grid data too short for 16-bit fields")
+        << grid(smallGrid.left(7)) << 1u << QSize();
+    QTest::newRow("grid data too short for 32-bit fields")
+        << grid(QByteArray(smallGrid).replace(1, 1, "\1")) << 1u << QSize();
+    QTest::newRow("grid with a missing tile, refused")
+        << layoutFile({ { 1, "grid" }, { 2, "hvc1" } }, { { "dimg", 1, { 2, 3 } } }) << 1u
+        << QSize();
+}
+
+// libheif decodes the images a derived image is built from at their own sizes.
+void TestHeifItemStructure::addDerivationsOfGrids()
+{
+    const QByteArray largeGrid = HeifWriter::gridData(32, 32, QSize(16383, 16383));
+    QTest::newRow("identity of an identity of a grid")
+        << builtOnGrid("iden", QByteArray(), largeGrid) << 1u << QSize(16383, 16383);
+    QTest::newRow("identity below, of a grid")
+        << builtOnGrid("iden", QByteArray(), largeGrid) << 2u << QSize(16383, 16383);
+    QTest::newRow("overlay of a larger canvas")
+        << builtOnGrid("iovl", HeifWriter::overlayData(QSize(640, 480), 2)) << 1u
+        << QSize(640, 480);
+    QTest::newRow("overlay of 32-bit fields")
+        << builtOnGrid("iovl", HeifWriter::overlayData(QSize(70000, 480), 2, true)) << 1u
+        << QSize(70000, 480);
+    QTest::newRow("overlay of a smaller canvas, by its grid")
+        << builtOnGrid("iovl", HeifWriter::overlayData(QSize(16, 16), 2), largeGrid) << 1u
+        << QSize(16383, 16383);
+    QTest::newRow("overlay wider than its grid, which is higher")
+        << builtOnGrid("iovl", HeifWriter::overlayData(QSize(300, 20), 2)) << 1u << QSize(300, 48);
+    QTest::newRow("overlay data too short, by its grid")
+        << builtOnGrid("iovl", HeifWriter::overlayData(QSize(640, 480), 0).left(13)) << 1u
+        << QSize(64, 48);
+}
+
+void TestHeifItemStructure::laidOutSizes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(quint32, item);
+    QFETCH(QSize, size);
+    const HeifItemStructure structure(file);
+    QVERIFY2(structure.fault() == Fault::None || !size.isValid(), qPrintable(structure.reason()));
+    QCOMPARE(structure.laidOutSize(item).value_or(QSize()), size);
 }
 
 KR_TEST_MAIN(TestHeifItemStructure)

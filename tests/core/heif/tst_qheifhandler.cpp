@@ -77,6 +77,8 @@ private slots:
     void damagedFilesFailCleanly_data();
     void damagedFilesFailCleanly();
     void gridBeyondSizeLimitIsRefused();
+    void sizeCountsWhatAGridLaysOut_data();
+    void sizeCountsWhatAGridLaysOut();
     void structuresThatAbortLibheifAreRefused_data();
     void structuresThatAbortLibheifAreRefused();
     void writtenImageReadsBack();
@@ -273,6 +275,42 @@ void TestQHeifHandler::gridBeyondSizeLimitIsRefused()
     QImage image;
     QVERIFY(!handler.read(&image));
     QVERIFY(image.isNull());
+}
+
+void TestQHeifHandler::sizeCountsWhatAGridLaysOut_data()
+{
+    QTest::addColumn<QSize>("declared");
+    QTest::addColumn<bool>("quarterTurn");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("decoded");
+    const QSize output(64, 48);
+    QTest::newRow("grid as large as its size property") << output << false << output << output;
+    QTest::newRow("grid as large as its size property, turned")
+        << output << true << output.transposed() << output.transposed();
+    QTest::newRow("grid larger than its size property")
+        << QSize(16, 16) << false << output << output;
+    QTest::newRow("grid wider than its size property, not as high")
+        << QSize(16, 100) << false << QSize(64, 100) << output;
+    QTest::newRow("grid larger than its size property, turned")
+        << QSize(16, 16) << true << output << output.transposed();
+    QTest::newRow("grid smaller than its size property, by that property")
+        << QSize(100, 90) << false << QSize(100, 90) << output;
+}
+
+// libheif lays a grid out at the size its data give, whatever its size property declares.
+void TestQHeifHandler::sizeCountsWhatAGridLaysOut()
+{
+    QFETCH(QSize, declared);
+    QFETCH(bool, quarterTurn);
+    QFETCH(QSize, size);
+    QFETCH(QSize, decoded);
+    const QSize output(64, 48);
+    const QByteArray tile = HeifWriter::heicFile({ filled(output / 2 + QSize(1, 1), Qt::red) });
+    OpenHandler open(HeifWriter::gridFile(tile, 2, 2, output, declared, quarterTurn));
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), size);
+    QImage image;
+    QVERIFY(open.handler.read(&image));
+    QCOMPARE(image.size(), decoded);
 }
 
 void TestQHeifHandler::structuresThatAbortLibheifAreRefused_data()
