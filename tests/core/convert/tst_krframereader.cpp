@@ -419,6 +419,13 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
                "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--", 220 << 20,
                "--></svg>")
         << true;
+    // Qt's reader inflates every gzip member that follows the first: a small first member and a
+    // long comment in a second one peak at 2.8 GB (a 600 MB comment, 0.6 MB file).
+    QTest::newRow("a compressed SVG of a 220 MB comment in its second gzip member")
+        << "members.svgz"
+        << ImageBytes::gzip("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>")
+            + ImageBytes::gzipPadded("<!--", 220 << 20, "--></svg>")
+        << true;
     // Qt's SVG reader parses without namespaces: an attribute of a prefix never declared, xlink
     // itself among them, is an attribute like any other to it.
     QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
