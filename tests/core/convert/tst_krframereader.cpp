@@ -426,6 +426,14 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
         << ImageBytes::gzip("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>")
             + ImageBytes::gzipPadded("<!--", 220 << 20, "--></svg>")
         << true;
+    // Qt's TIFF reader holds a whole tile, whatever the picture's size: a 16 x 16 picture in
+    // 40960 x 40960 tiles, embedded, peaks at 1.7 GB (deflated tile, 3.7 MB document).
+    QTest::newRow("an SVG embedding a small TIFF of 1.6 GB tiles")
+        << "tiled.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16),
+                                    ImageBytes::tiffDirectories(
+                                        { TiffLayout(QSize(16, 16), 1, 0, QSize(40960, 40960)) }))
+        << true;
     // Qt's SVG reader parses without namespaces: an attribute of a prefix never declared, xlink
     // itself among them, is an attribute like any other to it.
     QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
