@@ -198,6 +198,8 @@ private slots:
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
     void tiffPageIsRefusedByItsOwnStrips();
+    void refusedFileIsNeverAskedItsSize_data();
+    void refusedFileIsNeverAskedItsSize();
     void bitmapPixelsLeftUnwrittenAreCleared_data();
     void bitmapPixelsLeftUnwrittenAreCleared();
     void corpusRunLengthBitmapsReadAlike();
@@ -517,6 +519,30 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
     QTemporaryDir dir;
     QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(KRImageLimits::declaresOversizedImage(reader), refused);
+}
+
+void TestKRFrameReader::refusedFileIsNeverAskedItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // Asking Qt's PNG reader its size inflates and copies every text chunk: the batch asks it
+    // (and the tile list) before the texts are counted. 160 texts of 7 MB in a 1.1 MB file
+    // ended the batch with bad_alloc past 3.4 GB; these 192 MB are past the budget too.
+    QTest::newRow("a PNG whose compressed text inflates past the budget")
+        << "texts.png" << pngWithCompressedTexts(32, 6000000);
+}
+
+// What the count refuses is never asked its size, which the reader would decode to tell.
+void TestKRFrameReader::refusedFileIsNeverAskedItsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = krtest::writeFile(dir.filePath(name), bytes);
+    QImageReader counted(path);
+    QVERIFY(KRImageLimits::declaresOversizedImage(counted));
+    const KRFrameReader reader(path);
+    QVERIFY(!reader.storedSize().isValid());
 }
 
 // Each page is held to its own strips; the batch reserves for the largest of them.
