@@ -198,6 +198,8 @@ private slots:
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
     void tiffPageIsRefusedByItsOwnStrips();
+    void refusedFileIsNeverAskedItsSize_data();
+    void refusedFileIsNeverAskedItsSize();
     void bitmapPixelsLeftUnwrittenAreCleared_data();
     void bitmapPixelsLeftUnwrittenAreCleared();
     void corpusRunLengthBitmapsReadAlike();
@@ -419,6 +421,21 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
                "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--", 220 << 20,
                "--></svg>")
         << true;
+    // Qt's reader inflates every gzip member that follows the first: a small first member and a
+    // long comment in a second one peak at 2.8 GB (a 600 MB comment, 0.6 MB file).
+    QTest::newRow("a compressed SVG of a 220 MB comment in its second gzip member")
+        << "members.svgz"
+        << ImageBytes::gzip("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>")
+            + ImageBytes::gzipPadded("<!--", 220 << 20, "--></svg>")
+        << true;
+    // Qt's TIFF reader holds a whole tile, whatever the picture's size: a 16 x 16 picture in
+    // 40960 x 40960 tiles, embedded, peaks at 1.7 GB (deflated tile, 3.7 MB document).
+    QTest::newRow("an SVG embedding a small TIFF of 1.6 GB tiles")
+        << "tiled.svg"
+        << ImageBytes::svgEmbedding(QSize(16, 16),
+                                    ImageBytes::tiffDirectories(
+                                        { TiffLayout(QSize(16, 16), 1, 0, QSize(40960, 40960)) }))
+        << true;
     // Qt's SVG reader parses without namespaces: an attribute of a prefix never declared, xlink
     // itself among them, is an attribute like any other to it.
     QTest::newRow("an SVG naming a file, its xlink prefix undeclared")
@@ -502,6 +519,30 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread()
     QTemporaryDir dir;
     QImageReader reader(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(KRImageLimits::declaresOversizedImage(reader), refused);
+}
+
+void TestKRFrameReader::refusedFileIsNeverAskedItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // Asking Qt's PNG reader its size inflates and copies every text chunk: the batch asks it
+    // (and the tile list) before the texts are counted. 160 texts of 7 MB in a 1.1 MB file
+    // ended the batch with bad_alloc past 3.4 GB; these 192 MB are past the budget too.
+    QTest::newRow("a PNG whose compressed text inflates past the budget")
+        << "texts.png" << pngWithCompressedTexts(32, 6000000);
+}
+
+// What the count refuses is never asked its size, which the reader would decode to tell.
+void TestKRFrameReader::refusedFileIsNeverAskedItsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = krtest::writeFile(dir.filePath(name), bytes);
+    QImageReader counted(path);
+    QVERIFY(KRImageLimits::declaresOversizedImage(counted));
+    const KRFrameReader reader(path);
+    QVERIFY(!reader.storedSize().isValid());
 }
 
 // Each page is held to its own strips; the batch reserves for the largest of them.
