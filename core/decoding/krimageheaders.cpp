@@ -703,8 +703,10 @@ private:
             return true;
         const int high = m_bytes.next();
         const int low = m_bytes.next();
+        if (high < 0 || low < 0)
+            return false;
         const int length = (high << 8 | low) - 2;
-        if (low < 0 || length < 0)
+        if (length < 0)
             return false;
         if (!isFrame(marker) && marker != 0xda) {
             m_bytes.skip(length);
