@@ -103,9 +103,10 @@ HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBy
 
 // What Qt's SVG reader holds for a picture a document embeds, which it reads as
 // QImage::fromData does, by its content: the decoded picture and the copy it draws from (a
-// document embedding a 12000 x 12000 PNG peaks at twice the picture's 576 MB). Nothing where
-// no reader takes it; past any count where it is not told before decoding (another SVG
-// document among them, drawn at a size its own parse tells).
+// document embedding a 12000 x 12000 PNG peaks at twice the picture's 576 MB), and while it is
+// decoded a TIFF's strip or tile. Nothing where no reader takes it; past any count where it is
+// not told before decoding (another SVG document among them, drawn at a size its own parse
+// tells).
 qint64 embeddedBytes(QByteArray picture)
 {
     QBuffer buffer(&picture);
@@ -122,7 +123,8 @@ qint64 embeddedBytes(QByteArray picture)
     if (!size.isValid())
         return pastAnyCount;
     const qint64 decoded = declaredImage(header, size, decodedPixelBytes(reader)).bytes;
-    return plus(decoded, decoded);
+    const qint64 block = format == "tiff" ? KRTiffDecoding::page(buffer, 0).block : 0;
+    return plus(plus(decoded, decoded), block);
 }
 
 // The document and its pictures, before Qt's reader parses it; its own size is told only then.
@@ -346,10 +348,14 @@ QSize storedSize(const QImageReader &reader)
 QSize declaredSize(QImageReader &reader)
 {
     // Qt's SVG reader decodes a document's pictures, and reads the files it names, when it is
-    // asked its size: not before they are counted.
+    // asked its size, its PNG reader inflates and copies the texts before the pixels: not before
+    // they are counted. A PNG's own header tells its size then.
     const QByteArray format = openedFormat(reader);
-    if (isSvg(format) && exceedsPixelLimit(readerHeader(reader, format)))
-        return QSize();
+    if (isSvg(format) || format == "png") {
+        const HeaderImage header = readerHeader(reader, format);
+        if (exceedsPixelLimit(header))
+            return header.size;
+    }
     // canRead() opens the device, which a reader given its format leaves closed until then.
     if (reader.format() == "webp" && reader.canRead()) {
         const QSize canvas = webpCanvas(reader.device());

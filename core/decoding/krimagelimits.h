@@ -26,8 +26,10 @@ constexpr int heifPixelBytes = 12;
 bool exceedsPixelLimit(const QSize &size);
 
 // The size the reader's next image declares, read without decoding; unknown when the format
-// does not tell. Ask this before anything else of a reader: Qt's WebP reader lays out the whole
-// canvas of an animation as soon as it is asked for its size or image count.
+// does not tell. An SVG or PNG whose header passes the budget is not asked (telling the size
+// would decode it): the SVG's is unknown then, the PNG's its header's. Ask this before anything
+// else of a reader: Qt's WebP reader lays out the whole canvas of an animation as soon as it is
+// asked for its size or image count.
 QSize declaredSize(QImageReader &reader);
 
 // The size the reader's image is stored at, before any orientation turns it, as asked of the

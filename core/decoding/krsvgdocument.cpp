@@ -54,7 +54,8 @@ public:
     }
 
 private:
-    // Reads on until some of the document comes out, the data ends or cannot be inflated.
+    // Reads on until some of the document comes out, the data ends or cannot be inflated. Like
+    // Qt's reader, a gzip member that ends is followed by the next one the file holds.
     QByteArray inflateNext()
     {
         QByteArray part(chunkBytes, Qt::Uninitialized);
@@ -64,7 +65,10 @@ private:
             if (m_stream.avail_in == 0 && !readInput())
                 break;
             const int status = inflate(&m_stream, Z_NO_FLUSH);
-            m_inflating = status == Z_OK || status == Z_BUF_ERROR;
+            if (status == Z_STREAM_END)
+                m_inflating = inflateReset(&m_stream) == Z_OK;
+            else
+                m_inflating = status == Z_OK || status == Z_BUF_ERROR;
         }
         part.resize(chunkBytes - int(m_stream.avail_out));
         return part;

@@ -87,9 +87,9 @@ QByteArray beforeFirstScan(QByteArray jpeg, const QByteArray &bytes)
     return jpeg.insert(jpeg.indexOf(QByteArray("\xff\xda", 2)), bytes);
 }
 
-// A 16 x 16 PNG holding, after its pixels, count compressed text chunks, each inflating to
-// textBytes.
-QByteArray pngWithCompressedTexts(int count, int textBytes)
+// A 16 x 16 PNG holding, after its pixels or before them, count compressed text chunks, each
+// inflating to textBytes.
+QByteArray pngWithCompressedTexts(int count, int textBytes, bool beforePixels = false)
 {
     // qCompress puts the length before a zlib stream, which is what a zTXt chunk holds.
     const QByteArray text = qCompress(QByteArray(textBytes, 'A'), 9).mid(4);
@@ -99,9 +99,9 @@ QByteArray pngWithCompressedTexts(int count, int textBytes)
             "zTXt", "Comment" + QByteArray::number(index) + QByteArray("\0\0", 2) + text);
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    // Before the end chunk, of 12 bytes.
+    // Before the end chunk, of 12 bytes, or after the signature and header chunk, of 33.
     const QByteArray png = ImageBytes::encoded(picture, "PNG");
-    return QByteArray(png).insert(png.size() - 12, chunks);
+    return QByteArray(png).insert(beforePixels ? 33 : png.size() - 12, chunks);
 }
 
 // A GIF of a screen of side by side whose first frame covers it and is to be put back as it
@@ -530,6 +530,8 @@ void TestKRFrameReader::refusedFileIsNeverAskedItsSize_data()
     // ended the batch with bad_alloc past 3.4 GB; these 192 MB are past the budget too.
     QTest::newRow("a PNG whose compressed text inflates past the budget")
         << "texts.png" << pngWithCompressedTexts(32, 6000000);
+    QTest::newRow("a PNG whose compressed text before its pixels inflates past the budget")
+        << "first.png" << pngWithCompressedTexts(32, 6000000, true);
 }
 
 // What the count refuses is never asked its size, which the reader would decode to tell.
@@ -543,6 +545,11 @@ void TestKRFrameReader::refusedFileIsNeverAskedItsSize()
     QVERIFY(KRImageLimits::declaresOversizedImage(counted));
     const KRFrameReader reader(path);
     QVERIFY(!reader.storedSize().isValid());
+    // The tile list asks the size to scale to: told by the file's header, the reader has read
+    // nothing of the file.
+    QImageReader tile(path);
+    QCOMPARE(KRImageLimits::declaredSize(tile), QSize(16, 16));
+    QCOMPARE(tile.device()->pos(), qint64(0));
 }
 
 // Each page is held to its own strips; the batch reserves for the largest of them.
