@@ -602,7 +602,8 @@ void TestKRImageHeaders::jpegFrame_data()
     QTest::newRow("progressive, bytes and a stuffed 0 before its scan")
         << QByteArray(progressive).insert(scan, QByteArray("\x00junk\xff\x00", 7)) << QSize(40, 30)
         << qint64((24 + 6 + 6) * 128);
-    QTest::newRow("cut after a marker") << QByteArray("\xff\xd8\xff\xfe", 4) << QSize() << qint64(0);
+    QTest::newRow("cut after a marker")
+        << QByteArray("\xff\xd8\xff\xfe", 4) << QSize() << qint64(0);
     QTest::newRow("progressive, an end of image before its scan")
         << QByteArray(progressive).insert(scan, QByteArray("\xff\xd9", 2)) << QSize(40, 30)
         << qint64(0);
