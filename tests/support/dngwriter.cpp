@@ -171,8 +171,23 @@ QByteArray losslessJpegStrip(const DngWriter::Spec &spec)
     }
 }
 
+QByteArray declaringSize(QByteArray jpeg, const QSize &size);
+
+QByteArray lossyJpegStrip(const DngWriter::Spec &spec)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(spec.picture.convertToFormat(QImage::Format_RGB888));
+    return declaringSize(jpeg, spec.lossyJpegDeclares);
+}
+
 QByteArray rawStrip(const DngWriter::Spec &spec)
 {
+    if (spec.lossyJpegDeclares.isValid())
+        return lossyJpegStrip(spec);
     if (spec.rawDataStripped)
         return QByteArray(22, '\x11');
     if (spec.losslessJpeg)
@@ -242,6 +257,13 @@ Ifd rawIfd(const DngWriter::Spec &spec, quint32 stripBytes)
     ifd.longValue(NewSubFileType, 0);
     addStrip(ifd, spec.declaredSize.isValid() ? spec.declaredSize : spec.picture.size(),
              stripBytes);
+    if (spec.lossyJpegDeclares.isValid()) {
+        ifd.shorts(BitsPerSample, { 8, 8, 8 });
+        ifd.shorts(Compression, { 34892 });
+        ifd.shorts(Photometric, { 34892 });
+        ifd.shorts(SamplesPerPixel, { 3 });
+        return ifd;
+    }
     ifd.shorts(BitsPerSample, { 16 });
     ifd.shorts(Compression, { quint16(spec.rawDataStripped || spec.losslessJpeg ? 7 : 1) });
     ifd.shorts(Photometric, { 32803 });

@@ -41,6 +41,9 @@ struct Spec
     QSize previewJpegDeclares {};
     // A JPEG preview written progressive.
     bool previewProgressive = false;
+    // Non-empty: the raw data stored as lossy DNG (compression 34892, linear RGB), a progressive
+    // JPEG of the picture whose frame header declares this size, its scans then too short.
+    QSize lossyJpegDeclares {};
 };
 
 QByteArray dngFile(const Spec &spec);

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,57 @@ QByteArray gifRestoringItsScreen(int side)
     }
     bytes.append('\x3b');
     return bytes;
+}
+
+// A TIFF of side by side in one JPEG-compressed YCbCr tile of tile by tile, 4:2:0: a baseline
+// JPEG of 16 x 16 declaring the tile's size, then padding (libtiff refuses a tile that inflates
+// more than about a thousand times).
+QByteArray jpegTiledTiff(int side, int tile, int padding)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg = ImageBytes::encoded(picture, "JPEG");
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    qToBigEndian<quint16>(quint16(tile), jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(tile), jpeg.data() + frame + 7);
+    jpeg += QByteArray(padding, '\0');
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type;
+        quint32 value;
+    };
+    constexpr quint16 shortType = 3;
+    constexpr quint16 longType = 4;
+    const QVector<Entry> entries {
+        { 256, longType, quint32(side) }, { 257, longType, quint32(side) },
+        { 258, shortType, 3 }, // bits per sample, 8 each, listed after the directory
+        { 259, shortType, 7 }, // JPEG
+        { 262, shortType, 6 }, // YCbCr
+        { 277, shortType, 3 }, { 284, shortType, 1 }, { 322, longType, quint32(tile) },
+        { 323, longType, quint32(tile) }, { 324, longType, 0 }, // offset set below
+        { 325, longType, quint32(jpeg.size()) }, { 530, shortType, 2 | (2 << 16) },
+    };
+    const quint32 listAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
+    QByteArray bytes("II*\0", 4);
+    EndianBytes::appendLittle<quint32>(bytes, 8);
+    EndianBytes::appendLittle<quint16>(bytes, quint16(entries.size()));
+    for (const Entry &entry : entries) {
+        EndianBytes::appendLittle<quint16>(bytes, entry.tag);
+        EndianBytes::appendLittle<quint16>(bytes, entry.type);
+        const bool list = entry.tag == 258 || entry.tag == 530;
+        EndianBytes::appendLittle<quint32>(bytes, entry.tag == 258 ? 3 : list ? 2 : 1);
+        const quint32 value
+            = entry.tag == 258 ? listAt : entry.tag == 324 ? listAt + 6 : entry.value;
+        if (entry.type == shortType && entry.tag != 258)
+            EndianBytes::appendLittle<quint32>(bytes, entry.tag == 530 ? value : value & 0xffff);
+        else
+            EndianBytes::appendLittle<quint32>(bytes, value);
+    }
+    EndianBytes::appendLittle<quint32>(bytes, 0);
+    for (int sample = 0; sample < 3; ++sample)
+        EndianBytes::appendLittle<quint16>(bytes, 8);
+    return bytes + jpeg;
 }
 
 // The same progressive JPEG with every component at full resolution: libjpeg then keeps 2
@@ -501,6 +553,11 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     // before it converts it into the image: 38 bytes here peak at 2.1 GB.
     QTest::newRow("a lossless WebP of 16383 x 16383")
         << "lossless.webp" << losslessWebp(QSize(16383, 16383)) << true;
+    // Qt's reader decodes YCbCr through libtiff's RGBA interface, which has libtiff's JPEG codec
+    // hand back RGB: a tile of 3 bytes a pixel, not the 1.5 of its 4:2:0 samples. A 16 x 16
+    // picture in a 24000 x 24000 tile (2 MB file) peaks at 1.7 GB.
+    QTest::newRow("a TIFF of 16 x 16 in a JPEG-compressed YCbCr tile of 24000 x 24000")
+        << "ycbcr.tif" << jpegTiledTiff(16, 24000, 2000000) << true;
     QTest::newRow("an ICNS holding a large PNG past 1024 entries")
         << "many.icns"
         << ImageBytes::icns(QVector<QPair<QByteArray, QByteArray>>(1100, { "is32", "\x80" })

@@ -181,22 +181,38 @@ void TestRawIOHandler::previewLargerThanItsDirectoryIsReadSmaller()
 
 // libjpeg keeps the coefficients of a whole progressive picture, whatever size it is read at:
 // a preview whose coefficients pass the budget is refused before it is decoded, one within it
-// read smaller.
+// read smaller. The same for raw data stored as lossy DNG, which LibRaw decodes with libjpeg.
 void TestRawIOHandler::progressivePreviewIsCountedWhole_data()
 {
     QTest::addColumn<QSize>("declared");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("30000 x 30000: 2.7 GB of coefficients") << QSize(30000, 30000) << QSize(0, 0);
-    QTest::newRow("8000 x 6000: 144 MB of coefficients") << QSize(8000, 6000) << QSize(48, 36);
+    QTest::addColumn<bool>("rawData");
+    QTest::newRow("30000 x 30000: 2.7 GB of coefficients")
+        << QSize(30000, 30000) << QSize(0, 0) << false;
+    QTest::newRow("8000 x 6000: 144 MB of coefficients") << QSize(8000, 6000) << QSize(48, 36)
+                                                         << false;
+    // LibRaw has libjpeg read each lossy tile's header and start: a 128 x 96 sensor whose data
+    // declares 30000 x 30000 (933 bytes) peaks at 2.7 GB. Past the budget by little here, so
+    // that reading it before it is refused holds no more than that.
+    QTest::newRow("raw data of 19000 x 19000: 1.08 GB of coefficients")
+        << QSize(19000, 19000) << QSize(0, 0) << true;
+    QTest::newRow("raw data of 128 x 96") << pictureSize << QSize(48, 36) << true;
 }
 
 void TestRawIOHandler::progressivePreviewIsCountedWhole()
 {
     QFETCH(QSize, declared);
     QFETCH(QSize, size);
-    DngWriter::Spec spec { halvesPicture(), 1, DngWriter::Preview::Jpeg, previewSize };
-    spec.previewJpegDeclares = declared;
-    spec.previewProgressive = true;
+    QFETCH(bool, rawData);
+    DngWriter::Spec spec { halvesPicture(), 1,
+                           rawData ? DngWriter::Preview::None : DngWriter::Preview::Jpeg,
+                           previewSize };
+    if (rawData) {
+        spec.lossyJpegDeclares = declared;
+    } else {
+        spec.previewJpegDeclares = declared;
+        spec.previewProgressive = true;
+    }
     const QImage image = readThroughHandler(DngWriter::dngFile(spec), QSize(48, 36));
     QCOMPARE(image.size(), size);
 }
