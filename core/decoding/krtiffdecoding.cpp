@@ -77,8 +77,21 @@ std::unique_ptr<TIFF, Closer> openQuietly(QIODevice &device)
     return std::unique_ptr<TIFF, Closer>(tiff);
 }
 
+// Qt's reader decodes a JPEG-compressed YCbCr page through libtiff's RGBA interface, which has
+// libtiff's JPEG codec hand back RGB: 3 bytes a pixel in every block, not the subsampled samples.
+void decodeJpegAsRgb(TIFF *tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+}
+
 qint64 blockOf(TIFF *tiff)
 {
+    decodeJpegAsRgb(tiff);
     const qint64 block
         = TIFFIsTiled(tiff) ? qint64(TIFFTileSize64(tiff)) : qint64(TIFFStripSize64(tiff));
     uint16_t planes = PLANARCONFIG_CONTIG;

@@ -14,6 +14,7 @@
 
 #include <libraw/libraw.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -172,6 +173,7 @@ class BudgetedStream : public LibRaw_buffer_datastream
 public:
     explicit BudgetedStream(QByteArray &data)
         : LibRaw_buffer_datastream(data.data(), size_t(data.size()))
+        , m_data(data)
         , m_budget(4 * 1000 * 1000 + 16 * qint64(data.size()))
     { }
 
@@ -198,9 +200,14 @@ public:
             ++m_bytesRead;
         return character;
     }
-    // libjpeg reads the rest of the buffer directly.
+    // libjpeg reads the rest of the buffer directly. It keeps a progressive picture's
+    // coefficients whole (lossy raw data), however little of it the file holds: a picture that
+    // would hold more than the budget is not handed over, which LibRaw takes as data it cannot
+    // read, and which then shows as data read too little of.
     int jpeg_src(void *decompressor) override
     {
+        if (jpegHoldsTooMuch())
+            return -1;
         m_bytesRead += size() - tell();
         return LibRaw_buffer_datastream::jpeg_src(decompressor);
     }
@@ -222,6 +229,19 @@ private:
             throw LIBRAW_EXCEPTION_IO_CORRUPT;
     }
 
+    // The JPEG from where the stream stands: its coefficients and its picture at 4 bytes a pixel.
+    bool jpegHoldsTooMuch()
+    {
+        const qint64 at = std::clamp<qint64>(tell(), 0, m_data.size());
+        QByteArray rest = QByteArray::fromRawData(m_data.constData() + at, int(m_data.size() - at));
+        QBuffer jpeg(&rest);
+        jpeg.open(QIODevice::ReadOnly);
+        const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(jpeg);
+        return frame.coefficientBytes + KRImageLimits::decodedBytes(frame.size, 4)
+            > KRImageLimits::maxDecodeBytes;
+    }
+
+    const QByteArray &m_data;
     qint64 m_budget;
     qint64 m_bytesRead = 0;
 };
