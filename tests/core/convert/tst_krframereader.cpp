@@ -228,6 +228,40 @@ QByteArray losslessWebp(QSize size)
     return file + "WEBP" + chunk;
 }
 
+// An animated WebP whose one frame is a lossless picture of one colour covering the canvas.
+QByteArray animatedLosslessWebp(QSize canvas)
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &payload) {
+        QByteArray bytes = type;
+        EndianBytes::appendLittle<quint32>(bytes, quint32(payload.size()));
+        return bytes + payload + QByteArray(payload.size() & 1, '\0');
+    };
+    const auto side24 = [](QByteArray &bytes, int value) {
+        for (int shift = 0; shift < 24; shift += 8)
+            bytes.append(char((value >> shift) & 0xff));
+    };
+    QByteArray vp8x(4, '\0');
+    vp8x[0] = char(0x12); // animation, alpha
+    side24(vp8x, canvas.width() - 1);
+    side24(vp8x, canvas.height() - 1);
+    QByteArray anim(4, '\0'); // background colour
+    anim.append(QByteArray(2, '\0')); // loop forever
+    QByteArray anmf;
+    side24(anmf, 0);
+    side24(anmf, 0);
+    side24(anmf, canvas.width() - 1);
+    side24(anmf, canvas.height() - 1);
+    side24(anmf, 100); // duration
+    anmf.append(char(0x02)); // no blending
+    // The VP8L chunk of the still, past its RIFF and WEBP header.
+    anmf += losslessWebp(canvas).mid(12);
+    const QByteArray body
+        = "WEBP" + chunk("VP8X", vp8x) + chunk("ANIM", anim) + chunk("ANMF", anmf);
+    QByteArray file("RIFF");
+    EndianBytes::appendLittle<quint32>(file, quint32(body.size()));
+    return file + body;
+}
+
 QImage filledImage(QImage::Format format, QRgb colour)
 {
     QImage image(64, 32, format);
@@ -553,6 +587,15 @@ void TestKRFrameReader::oversizedImageIsRefusedUnread_data()
     // before it converts it into the image: 38 bytes here peak at 2.1 GB.
     QTest::newRow("a lossless WebP of 16383 x 16383")
         << "lossless.webp" << losslessWebp(QSize(16383, 16383)) << true;
+    // For an animation Qt's WebP reader keeps the canvas it composes on, decodes each frame
+    // into an image of its own beside it, and libwebp holds a lossless frame whole in a buffer
+    // of its own: 12 bytes a pixel, counted as 4 (or 8). A file of 140 bytes with a canvas of
+    // 11000 x 11000 peaked at 1466 MB in the batch, 1492 MB in the tile list, 1462 MB in the
+    // viewer.
+    QTest::newRow("an animated WebP whose lossless frame covers a canvas of 11000 x 11000")
+        << "animated.webp" << animatedLosslessWebp(QSize(11000, 11000)) << true;
+    QTest::newRow("an animated WebP whose lossless frame covers a canvas of 10000 x 10000")
+        << "animated.webp" << animatedLosslessWebp(QSize(10000, 10000)) << true;
     // Qt's reader decodes YCbCr through libtiff's RGBA interface, which has libtiff's JPEG codec
     // hand back RGB: a tile of 3 bytes a pixel, not the 1.5 of its 4:2:0 samples. A 16 x 16
     // picture in a 24000 x 24000 tile (2 MB file) peaks at 1.7 GB.
