@@ -799,8 +799,10 @@ int webpChunksPixelBytes(QIODevice &device, qint64 end, bool topLevel = true)
             most = std::max(most, 4);
         else if (type == "ALPH")
             most = 5;
+        // Qt's reader decodes each frame of an animation into an image of its own, up to the
+        // canvas, before it paints it on the canvas.
         else if (topLevel && type == "ANMF" && device.skip(frameHeaderBytes) == frameHeaderBytes)
-            most = std::max(most, webpChunksPixelBytes(device, next, false));
+            most = std::max(most, 4 + webpChunksPixelBytes(device, next, false));
         if (!device.seek(next))
             break;
     }

@@ -50,10 +50,11 @@ bool gifReaderLaysOut(const QSize &screen);
 // to the screen. Empty when no frame is restored; unknown when the header is cut.
 QSize gifRestoredArea(QIODevice &device);
 
-// The bytes a pixel of the canvas that libwebp holds beyond the decoded picture: a lossless
-// picture (VP8L) is decoded whole into a buffer of its own, 4 bytes a pixel, before its rows are
+// The bytes a pixel of the canvas that decoding holds beyond the canvas itself: libwebp decodes a
+// lossless picture (VP8L) whole into a buffer of its own, 4 bytes a pixel, before its rows are
 // handed on, and an alpha plane (ALPH) whole, 1 byte a pixel, beside up to 4 more when it is
-// coded losslessly. 0 where the file holds neither, frames of an animation included.
+// coded losslessly; Qt's reader decodes each frame of an animation into an image of its own, 4
+// more. 0 for a still that holds neither.
 int webpDecoderPixelBytes(QIODevice &device);
 
 // A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the

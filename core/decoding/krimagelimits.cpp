@@ -149,11 +149,12 @@ HeaderImage gifHeader(QIODevice &device)
     return header;
 }
 
-// Qt's WebP reader lays out its canvas, and libwebp holds a lossless picture or an alpha plane
-// beside it: only a canvas this large can pass the budget with them, and the file is walked then.
+// Qt's WebP reader lays out its canvas, and beside it an animation's frame, and libwebp a lossless
+// picture or an alpha plane: only a canvas this large can pass the budget with them, and the file
+// is walked then.
 HeaderImage webpHeader(QIODevice &device)
 {
-    constexpr int mostDecoderPixelBytes = 5;
+    constexpr int mostDecoderPixelBytes = 4 + 5;
     const QSize canvas = webpCanvas(headOf(device));
     HeaderImage header = canvasHeader("webp", canvas);
     if (decodedBytes(canvas, 4 + mostDecoderPixelBytes) > maxDecodeBytes)
