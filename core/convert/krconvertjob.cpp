@@ -67,12 +67,15 @@ qint64 KRConvertJob::open()
             return 0;
         declared = m_reader->orientedSize();
     }
-    // A size over the pixel budget, or an image that decoding holds more for, is refused before
-    // anything is decoded. An unknown size may be any until the image is decoded and checked, so
-    // that file runs alone.
+    // A size over the pixel budget, or a file's only image that decoding holds more for, is
+    // refused before anything is decoded. A file of several images, one of them over the budget,
+    // runs alone: its other images are converted, that one refused when it is read. An unknown
+    // size may be any until the image is decoded and checked, so that file runs alone too.
     const qint64 decodeBytes = readerBytes();
+    const bool onlyImageOverBudget
+        = decodeBytes > KRImageLimits::maxDecodeBytes && m_reader->imageCount() <= 1;
     if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header)
-        || decodeBytes > KRImageLimits::maxDecodeBytes)
+        || onlyImageOverBudget)
         return 0;
     if (declared.isEmpty())
         return unknownSize;

@@ -977,6 +977,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "pages.tif" << 0 << qint64((4 * 4 * 64 + 4 * 4 * 4) / 4) << jpeg;
     QTest::newRow("a TIFF of a small picture whose strip beside it makes 2^30 bytes")
         << "samples.tif" << 0 << (qint64(1) << 28) << jpeg;
+    // Its other pages are converted, alone: that one is refused when it is read.
+    QTest::newRow("a TIFF one page of which passes the budget, by the whole budget")
+        << "page-over.tif" << 0 << (qint64(1) << 28) + 1 << jpeg;
     QTest::newRow("a PNG whose header is cut")
         << "broken.png" << 0 << KRConvertJob::unknownSize << jpeg;
     QTest::newRow("an ICNS icon, by its largest image")
@@ -1174,6 +1177,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
                       ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 4, 4 }, 64 } }));
     krtest::writeFile(input("samples.tif"),
                       ImageBytes::tiffDirectories({ ImageBytes::stripsAtTheLimit() }));
+    krtest::writeFile(input("page-over.tif"),
+                      ImageBytes::tiffDirectories(
+                          { { { 4, 4 } }, ImageBytes::stripsOverTheLimit(), { { 4, 4 } } }));
     QVERIFY(QImageWriter(input("icon.icns"), "icns").write(filled(64, 64, Qt::red)));
     krtest::writeFile(input("jpeg2000.icns"),
                       ImageBytes::icns({ { "ic09", QByteArray("\xff\x4f\xff\x51", 4) } }));
