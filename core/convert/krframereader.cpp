@@ -17,13 +17,8 @@ KRFrameReader::KRFrameReader(const QString &path)
     // Asked before anything else: Qt's ICO reader looks for its header where counting left the
     // file, its PNG reader tells no more once asked the size of a file it cannot read.
     m_readable = m_reader.canRead();
-    // Counting makes Qt's WebP reader lay out the whole canvas, and asking its size makes Qt's SVG
-    // reader decode the document's pictures and its PNG reader inflate and copy the texts before
-    // the pixels, so their headers are checked first. Other formats are checked frame by frame:
-    // asking a TIFF its size first spoils its count.
-    const QByteArray format = m_reader.format();
-    const bool checkedFirst
-        = format == "webp" || format == "svg" || format == "svgz" || format == "png";
+    // Other formats are checked frame by frame: asking a TIFF its size first spoils its count.
+    const bool checkedFirst = KRImageLimits::decodesWhenAsked(m_reader.format());
     m_refused = m_readable && checkedFirst && KRImageLimits::declaresOversizedImage(m_reader);
     m_readable = m_readable && !m_refused;
     // Kept, so that every frame is checked as the reader's own: once the file has been read

@@ -20,6 +20,9 @@ namespace KRImageHeaders {
 
 namespace {
 
+using KRImageLimits::pastAnyCount;
+using KRImageLimits::plusBytes;
+
 const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 const QByteArray mngSignature("\x8aMNG\r\n\x1a\n", 8);
 const QByteArray gifSignatures[] = { "GIF87a", "GIF89a" };
@@ -322,14 +325,6 @@ int field8(const QByteArray &fields, int at, int absent)
     return fields.size() > at ? uchar(fields.at(at)) : absent;
 }
 
-constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
-
-// Adds without wrapping: a count past any stays there.
-qint64 plus(qint64 a, qint64 b)
-{
-    return a > pastAnyCount - b ? pastAnyCount : a + b;
-}
-
 // The objects libmng keeps while it goes through an MNG's chunks, each by its id: its picture
 // and the bytes it holds. Counts the most bytes held at once, a buffer being made counted beside
 // the one it replaces.
@@ -394,8 +389,8 @@ private:
     // A new buffer for the object, made while its old one is still held.
     void replace(int id, const Object &object)
     {
-        m_mostHeld = std::max(m_mostHeld, plus(m_held, object.held));
-        m_held = plus(m_held - m_objects.value(id).held, object.held);
+        m_mostHeld = std::max(m_mostHeld, plusBytes(m_held, object.held));
+        m_held = plusBytes(m_held - m_objects.value(id).held, object.held);
         m_mostHeld = std::max(m_mostHeld, m_held);
         m_objects.insert(id, object);
     }
@@ -428,7 +423,10 @@ private:
                                            4 * 2);
     }
 
-    void holdWhileDecoding(qint64 bytes) { m_mostHeld = std::max(m_mostHeld, plus(m_held, bytes)); }
+    void holdWhileDecoding(qint64 bytes)
+    {
+        m_mostHeld = std::max(m_mostHeld, plusBytes(m_held, bytes));
+    }
 
     // libmng keeps an embedded image and its copy for playback, magnified as its object is.
     void embed(const MngChunk &chunk)
@@ -442,7 +440,7 @@ private:
                         libmngSampleBytes(uchar(chunk.fields.at(png ? 9 : 8)),
                                           uchar(chunk.fields.at(png ? 8 : 9))) };
         object.size = magnified(object.size, m_magnification.value(m_current));
-        object.held = plus(object.pictureBytes(), object.pictureBytes());
+        object.held = plusBytes(object.pictureBytes(), object.pictureBytes());
         // libmng frees an object's buffers before it fills the object again.
         m_held -= m_objects.value(m_current).held;
         m_objects.remove(m_current);
@@ -544,7 +542,7 @@ private:
         for (int at = targetBytes; at + 2 <= fields.size(); at += sourceBytes)
             largestSource
                 = std::max(largestSource, m_objects.value(field16(fields, at, 0)).pictureBytes());
-        m_mostHeld = std::max(m_mostHeld, plus(m_held, largestSource));
+        m_mostHeld = std::max(m_mostHeld, plusBytes(m_held, largestSource));
     }
 
     // A delta image changes the object it names from here on; its block may replace the whole
@@ -1047,7 +1045,7 @@ qint64 pngTexts(QIODevice &device, qint64 at)
 
 qint64 DecodedImage::bytes() const
 {
-    return plus(KRImageLimits::decodedBytes(size, pixelBytes), besideBytes);
+    return plusBytes(KRImageLimits::decodedBytes(size, pixelBytes), besideBytes);
 }
 
 DecodedImage pngImage(QIODevice &device, qint64 at)

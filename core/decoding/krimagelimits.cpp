@@ -68,14 +68,6 @@ qint64 pixelsOf(const QSize &size)
     return size.isValid() ? qint64(size.width()) * size.height() : 0;
 }
 
-constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
-
-// Adds without wrapping: a count past any stays there.
-qint64 plus(qint64 a, qint64 b)
-{
-    return a > pastAnyCount - b ? pastAnyCount : a + b;
-}
-
 // The file's first bytes.
 QByteArray headOf(QIODevice &device)
 {
@@ -124,7 +116,7 @@ qint64 embeddedBytes(QByteArray picture)
         return pastAnyCount;
     const qint64 decoded = declaredImage(header, size, decodedPixelBytes(reader)).bytes;
     const qint64 block = format == "tiff" ? KRTiffDecoding::page(buffer, 0).block : 0;
-    return plus(plus(decoded, decoded), block);
+    return plusBytes(plusBytes(decoded, decoded), block);
 }
 
 // The document and its pictures, before Qt's reader parses it; its own size is told only then.
@@ -134,7 +126,7 @@ HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
     HeaderImage header { format, QSize(),
                          contents.parsedBytes() < 0 ? pastAnyCount : contents.parsedBytes() };
     for (const QByteArray &picture : contents.embeddedImages)
-        header.bytes = plus(header.bytes, embeddedBytes(picture));
+        header.bytes = plusBytes(header.bytes, embeddedBytes(picture));
     header.namesFile = contents.namesFile;
     return header;
 }
@@ -145,7 +137,8 @@ HeaderImage gifHeader(QIODevice &device)
 {
     HeaderImage header = canvasHeader("gif", KRImageHeaders::gifScreen(headOf(device)));
     if (header.bytes > maxDecodeBytes / 2)
-        header.bytes = plus(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
+        header.bytes
+            = plusBytes(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
     return header;
 }
 
@@ -158,8 +151,8 @@ HeaderImage webpHeader(QIODevice &device)
     const QSize canvas = webpCanvas(headOf(device));
     HeaderImage header = canvasHeader("webp", canvas);
     if (decodedBytes(canvas, 4 + mostDecoderPixelBytes) > maxDecodeBytes)
-        header.bytes = plus(header.bytes,
-                            decodedBytes(canvas, KRImageHeaders::webpDecoderPixelBytes(device)));
+        header.bytes = plusBytes(
+            header.bytes, decodedBytes(canvas, KRImageHeaders::webpDecoderPixelBytes(device)));
     return header;
 }
 
@@ -167,14 +160,15 @@ HeaderImage webpHeader(QIODevice &device)
 HeaderImage jpegHeader(QIODevice &device)
 {
     const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(device);
-    return { QByteArray(), frame.size, plus(decodedBytes(frame.size, 4), frame.coefficientBytes) };
+    return { QByteArray(), frame.size,
+             plusBytes(decodedBytes(frame.size, 4), frame.coefficientBytes) };
 }
 
 // Qt's reader a 32-bit frame, libmng its objects.
 HeaderImage mngHeader(QIODevice &device)
 {
     const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
-    return { "mng", layout.frame, plus(layout.imageBytes, decodedBytes(layout.frame, 4)) };
+    return { "mng", layout.frame, plusBytes(layout.imageBytes, decodedBytes(layout.frame, 4)) };
 }
 
 // The header as the reader of that format lays the file out; the device is read from its start.
@@ -282,7 +276,7 @@ HeaderImage declaredImage(HeaderImage header, const QSize &declared, int pixelBy
 {
     const qint64 image = decodedBytes(declared, pixelBytes);
     header.bytes
-        = header.size.isValid() ? std::max(header.bytes, image) : plus(header.bytes, image);
+        = header.size.isValid() ? std::max(header.bytes, image) : plusBytes(header.bytes, image);
     header.size = declared;
     return header;
 }
@@ -348,11 +342,8 @@ QSize storedSize(const QImageReader &reader)
 
 QSize declaredSize(QImageReader &reader)
 {
-    // Qt's SVG reader decodes a document's pictures, and reads the files it names, when it is
-    // asked its size, its PNG reader inflates and copies the texts before the pixels: not before
-    // they are counted. A PNG's own header tells its size then.
     const QByteArray format = openedFormat(reader);
-    if (isSvg(format) || format == "png") {
+    if (decodesWhenAsked(format)) {
         const HeaderImage header = readerHeader(reader, format);
         if (exceedsPixelLimit(header))
             return header.size;
@@ -364,6 +355,11 @@ QSize declaredSize(QImageReader &reader)
             return canvas;
     }
     return storedSize(reader);
+}
+
+bool decodesWhenAsked(const QByteArray &format)
+{
+    return format == "webp" || format == "png" || isSvg(format);
 }
 
 bool exceedsPixelLimit(const HeaderImage &header)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <limits>
+
 class KRTiffBlocks;
 class QImage;
 class QImageReader;
@@ -26,11 +28,16 @@ constexpr int heifPixelBytes = 12;
 bool exceedsPixelLimit(const QSize &size);
 
 // The size the reader's next image declares, read without decoding; unknown when the format
-// does not tell. An SVG or PNG whose header passes the budget is not asked (telling the size
-// would decode it): the SVG's is unknown then, the PNG's its header's. Ask this before anything
-// else of a reader: Qt's WebP reader lays out the whole canvas of an animation as soon as it is
-// asked for its size or image count.
+// does not tell. A reader that decodes when asked is not asked when its file's header passes the
+// budget: the size is the header's then (unknown for an SVG). Ask this before anything else of a
+// reader.
 QSize declaredSize(QImageReader &reader);
+
+// Whether Qt's reader of the format decodes what its header counts as soon as it is asked its
+// size or image count: the WebP reader lays out an animation's canvas, the SVG reader decodes the
+// document's pictures and reads the files it names, the PNG reader inflates and copies the texts
+// before the pixels. Such a file is checked before its reader is asked anything.
+bool decodesWhenAsked(const QByteArray &format);
 
 // The size the reader's image is stored at, before any orientation turns it, as asked of the
 // reader (unknown when it does not tell); a top-down BMP's height, which Qt's reader tells
@@ -81,6 +88,14 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nul
 // The bytes an image of the size takes at pixelBytes a pixel: 0 for an unknown size, past any
 // count for sides beyond the pixel budget's count.
 qint64 decodedBytes(const QSize &size, int pixelBytes);
+
+// Counts past any count, which stay there when anything is added.
+constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
+// The sum of two counts of bytes, without wrapping.
+constexpr qint64 plusBytes(qint64 a, qint64 b)
+{
+    return a > pastAnyCount - b ? pastAnyCount : a + b;
+}
 
 // The bytes a pixel of what the reader decodes its next image to, at least 4: a TIFF's samples
 // of more than 8 bits take 8, a HEIF image heifPixelBytes. tiffBlocks as below.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <memory>
 
 namespace KRTiffDecoding {
@@ -168,9 +167,7 @@ qint64 Page::imageBytes() const
 
 qint64 Page::heldBytes() const
 {
-    const qint64 image = imageBytes();
-    return block > std::numeric_limits<qint64>::max() - image ? std::numeric_limits<qint64>::max()
-                                                              : block + image;
+    return KRImageLimits::plusBytes(block, imageBytes());
 }
 
 qint64 largestBlock(QIODevice &device, int image)
