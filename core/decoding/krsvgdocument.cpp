@@ -122,33 +122,27 @@ void addPictures(QXmlStreamReader &xml, Contents &contents)
     }
 }
 
-// What measuring the document found.
-struct Measure
-{
-    qint64 bytes = 0;
-    qint64 expandedBytes = 0;
-};
-
 // Qt's stream reader expands an entity the document declares wherever it is named, up to this
 // many characters each time: a few bytes naming one thousands of times make megabytes of text.
 constexpr qint64 charactersAnEntityExpandsTo = 4096;
 const QByteArray entityDeclaration("<!ENTITY");
 
-// The bytes of the document, read a part at a time from the device's start, and, where it
+// The document measured, read a part at a time from the device's start: its bytes, and, where it
 // declares entities, what naming them may expand to in UTF-16, counting every reference as one;
 // -1 bytes when it cannot be read.
-Measure documentSize(QIODevice &device)
+Contents measured(QIODevice &device)
 {
     if (!device.seek(0))
         return { -1 };
-    Measure measure;
+    Contents document;
     qint64 references = 0;
     bool declaresEntities = false;
     QByteArray carried;
     DocumentParts parts(device);
     for (QByteArray part = parts.next();
-         !part.isEmpty() && measure.bytes <= KRImageLimits::maxDecodeBytes; part = parts.next()) {
-        measure.bytes += part.size();
+         !part.isEmpty() && document.documentBytes <= KRImageLimits::maxDecodeBytes;
+         part = parts.next()) {
+        document.documentBytes += part.size();
         references += part.count('&');
         // A declaration cut by the end of a part is found with the next one.
         const int cut = entityDeclaration.size() - 1;
@@ -157,8 +151,8 @@ Measure documentSize(QIODevice &device)
         carried = part.right(cut);
     }
     if (declaresEntities)
-        measure.expandedBytes = references * charactersAnEntityExpandsTo * 2;
-    return device.seek(0) ? measure : Measure { -1 };
+        document.expandedBytes = references * charactersAnEntityExpandsTo * 2;
+    return device.seek(0) ? document : Contents { -1 };
 }
 
 } // namespace
@@ -169,10 +163,7 @@ Measure documentSize(QIODevice &device)
 // that workers whose files wait for their reservations hold no more than one between them.
 Contents contents(QIODevice &device)
 {
-    Contents contents;
-    const Measure measure = documentSize(device);
-    contents.documentBytes = measure.bytes;
-    contents.expandedBytes = measure.expandedBytes;
+    Contents contents = measured(device);
     if (contents.documentBytes < 0 || contents.parsedBytes() > KRImageLimits::maxDecodeBytes)
         return contents;
     static std::mutex parsing;

@@ -91,8 +91,10 @@ qint64 previewDecodeBytes(const KRImageHeaders::JpegFrame &frame, const QSize &s
                           const QSize &read)
 {
     const QSize decoded = read == stored ? stored : dctScaledSize(stored, read);
-    return KRImageLimits::decodedBytes(decoded, 4) + KRImageLimits::decodedBytes(read, 4)
-        + frame.coefficientBytes;
+    return KRImageLimits::plusBytes(
+        KRImageLimits::plusBytes(KRImageLimits::decodedBytes(decoded, 4),
+                                 KRImageLimits::decodedBytes(read, 4)),
+        frame.coefficientBytes);
 }
 
 // The preview JPEG at the size it is wanted at, stored unturned: Qt's JPEG reader decodes a
@@ -237,7 +239,8 @@ private:
         QBuffer jpeg(&rest);
         jpeg.open(QIODevice::ReadOnly);
         const KRImageHeaders::JpegFrame frame = KRImageHeaders::jpegFrame(jpeg);
-        return frame.coefficientBytes + KRImageLimits::decodedBytes(frame.size, 4)
+        return KRImageLimits::plusBytes(frame.coefficientBytes,
+                                        KRImageLimits::decodedBytes(frame.size, 4))
             > KRImageLimits::maxDecodeBytes;
     }
 
