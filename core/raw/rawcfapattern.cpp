@@ -26,12 +26,11 @@ public:
         , m_little(file.startsWith("II"))
     { }
 
-    // The byte order, the magic number and where the first directory is.
+    // The byte order and where the first directory is. LibRaw parses any file that starts with a
+    // byte order as a TIFF, whatever its magic number.
     bool isTiff() const
     {
-        return m_file.size() >= 8
-            && (m_file.startsWith(QByteArray("II*\0", 4))
-                || m_file.startsWith(QByteArray("MM\0*", 4)));
+        return m_file.size() >= 8 && (m_file.startsWith("II") || m_file.startsWith("MM"));
     }
     bool holds(qint64 at, qint64 bytes) const { return at >= 0 && at + bytes <= m_file.size(); }
     quint16 u16(qint64 at) const

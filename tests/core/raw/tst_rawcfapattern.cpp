@@ -51,6 +51,11 @@ void TestRawCfaPattern::isSound_data()
     QTest::newRow("36 colours in a 2 x 2 repeat") << fuzzed << false;
     QTest::newRow("36 colours in a 6 x 6 repeat")
         << withField(fuzzed, 0x828d, 8, QByteArray("\6\0\6\0", 4)) << true;
+    // Found by fuzzing: LibRaw reads the directories whatever the magic number.
+    QTest::newRow("36 colours in a 2 x 2 repeat, under another magic number")
+        << QByteArray(fuzzed).replace(2, 2, QByteArray("\x11\0", 2)) << false;
+    QTest::newRow("36 colours without a repeat")
+        << withField(fuzzed, 0x828d, 0, QByteArray("\x8c\x82", 2)) << false;
     QTest::newRow("4 colours in a 2 x 2 repeat")
         << withField(fuzzed, 0x828e, 4, QByteArray("\4\0\0\0", 4)) << true;
     // The first directory's next one is itself: each is looked at once.
