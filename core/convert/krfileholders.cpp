@@ -1,22 +1,18 @@
 #include "krfileholders.h"
 
+#include <QByteArray>
 #include <QByteArrayList>
-#include <QFile>
 
-#include <cstdlib>
-#include <optional>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The whole of a file of /proc; null when it cannot be read.
-std::optional<QByteArray> procFile(const char *path)
-{
-    QFile file(QString::fromLatin1(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // A path of mountinfo, whose spaces, tabs, newlines and backslashes come as octal escapes.
 QByteArray unescaped(const QByteArray &field)
@@ -33,9 +29,11 @@ QByteArray unescaped(const QByteArray &field)
     return path;
 }
 
-// A line of mountinfo: the file system's device, the path within it shown at the mount point.
+// A line of mountinfo: its id, the file system's device, the path within it shown at the mount
+// point.
 struct Mount
 {
+    quint64 id;
     QByteArray device;
     QByteArray root;
     QByteArray point;
@@ -47,76 +45,154 @@ std::vector<Mount> mountsOf(const QByteArray &mountinfo)
     for (const QByteArray &line : mountinfo.split('\n')) {
         const QByteArrayList fields = line.split(' ');
         if (fields.size() >= 5)
-            mounts.push_back({ fields.at(2), unescaped(fields.at(3)), unescaped(fields.at(4)) });
+            mounts.push_back({ fields.at(0).toULongLong(), fields.at(2), unescaped(fields.at(3)),
+                               unescaped(fields.at(4)) });
     }
     return mounts;
 }
 
-bool isUnder(const QByteArray &path, const QByteArray &folder)
+// The calling thread's mount table, kept while the system tells that no mount came or went (a
+// poll on mountinfo) and the thread stays in its mount namespace, so that a host of many mounts
+// costs one look a file. The paths of mount roots it keeps are those of when it was read: a
+// file renamed since shows in it under its old name. One thread's.
+class MountTable
 {
-    return folder == "/" || path == folder || path.startsWith(folder + '/');
-}
-
-// The mount a path is reached through: the one of the longest mount point above it.
-const Mount *mountOf(const QByteArray &path, const std::vector<Mount> &mounts)
-{
-    const Mount *found = nullptr;
-    for (const Mount &mount : mounts) {
-        if (isUnder(path, mount.point) && (!found || mount.point.size() >= found->point.size()))
-            found = &mount;
+public:
+    MountTable() = default;
+    ~MountTable()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
     }
-    return found;
+    MountTable(const MountTable &) = delete;
+    MountTable &operator=(const MountTable &) = delete;
+
+    // Null when there is no /proc to read it from. Read anew when fresh is set.
+    const std::vector<Mount> *mounts(bool fresh = false)
+    {
+        struct stat space;
+        if (::stat("/proc/thread-self/ns/mnt", &space) != 0)
+            return nullptr;
+        if (m_file < 0 || space.st_ino != m_space) {
+            reopen();
+            m_space = space.st_ino;
+        }
+        if (m_file < 0 || ((fresh || changed()) && !read()))
+            return nullptr;
+        return &m_mounts;
+    }
+
+private:
+    void reopen()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
+        m_file = ::open("/proc/thread-self/mountinfo", O_RDONLY | O_CLOEXEC);
+        m_read = false;
+    }
+
+    bool changed()
+    {
+        pollfd watched { m_file, POLLPRI, 0 };
+        return !m_read || (::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLPRI)));
+    }
+
+    bool read()
+    {
+        QByteArray table;
+        char buffer[65536];
+        if (::lseek(m_file, 0, SEEK_SET) != 0)
+            return false;
+        for (ssize_t got; (got = ::read(m_file, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno != EINTR)
+                return m_read = false;
+            table.append(buffer, int(std::max<ssize_t>(got, 0)));
+        }
+        m_mounts = mountsOf(table);
+        return m_read = true;
+    }
+
+    int m_file = -1;
+    ino_t m_space = 0;
+    bool m_read = false;
+    std::vector<Mount> m_mounts;
+};
+
+// The path of an open file, as this process reaches it.
+QByteArray pathOf(int file)
+{
+    QByteArray path(4096, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(file);
+    const ssize_t size = ::readlink(link.constData(), path.data(), size_t(path.size()));
+    return size > 0 && size < path.size() ? path.left(int(size)) : QByteArray();
 }
 
-QByteArray canonical(const QString &path)
+// The id of the mount an open file was reached through; 0 when the system does not tell.
+quint64 mountIdOf(int file)
 {
-    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    const QByteArray found = resolved ? QByteArray(resolved) : QByteArray();
-    std::free(resolved);
-    return found;
+    struct statx status;
+    return ::statx(file, "", AT_EMPTY_PATH, STATX_MNT_ID, &status) == 0
+            && (status.stx_mask & STATX_MNT_ID)
+        ? status.stx_mnt_id
+        : 0;
+}
+
+const Mount *mountById(const std::vector<Mount> &mounts, quint64 id)
+{
+    const auto found = std::find_if(mounts.cbegin(), mounts.cend(),
+                                    [&](const Mount &mount) { return mount.id == id; });
+    return found == mounts.cend() ? nullptr : &*found;
 }
 
 } // namespace
 
-bool KRFileHolders::anyHold(const QString &path, int file)
+bool KRFileHolders::anyHold(int file)
 {
-    struct stat status;
-    const QByteArray real = canonical(path);
-    const std::optional<QByteArray> locks = procFile("/proc/locks");
-    const std::optional<QByteArray> mounts = procFile("/proc/thread-self/mountinfo");
-    return real.isEmpty() || ::fstat(file, &status) != 0 || !locks || !mounts
-        || locked(status, *locks) || mountedElsewhere(real, *mounts);
+    return locked(file) || mountedElsewhere(file);
 }
 
-// /proc/locks names a locked file as major:minor:inode, the numbers of its file system's own
-// device, which btrfs does not tell its files: the inode alone decides, and a lock on a file of
-// another file system with the same number only makes this one be written in place.
-bool KRFileHolders::locked(const struct stat &file, const QByteArray &locks)
+// A lock of any kind and any process conflicts with one asked for the whole file: a record lock
+// shows to the query, a whole-file lock refuses the probe's, which is given back at once.
+bool KRFileHolders::locked(int file)
 {
-    const QByteArray inode = ':' + QByteArray::number(quint64(file.st_ino));
-    for (const QByteArray &line : locks.split('\n')) {
-        for (const QByteArray &field : line.simplified().split(' ')) {
-            if (field.endsWith(inode) && field.count(':') == 2)
-                return true;
-        }
-    }
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(file, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK)
+        return true;
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0)
+        return true;
+    ::flock(file, LOCK_UN);
     return false;
 }
 
 // Another mount of the file's own file system whose root is the file itself shows it elsewhere.
-// Mount points are compared as the table tells them, never looked at: a file system that no
-// longer answers would hold the look up.
-bool KRFileHolders::mountedElsewhere(const QByteArray &path, const QByteArray &mounts)
+// Where the file system is mounted nowhere else but whole, nothing can be; else the table is read
+// anew, since roots are told by their names of the moment. Mount points are compared as the
+// table tells them, never looked at: a file system that no longer answers would hold the look up.
+bool KRFileHolders::mountedElsewhere(int file)
 {
-    const std::vector<Mount> table = mountsOf(mounts);
-    const Mount *own = mountOf(path, table);
+    thread_local MountTable table;
+    const quint64 id = mountIdOf(file);
+    const std::vector<Mount> *mounts = table.mounts();
+    const Mount *own = mounts ? mountById(*mounts, id) : nullptr;
     if (!own)
+        return true;
+    const QByteArray device = own->device;
+    const auto showsPart = [&](const Mount &mount) {
+        return mount.id != id && mount.device == device && mount.root != "/";
+    };
+    if (std::none_of(mounts->cbegin(), mounts->cend(), showsPart))
+        return false;
+    mounts = table.mounts(true);
+    own = mounts ? mountById(*mounts, id) : nullptr;
+    const QByteArray path = pathOf(file);
+    if (!own || !path.startsWith(own->point))
         return true;
     const QByteArray inside = path.mid(own->point == "/" ? 0 : own->point.size());
     const QByteArray root = own->root == "/" ? inside : own->root + inside;
-    for (const Mount &mount : table) {
-        if (&mount != own && mount.device == own->device && mount.root == root)
-            return true;
-    }
-    return false;
+    return std::any_of(mounts->cbegin(), mounts->cend(),
+                       [&](const Mount &mount) { return showsPart(mount) && mount.root == root; });
 }

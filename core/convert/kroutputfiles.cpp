@@ -172,15 +172,14 @@ nlink_t namesOf(int file)
         : 0;
 }
 
-// Whether the replaced file still stands as it did when looked at, its one name now the one at
-// path: nothing linked to it, holding it or changed on it meanwhile. A link to nothing has
-// nothing more.
-bool standsAsLookedAt(const Replaced &replaced, const QString &path)
+// Whether the replaced file still stands as it did when looked at: one name, nothing holding it
+// or changed on it meanwhile. A link to nothing has nothing more.
+bool standsAsLookedAt(const Replaced &replaced)
 {
     return replaced.descriptor < 0
         || (namesOf(replaced.descriptor) == 1
             && KRFileStanding::of(replaced.descriptor) == *replaced.standing
-            && !KRFileHolders::anyHold(path, replaced.descriptor));
+            && !KRFileHolders::anyHold(replaced.descriptor));
 }
 
 // The file is placed; what came back under its hidden name loses that name.
@@ -203,7 +202,9 @@ bool exchange(const QByteArray &name, const QByteArray &at)
 // What it took the place of comes back under the hidden name: the entry looked at, unchanged, is
 // removed; anything else was put there meanwhile and goes back, while the file still stands at
 // target (a later writer's file that the undoing brings back returns to target). Where the file
-// system exchanges nothing (FUSE, NFS), a rename replaces what was looked at just before.
+// system exchanges nothing (FUSE, NFS), a rename replaces what was looked at just before. A name
+// that has gone meanwhile (removed, or renamed by an editor keeping a backup) is looked at again:
+// the file it led to is no longer the one to write.
 Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
     const QByteArray name = nativePath(file.name());
@@ -211,17 +212,18 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &r
     if (entryAt(file.name()) != entryOf(file))
         return Placing::Refused;
     if (!exchange(name, at)) {
+        if (errno == ENOENT)
+            return Placing::Moved;
         if (errno != EINVAL && errno != ENOSYS)
             return Placing::Refused;
-        if (entryAt(target) != replaced.entry || !standsAsLookedAt(replaced, target))
+        if (entryAt(target) != replaced.entry || !standsAsLookedAt(replaced))
             return Placing::Moved;
         if (::rename(name.constData(), at.constData()) != 0)
-            return Placing::Refused;
+            return errno == ENOENT ? Placing::Moved : Placing::Refused;
         file.placed();
         return Placing::Done;
     }
-    const bool asLookedAt
-        = entryAt(file.name()) == replaced.entry && standsAsLookedAt(replaced, file.name());
+    const bool asLookedAt = entryAt(file.name()) == replaced.entry && standsAsLookedAt(replaced);
     if (asLookedAt || entryAt(target) != entryOf(file))
         return keepPlaced(file);
     if (!exchange(name, at))
@@ -229,6 +231,15 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &r
     if (entryAt(file.name()) == entryOf(file))
         return Placing::Moved;
     return exchange(name, at) ? keepPlaced(file) : Placing::Failed;
+}
+
+// Whether two paths are the same folder.
+bool sameFolder(const QString &one, const QString &other)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(nativePath(one).constData(), &first) == 0
+        && ::stat(nativePath(other).constData(), &second) == 0 && entryOf(first) == entryOf(second);
 }
 
 // An unnamed file linked in under the first hidden name nothing stands under.
@@ -244,12 +255,16 @@ bool nameHidden(KRWorkingFile &file)
 // The working file, given the replaced file's standing (when there is one to take) and a hidden
 // name beside target, takes the place of what stands there. A working file made elsewhere (the
 // temporary folder) is never named: it would stand there, readable, with the target's standing.
+// Its bytes are on the disk before it takes the place of another's, as a careful editor saves: a
+// power cut then leaves the old file or the new one whole, never an empty one.
 Placing replaceAt(KRWorkingFile &file, const QString &target, const Replaced &replaced)
 {
-    if (QFileInfo(file.folder()).canonicalFilePath() != QFileInfo(folderOf(target)).canonicalFilePath())
+    if (!sameFolder(file.folder(), folderOf(target)))
         return Placing::Refused;
     if (replaced.standing && !replaced.standing->giveTo(file.descriptor()))
         return Placing::Refused;
+    if (::fdatasync(file.descriptor()) != 0)
+        return Placing::Failed;
     const bool unnamed = file.name().isEmpty();
     if (unnamed && !nameHidden(file))
         return Placing::Refused;
@@ -260,67 +275,87 @@ Placing replaceAt(KRWorkingFile &file, const QString &target, const Replaced &re
     return placed;
 }
 
-// Copies the working file's bytes into a new file made at target, as a writer making it there
-// would: nothing standing there is ever replaced (Moved when something does).
-Placing copyToNew(KRWorkingFile &file, const QString &target)
+// A copy of the working file's bytes in made, a new file; no file when made is none or the copy
+// does not fit.
+KRWorkingFile copyOf(KRWorkingFile &file, KRWorkingFile made)
 {
     const int source = file.descriptor();
-    if (source < 0)
-        return Placing::Failed;
-    announcePlacing(file);
-    Descriptor made(::open(nativePath(target).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!made)
-        return errno == EEXIST ? Placing::Moved : Placing::Failed;
-    struct stat status;
-    const bool known = ::fstat(made.get(), &status) == 0;
-    if (known && KRFileBytes::copy(source, made.get(), KRFileBytes::sizeOf(source))
-        && made.close()) {
-        file.discard();
-        return Placing::Done;
-    }
-    if (known)
-        removeIfStill(target, entryOf(status));
-    return Placing::Failed;
+    if (!made.isValid() || source < 0
+        || !KRFileBytes::copy(source, made.descriptor(), KRFileBytes::sizeOf(source)))
+        return KRWorkingFile();
+    return made;
 }
 
-// Where nothing stands: an unnamed file is linked in and stands as a file made there does.
+// Whether a file system refuses to link at all, rather than this link.
+bool linksNothing(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Gives a whole file under a hidden name the name target, replacing nothing: Moved when something
+// stands there. A file system that renames only over what stands (FUSE, NFS) links the file in
+// instead; one that links nothing either (sshfs) renames it right after the name is seen free.
+Placing nameAnew(KRWorkingFile &made, const QString &target)
+{
+    const QByteArray name = nativePath(made.name());
+    const QByteArray at = nativePath(target);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            return Placing::Moved;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Placing::Failed;
+        if (::link(name.constData(), at.constData()) == 0)
+            ::unlink(name.constData());
+        else if (errno == EEXIST || (linksNothing(errno) && entryAt(target)))
+            return Placing::Moved;
+        else if (!linksNothing(errno) || ::rename(name.constData(), at.constData()) != 0)
+            return Placing::Failed;
+    }
+    made.placed();
+    return Placing::Done;
+}
+
+// Where nothing stands, the output is made anew, standing as a file made there does (the umask,
+// or the folder's default access control list), and whole from the moment it has the name: an
+// unnamed file is linked in; a hidden one, private to its owner, is copied into a plain hidden
+// file beside the name, which then takes it.
 Placing placeNew(KRWorkingFile &file, const QString &target)
 {
-    if (!file.name().isEmpty())
-        return copyToNew(file, target);
-    announcePlacing(file);
-    if (file.name(target)) {
-        file.placed();
-        return Placing::Done;
+    if (file.name().isEmpty()) {
+        announcePlacing(file);
+        if (file.name(target)) {
+            file.placed();
+            return Placing::Done;
+        }
+        if (errno == EEXIST)
+            return Placing::Moved;
     }
-    return errno == EEXIST ? Placing::Moved : copyToNew(file, target);
+    KRWorkingFile made = copyOf(file, KRWorkingFile::createPlain(folderOf(target), file.suffix()));
+    if (!made.isValid())
+        return Placing::Failed;
+    announcePlacing(made);
+    const Placing placed = nameAnew(made, target);
+    if (placed == Placing::Done)
+        file.discard();
+    return placed;
 }
 
 // A link to nothing is replaced by a new file, never followed. A hidden working file does not
-// stand as a new file does: a new one is made for the exchange.
+// stand as a new file does: a plain copy takes its place.
 Placing replaceLink(KRWorkingFile &file, const QString &target, const Identity &link)
 {
     if (file.name().isEmpty())
         return replaceAt(file, target, { link });
-    KRWorkingFile made = KRWorkingFile::createPlain(file.folder(), file.suffix());
-    const int source = file.descriptor();
-    if (!made.isValid() || source < 0
-        || !KRFileBytes::copy(source, made.descriptor(), KRFileBytes::sizeOf(source)))
-        return Placing::Failed;
-    return replaceAt(made, target, { link });
+    KRWorkingFile made = copyOf(file, KRWorkingFile::createPlain(folderOf(target), file.suffix()));
+    return made.isValid() ? replaceAt(made, target, { link }) : Placing::Failed;
 }
 
 // A copy of the working file beside the one a link leads to, in its own folder, takes its place.
 // Refused when the folder takes no new file or the copy does not fit.
 Placing replaceFromBeside(KRWorkingFile &file, const QString &path, const Replaced &replaced)
 {
-    KRWorkingFile copy = KRWorkingFile::create(folderOf(path), file.suffix());
-    const int source = file.descriptor();
-    if (!copy.isValid() || source < 0
-        || !KRFileBytes::copy(source, copy.descriptor(), KRFileBytes::sizeOf(source)))
-        return Placing::Refused;
-    return replaceAt(copy, path, replaced);
+    KRWorkingFile copy = copyOf(file, KRWorkingFile::create(folderOf(path), file.suffix()));
+    return copy.isValid() ? replaceAt(copy, path, replaced) : Placing::Refused;
 }
 
 // Without /proc a file is opened without waiting, so that a pipe put there meanwhile cannot
@@ -344,9 +379,11 @@ Descriptor openWithoutProc(const QString &path)
 // The regular file at path, opened for writing only once it is known to be one: opening a pipe
 // would wait for a reader. The second open waits, as any writer's does, for another program's
 // lease on the file (a file server's) to be given back. Opening a file of a lower overlayfs
-// layer for writing copies it up: the name must lead to the file opened, whichever that is.
+// layer for writing copies it up: status tells the file opened, whichever that is, or the file
+// found when it could not be opened (none when nothing was).
 Descriptor openRegularFile(const QString &path, struct stat &status)
 {
+    status = {};
     const Descriptor found(::open(nativePath(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!found || ::fstat(found.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return Descriptor();
@@ -354,8 +391,7 @@ Descriptor openRegularFile(const QString &path, struct stat &status)
     Descriptor file(::open(reopened.constData(), O_WRONLY | O_CLOEXEC));
     if (!file && errno == ENOENT)
         file = openWithoutProc(path);
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
-        || entryAt(path) != entryOf(status))
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return Descriptor();
     return file;
 }
@@ -363,15 +399,20 @@ Descriptor openRegularFile(const QString &path, struct stat &status)
 // The working file's bytes into the regular file at path, reached through links when linked: by
 // an exchange where that changes nothing but the bytes and the inode, else written in place.
 // A working file of this process is never written into: a link leading there was put there.
+// Only the file the name leads to is written: one the name no longer leads to (another program
+// moved it while its lease was waited for, or it was looked at) is left, and the name looked at
+// again.
 Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
 {
     struct stat status;
     Descriptor target = openRegularFile(path, status);
+    if (entryAt(path) != entryOf(status))
+        return Placing::Moved;
     if (!target || KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
         return Placing::Failed;
     const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
     if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))
-        && !KRFileHolders::anyHold(path, target.get())) {
+        && !KRFileHolders::anyHold(target.get())) {
         const Replaced replaced { entryOf(status), target.get(), &*standing };
         const Placing placed
             = linked ? replaceFromBeside(file, path, replaced) : replaceAt(file, path, replaced);
@@ -382,6 +423,8 @@ Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
     if (source < 0)
         return Placing::Failed;
     announcePlacing(file);
+    if (entryAt(path) != entryOf(status))
+        return Placing::Moved;
     return KRFileBytes::overwrite(target.get(), source, folderOf(path), file.suffix())
             && target.close()
         ? Placing::Done

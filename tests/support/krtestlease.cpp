@@ -15,9 +15,9 @@ constexpr char held = 'y';
 constexpr char givingBack = 'g';
 
 // In the forked holder only calls that are safe after fork in a threaded process: it takes the
-// lease, says so, waits for the kernel's request, says so and gives the lease back: whatever
-// waited for the lease finds that said once it goes on.
-[[noreturn]] void holdLease(const QByteArray &path, int answer)
+// lease, says so, waits for the kernel's request, says so, moves the file when asked to and gives
+// the lease back: whatever waited for the lease finds that done once it goes on.
+[[noreturn]] void holdLease(const QByteArray &path, const QByteArray &movedTo, int answer)
 {
     sigset_t request;
     sigemptyset(&request);
@@ -31,6 +31,8 @@ constexpr char givingBack = 'g';
     siginfo_t info;
     if (sigwaitinfo(&request, &info) != SIGIO || ::write(answer, &givingBack, 1) != 1)
         _exit(4);
+    if (!movedTo.isEmpty() && ::rename(path.constData(), movedTo.constData()) != 0)
+        _exit(5);
     ::fcntl(file, F_SETLEASE, F_UNLCK);
     _exit(0);
 }
@@ -73,10 +75,11 @@ void endHolder(pid_t holder, int answers)
 
 namespace krtest {
 
-ReadLease::ReadLease(const QString &path)
+ReadLease::ReadLease(const QString &path, const QString &movedTo)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (!startHolder(m_holder, m_answers, [&](int answer) { holdLease(name, answer); }))
+    const QByteArray backup = QFile::encodeName(movedTo);
+    if (!startHolder(m_holder, m_answers, [&](int answer) { holdLease(name, backup, answer); }))
         m_error = QStringLiteral("cannot hold a read lease on %1").arg(path);
 }
 

@@ -11,11 +11,12 @@ namespace krtest {
 
 // Another process holding a read lease on a file, as a file server holds one for a client that
 // caches it: whatever opens the file for writing waits until the holder gives the lease back,
-// which it does as soon as the kernel asks. Root, or the file's owner, only.
+// which it does as soon as the kernel asks, having first moved the file to movedTo when that is
+// given. Root, or the file's owner, only.
 class ReadLease
 {
 public:
-    explicit ReadLease(const QString &path);
+    explicit ReadLease(const QString &path, const QString &movedTo = QString());
     // Ends the holder if it still runs.
     ~ReadLease();
     ReadLease(const ReadLease &) = delete;

@@ -53,13 +53,17 @@ struct Row
     bool defaultAcl = false;
     QString appendOnly;
     bool leased = false;
+    // The lease's holder moves the file to "<name>.bak" before it gives the lease back, as a
+    // program keeping a backup would.
+    bool leaseMoved = false;
     bool peek = false;
     QString claim;
     // The tree's file system is filled just before the first output is placed.
     bool fillTree = false;
     // Another program changes the watched file just before the first output is placed: "link"
     // gives it the second name z/late.png, "chmod" the mode 0600, "replace" puts a file of its own
-    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount.
+    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount;
+    // or the first changed file: "remove" removes it, "rename" moves it to "<name>.bak".
     QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
@@ -90,7 +94,7 @@ void addRow(const QString &name, const Row &row, const QString &mount)
         << row.inputs << row.outputFolder << row.overwrite << row.entries << row.watched
         << row.sameInode << row.changed << row.failed << row.owner << row.mode << row.acl
         << row.asNobody << row.small << row.attribute << row.flags << row.defaultAcl
-        << row.appendOnly << row.leased << row.peek << row.claim << row.fillTree << row.change
+        << row.appendOnly << row.leased << row.leaseMoved << row.peek << row.claim << row.fillTree << row.change
         << row.largeWatched << mount << row.project << row.immutable
         << row.noProc << row.bindMount << row.locked << row.privateFolder << row.privateTree;
 }
@@ -314,6 +318,31 @@ void addSharedRows()
         row.mode = 0666;
         row.asNobody = true;
     });
+    addLinkRow("a plain output file another program removes while the output is placed",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.watched.clear();
+                   row.change = "remove";
+               });
+    addLinkRow("a plain output file another program renames to a backup while the output is "
+               "placed",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.watched.clear();
+                   row.change = "rename";
+               });
+    for (const bool noProc : { false, true }) {
+        addLinkRow(noProc ? "a plain output file that another program moves to a backup before it "
+                            "gives back its read lease, without /proc"
+                          : "a plain output file that another program moves to a backup before it "
+                            "gives back its read lease",
+                   [noProc](Row &row) {
+                       makePlainOutput(row);
+                       row.leased = true;
+                       row.leaseMoved = true;
+                       row.noProc = noProc;
+                   });
+    }
     addLinkRow("a hard-linked file under another program's read lease, without /proc",
                [](Row &row) {
                    row.entries.prepend("z/hard.png == z/real.png");
@@ -513,6 +542,7 @@ void addOutputTargetColumns()
     QTest::addColumn<bool>("defaultAcl");
     QTest::addColumn<QString>("appendOnly");
     QTest::addColumn<bool>("leased");
+    QTest::addColumn<bool>("leaseMoved");
     QTest::addColumn<bool>("peek");
     QTest::addColumn<QString>("claim");
     QTest::addColumn<bool>("fillTree");
@@ -676,6 +706,8 @@ void OutputTargets::layOut()
     m_before = treeSnapshot(m_root);
     if (!claim.isEmpty())
         m_before.insert(claim, claimed);
+    if (fetched<bool>("leaseMoved"))
+        m_before.insert(watched + ".bak", m_before.take(watched));
 }
 
 void OutputTargets::setUpWatched()
@@ -701,7 +733,8 @@ void OutputTargets::setUpWatched()
     if (project >= 0 && !setProject(path(watched), project))
         setUnavailable(QStringLiteral("the file system keeps no projects"));
     if (fetched<bool>("leased")) {
-        m_lease = std::make_unique<ReadLease>(path(watched));
+        m_lease = std::make_unique<ReadLease>(
+            path(watched), fetched<bool>("leaseMoved") ? path(watched + ".bak") : QString());
         if (!m_lease->error().isEmpty())
             setUnavailable(m_lease->error());
     }
@@ -807,7 +840,12 @@ void OutputTargets::changeWatched(const QString &change)
         m_before.insert(name, claimed);
         return;
     }
-    const QString watched = path(fetched<QStringList>("changed").first());
+    const QString first = fetched<QStringList>("changed").first();
+    if (change == "remove" || change == "rename") {
+        moveAway(first, change == "rename");
+        return;
+    }
+    const QString watched = path(first);
     if (change == "link" && ::link(QFile::encodeName(watched).constData(),
                                    QFile::encodeName(path("z/late.png")).constData())
             != 0)
@@ -817,6 +855,18 @@ void OutputTargets::changeWatched(const QString &change)
             qFatal("cannot change the mode of %s", qPrintable(watched));
         m_watched.mode = 0600;
     }
+}
+
+// Another program removes a file, or moves it to a backup beside it.
+void OutputTargets::moveAway(const QString &name, bool keep)
+{
+    const QByteArray file = QFile::encodeName(path(name));
+    const QByteArray backup = file + ".bak";
+    const QByteArray bytes = m_before.take(name);
+    if (keep)
+        m_before.insert(name + ".bak", bytes);
+    if ((keep ? ::rename(file.constData(), backup.constData()) : ::unlink(file.constData())) != 0)
+        qFatal("cannot move %s away", qPrintable(name));
 }
 
 // Every file this process has open, as another process reaches it, every hidden file under the

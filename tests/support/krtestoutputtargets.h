@@ -73,6 +73,7 @@ private:
     void setUpWatched();
     void setUpFolders();
     void changeWatched(const QString &change);
+    void moveAway(const QString &name, bool keep);
     QStringList descriptorsAndHiddenFiles() const;
 
     QString m_root;
