@@ -13,6 +13,7 @@
 #include "krtestfiles.h"
 #include "krtestgif.h"
 #include "krtestimages.h"
+#include "krtestmount.h"
 #include "krtestnameswap.h"
 #include "krtestoutputtargets.h"
 #include "krtestworker.h"
@@ -142,6 +143,8 @@ private slots:
     void convertSettingsOnlyWhenAsked();
     void outputReachingAFileKeepsIt_data();
     void outputReachingAFileKeepsIt();
+    void powerCutLeavesEveryReplacedFileWhole_data();
+    void powerCutLeavesEveryReplacedFileWhole();
     void nameSwappedBeforePlacing_data();
     void nameSwappedBeforePlacing();
 
@@ -638,6 +641,35 @@ void TestKRExportThread::outputReachingAFileKeepsIt()
     }
     QCOMPARE(record.success, !targets.failed());
     targets.verify();
+}
+
+void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole_data()
+{
+    krtest::addPowerCutRows();
+}
+
+// The frames an export wrote over files are found whole after a power cut, old or new.
+void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole()
+{
+    QFETCH(QString, fileSystem);
+    QFETCH(bool, committed);
+    KR_REQUIRE_ROOT("needs root to mount a file system");
+    krtest::PrivateMount disk(exportOutputFolder, fileSystem);
+    if (!disk.error().isEmpty())
+        KR_ROOT_ROW_CANNOT_RUN(disk.error());
+    const KRExportSettings settings = request(KRExportSettings::AllFrames, KRConvertSettings::Png);
+    const QStringList outputs = KRExportThread::outputPaths(settings, input("smaller-later.tif"));
+    for (const QString &path : outputs)
+        QVERIFY(filled({ 40, 30 }, Qt::blue).save(path));
+    QVERIFY(krtest::syncFileSystem(exportOutputFolder));
+    QVERIFY(runExport(input("smaller-later.tif"), settings).success);
+    QCOMPARE(disk.cutPower(committed), QString());
+    const QList<QSize> written { { 64, 48 }, { 20, 10 }, { 80, 20 } };
+    for (int frame = 0; frame < outputs.size(); ++frame) {
+        const QSize size = QImage(outputs.at(frame)).size();
+        QVERIFY2(size == written.at(frame) || size == QSize(40, 30),
+                 qPrintable(outputs.at(frame) + QStringLiteral(" is not whole")));
+    }
 }
 
 void TestKRExportThread::nameSwappedBeforePlacing_data()

@@ -4,9 +4,11 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/loop.h>
@@ -15,7 +17,6 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,7 @@ struct ImageFormat
 
 const QMap<QString, ImageFormat> imageFormats {
     { "ext2", { 16 << 20, { "-q", "-F" } } },
+    { "ext4", { 32 << 20, { "-q", "-F" } } },
     { "btrfs", { 128 << 20, { "-q", "-f" } } },
     { "xfs", { 300 << 20, { "-q", "-f" } } },
 };
@@ -99,9 +101,9 @@ bool writeZeros(int file, off_t offset, off_t size)
 {
     static const QByteArray zeros(1 << 20, '\0');
     for (off_t done = 0; done < size;) {
-        const ssize_t written = ::pwrite(file, zeros.constData(),
-                                         size_t(std::min<off_t>(zeros.size(), size - done)),
-                                         offset + done);
+        const ssize_t written
+            = ::pwrite(file, zeros.constData(), size_t(std::min<off_t>(zeros.size(), size - done)),
+                       offset + done);
         if (written <= 0) {
             if (written == 0)
                 errno = ENOSPC;
@@ -121,6 +123,31 @@ bool takeRoom(const QByteArray &path, qint64 bytes)
     const bool taken = file >= 0 && ::write(file, zeros.constData(), size_t(bytes)) == bytes
         && ::fsync(file) == 0;
     return file >= 0 && ::close(file) == 0 && taken;
+}
+
+// The shutdown request ext4 and XFS share, and its flag that drops what the log has not yet
+// written, as a power cut does.
+constexpr unsigned long shutdownRequest = _IOR('X', 125, __u32);
+constexpr __u32 withoutFlushingTheLog = 2;
+
+// A file of its own written and synced in folder: the file system writes its log to the disk
+// with it, every change before it included, as it does every few seconds anyway.
+bool commitLog(const QByteArray &folder)
+{
+    const int file
+        = ::open(folder + "/.log-committed", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool committed = file >= 0 && ::write(file, "x", 1) == 1 && ::fsync(file) == 0;
+    return file >= 0 && ::close(file) == 0 && committed;
+}
+
+bool shutDown(const QByteArray &folder)
+{
+    const int opened = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    __u32 flags = withoutFlushingTheLog;
+    const bool down = opened >= 0 && ::ioctl(opened, shutdownRequest, &flags) == 0;
+    if (opened >= 0)
+        ::close(opened);
+    return down;
 }
 
 } // namespace
@@ -173,22 +200,47 @@ QString PrivateMount::mountTmpfs(const QByteArray &options)
 QString PrivateMount::mountImage(const QString &type)
 {
     m_backing = std::make_unique<QTemporaryDir>();
+    m_type = type;
     const QString image = m_backing->filePath(QStringLiteral("image"));
     const ImageFormat format = imageFormats.value(type);
     if (!QFile(image).open(QIODevice::WriteOnly) || !QFile::resize(image, format.size))
         return QStringLiteral("cannot make an image file for %1").arg(type);
     const QString made = runTool("mkfs." + type, format.options + QStringList { image });
-    if (!made.isEmpty())
-        return made;
+    return made.isEmpty() ? attachImage(image) : made;
+}
+
+QString PrivateMount::attachImage(const QString &image)
+{
     const int loop = attachLoop(QFile::encodeName(image));
     if (loop < 0)
         return systemError("cannot attach a loop device");
     const QByteArray device = "/proc/self/fd/" + QByteArray::number(loop);
-    const bool mounted = ::mount(device.constData(), m_folder.constData(), type.toLatin1(),
+    const bool mounted = ::mount(device.constData(), m_folder.constData(), m_type.toLatin1(),
                                  MS_NOSUID | MS_NODEV, nullptr)
         == 0;
     const QString error = mounted ? QString() : systemError("cannot mount the image");
     ::close(loop);
+    return error;
+}
+
+QString PrivateMount::cutPower(bool committed)
+{
+    if (m_type.isEmpty())
+        return QStringLiteral("only a file system on an image can lose its power");
+    if (committed && !commitLog(m_folder))
+        return systemError("cannot commit the log");
+    if (!shutDown(m_folder))
+        return systemError("cannot shut the file system down");
+    const QString image = m_backing->filePath(QStringLiteral("image"));
+    const QString left = m_backing->filePath(QStringLiteral("left"));
+    const QString copied = runTool("cp", { "--sparse=always", image, left });
+    if (!copied.isEmpty())
+        return copied;
+    if (::umount2(m_folder.constData(), MNT_DETACH) != 0)
+        return systemError("cannot unmount the file system shut down");
+    m_mounted = false;
+    const QString error = attachImage(left);
+    m_mounted = error.isEmpty();
     return error;
 }
 
@@ -210,6 +262,24 @@ QString PrivateMount::mountFuse(const QString &source)
     return runTool("bindfs",
                    { "-o", "allow_other,dev,suid,nonempty,attr_timeout=0,entry_timeout=0",
                      source.isEmpty() ? m_backing->path() : source, QFile::decodeName(m_folder) });
+}
+
+void addPowerCutRows()
+{
+    QTest::addColumn<QString>("fileSystem");
+    QTest::addColumn<bool>("committed");
+    for (const QString fileSystem : { "ext4", "xfs" }) {
+        QTest::newRow(qPrintable(fileSystem + ", its log written")) << fileSystem << true;
+        QTest::newRow(qPrintable(fileSystem + ", at once")) << fileSystem << false;
+    }
+}
+
+bool syncFileSystem(const QString &folder)
+{
+    const int opened
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = opened >= 0 && ::syncfs(opened) == 0;
+    return opened >= 0 && ::close(opened) == 0 && synced;
 }
 
 // A file of room bytes is made before the disk is filled and removed after, so that its blocks
@@ -248,4 +318,3 @@ bool fillFileSystem(const QString &folder, qint64 room)
 }
 
 } // namespace krtest
-

@@ -13,8 +13,8 @@ namespace krtest {
 // own: threads it starts later see it, the rest of the system never does, and it goes with the
 // process however that ends. Root only. Kinds:
 // - "tmpfs", or "tmpfs:<options>" such as "tmpfs:size=2m,nr_inodes=3";
-// - "ext2" (no fallocate), "btrfs" (copy on write, clones), "xfs" (clones): a new file system in
-//   a sparse image of the smallest size its tools make, through a loop device;
+// - "ext2" (no fallocate), "ext4", "btrfs" (copy on write, clones), "xfs" (clones): a new file
+//   system in a sparse image of the smallest size its tools make, through a loop device;
 // - "fuse": the folder's own tree seen again through bindfs, a file system in user space that
 //   makes no unnamed files; "fuse:<path>": that folder's tree seen so at the folder;
 // - "bind:<path>": that file or folder seen again at the folder (a file then), as a container's
@@ -32,17 +32,33 @@ public:
     // Empty once mounted, else why it is not.
     QString error() const { return m_error; }
 
+    // Ends an image's file system as a power cut would (ext4 and XFS): what it has not written
+    // stays unwritten, its log included. The folder then shows a copy of the disk as the cut left
+    // it, mounted again, its log replayed. With committed, what the log holds until then reaches
+    // the disk first, as a few seconds of running would make it. Empty once done, else why not.
+    QString cutPower(bool committed);
+
 private:
     QString mountTmpfs(const QByteArray &options);
     QString mountImage(const QString &type);
+    QString attachImage(const QString &image);
     QString mountFuse(const QString &source = QString());
     QString mountBind(const QByteArray &source);
 
     QByteArray m_folder;
     QString m_error;
     bool m_mounted = false;
+    // The file system of an image; empty for other kinds.
+    QString m_type;
     std::unique_ptr<QTemporaryDir> m_backing;
 };
+
+// The rows of a power cut: the file system it hits ("fileSystem": ext4, xfs) and whether its
+// log reached the disk first ("committed"), as a cut some seconds after a run finds it.
+void addPowerCutRows();
+
+// Writes to the disk whatever the file system holding folder still keeps in memory.
+bool syncFileSystem(const QString &folder);
 
 // Fills the file system holding folder, but for room bytes: a file of every byte still free,
 // which takes one of its last inodes. False when the system refuses.

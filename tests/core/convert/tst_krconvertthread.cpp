@@ -386,6 +386,8 @@ private slots:
     void overwriteWritesThroughALink();
     void outputReachingAFileKeepsIt_data();
     void outputReachingAFileKeepsIt();
+    void powerCutLeavesEveryReplacedFileWhole_data();
+    void powerCutLeavesEveryReplacedFileWhole();
     void nameSwappedBeforePlacing_data();
     void nameSwappedBeforePlacing();
     void linkToAnEarlierOutputIsReadAfterIt_data();
@@ -1688,6 +1690,41 @@ void TestKRConvertThread::outputReachingAFileKeepsIt()
     }
     QCOMPARE(record.failed.size(), targets.failed() ? 1 : 0);
     targets.verify();
+}
+
+void TestKRConvertThread::powerCutLeavesEveryReplacedFileWhole_data()
+{
+    krtest::addPowerCutRows();
+}
+
+// Files a batch replaced are found whole after a power cut, old or new, never empty: the new
+// bytes reach the disk before they take the old ones' place.
+void TestKRConvertThread::powerCutLeavesEveryReplacedFileWhole()
+{
+    QFETCH(QString, fileSystem);
+    QFETCH(bool, committed);
+    KR_REQUIRE_ROOT("needs root to mount a file system");
+    krtest::PrivateMount disk(m_settings.outputDir, fileSystem);
+    if (!disk.error().isEmpty())
+        KR_ROOT_ROW_CANNOT_RUN(disk.error());
+    QStringList inputs;
+    for (int index = 0; index < 6; ++index) {
+        const QString name = QStringLiteral("c%1.png").arg(index);
+        inputs << input(name);
+        QVERIFY(noisy(64, 48, quint32(index)).save(inputs.last()));
+        QVERIFY(filled(40, 30, Qt::blue).save(output(name)));
+    }
+    QVERIFY(krtest::syncFileSystem(m_settings.outputDir));
+    m_settings.overwrite = true;
+    m_settings.format = KRConvertSettings::Png;
+    QCOMPARE(runBatch(inputs).failed, QStringList());
+    QCOMPARE(disk.cutPower(committed), QString());
+    for (const QString &path : std::as_const(inputs)) {
+        const QString name = QFileInfo(path).fileName();
+        const QSize size = QImage(output(name)).size();
+        QVERIFY2(size == QSize(64, 48) || size == QSize(40, 30),
+                 qPrintable(name + QStringLiteral(" is not whole")));
+    }
 }
 
 void TestKRConvertThread::nameSwappedBeforePlacing_data()
