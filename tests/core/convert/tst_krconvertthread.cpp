@@ -36,8 +36,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
+#include <poll.h>
+#include <sys/inotify.h>
 
 using krtest::similar;
 
@@ -285,6 +288,26 @@ private:
 // Patience for a state that a correct run reaches at once.
 constexpr int patience = 120000;
 
+// Waits until an entry whose name does not start with a dot appears in the folder inotify watches
+// through watch; false when none does in time.
+bool waitForVisibleName(int watch)
+{
+    alignas(inotify_event) char events[4096];
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        pollfd ready { watch, POLLIN, 0 };
+        if (::poll(&ready, 1, int(deadline.remainingTime())) <= 0)
+            return false;
+        const ssize_t size = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0 && event->name[0] != '.')
+                return true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
 // Starts the batch on its own thread, which sets ended once the run is over: a test that sees it
 // set sees all the run did. ThreadSanitizer does not see the locks through which Qt's
 // isFinished() and wait() tell it.
@@ -380,6 +403,7 @@ private slots:
     void temporaryFilesNeverFollowALink();
     void killedBatchLeavesNoWorkingFile_data();
     void killedBatchLeavesNoWorkingFile();
+    void killedBatchLeavesEveryNameWholeOrFree();
     void nameTooLongFailsTheFile_data();
     void nameTooLongFailsTheFile();
     void overwriteWritesThroughALink_data();
@@ -1610,6 +1634,38 @@ void TestKRConvertThread::killedBatchLeavesNoWorkingFile()
     QCOMPARE(left.size() - hidden.size(), standing.size());
     for (const QString &file : std::as_const(standing))
         QCOMPARE(QImage(output(file)).size(), QSize(40, 30));
+}
+
+// The name an output is given holds it whole from the moment it appears, on a file system in user
+// space too, which makes no unnamed working files: a batch killed the moment a name appears leaves
+// no part of an output under it. A working file's own hidden name may stay there.
+void TestKRConvertThread::killedBatchLeavesEveryNameWholeOrFree()
+{
+    KR_REQUIRE_ROOT("needs root to mount a file system in user space");
+    const krtest::PrivateMount fuse(m_settings.outputDir, "fuse");
+    if (!fuse.error().isEmpty())
+        KR_ROOT_ROW_CANNOT_RUN(fuse.error());
+    QStringList arguments { "--unheld", m_settings.outputDir };
+    for (int index = 0; index < 6; ++index) {
+        arguments << input(QStringLiteral("k%1.png").arg(index));
+        QVERIFY(noisy(1200, 900, quint32(index)).save(arguments.last()));
+    }
+    const int watch = inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([&] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(m_settings.outputDir).constData(),
+                              IN_CREATE | IN_MOVED_TO)
+            >= 0);
+    QProcess batch;
+    batch.start(KR_HELD_BATCH, arguments);
+    QVERIFY(batch.waitForStarted(patience));
+    QVERIFY(waitForVisibleName(watch));
+    ::kill(pid_t(batch.processId()), SIGKILL);
+    QVERIFY(batch.waitForFinished(patience));
+    const QStringList named = outputFiles().filter(QRegularExpression(QStringLiteral("^[^.]")));
+    QVERIFY(!named.isEmpty());
+    for (const QString &name : named)
+        QVERIFY2(QImage(output(name)).size() == QSize(1200, 900), qPrintable(name + " is cut"));
 }
 
 void TestKRConvertThread::nameTooLongFailsTheFile_data()
