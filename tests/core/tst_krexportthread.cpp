@@ -145,6 +145,8 @@ private slots:
     void outputReachingAFileKeepsIt();
     void powerCutLeavesEveryReplacedFileWhole_data();
     void powerCutLeavesEveryReplacedFileWhole();
+    void newOutputTakesItsModeFromTheUmask_data();
+    void newOutputTakesItsModeFromTheUmask();
     void nameSwappedBeforePlacing_data();
     void nameSwappedBeforePlacing();
 
@@ -670,6 +672,31 @@ void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole()
         QVERIFY2(size == written.at(frame) || size == QSize(40, 30),
                  qPrintable(outputs.at(frame) + QStringLiteral(" is not whole")));
     }
+}
+
+void TestKRExportThread::newOutputTakesItsModeFromTheUmask_data()
+{
+    krtest::addUmaskRows();
+}
+
+// An exported file stands as any file a program makes there: its mode is what the umask leaves
+// of 0666.
+void TestKRExportThread::newOutputTakesItsModeFromTheUmask()
+{
+    QFETCH(uint, umask);
+    QFETCH(QString, mount);
+    std::unique_ptr<krtest::PrivateMount> mounted;
+    if (!mount.isEmpty()) {
+        KR_REQUIRE_ROOT("needs root to mount a file system");
+        mounted = std::make_unique<krtest::PrivateMount>(exportOutputFolder, mount);
+        if (!mounted->error().isEmpty())
+            KR_ROOT_ROW_CANNOT_RUN(mounted->error());
+    }
+    const krtest::Umask mask(umask);
+    QVERIFY(runExport(input("still.png"),
+                      request(KRExportSettings::CurrentFrame, KRConvertSettings::Png))
+                .success);
+    QCOMPARE(krtest::identityOf(output("out.png")).mode & 07777, 0666 & ~umask);
 }
 
 void TestKRExportThread::nameSwappedBeforePlacing_data()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -104,8 +105,7 @@ qint64 inodeFlags(const QByteArray &name)
 
 bool changeInodeFlags(const QString &path, uint add, uint remove)
 {
-    const int file
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int flags = 0;
     bool changed = file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
     flags = int((uint(flags) | add) & ~remove);
@@ -233,7 +233,7 @@ FileIdentity identityOf(const QString &path)
     struct stat file;
     if (::stat(name.constData(), &file) != 0)
         return {};
-    return { quint64(file.st_ino),   file.st_uid,        file.st_gid, file.st_mode & 07777,
+    return { quint64(file.st_ino),   file.st_uid,        file.st_gid,     file.st_mode & 07777,
              quint64(file.st_nlink), attributesOf(name), inodeFlags(name) };
 }
 
@@ -263,6 +263,28 @@ bool addInodeFlags(const QString &path, uint flags)
 bool removeInodeFlags(const QString &path, uint flags)
 {
     return changeInodeFlags(path, 0, flags);
+}
+
+Umask::Umask(uint mask)
+    : m_before(::umask(mode_t(mask)))
+{ }
+
+Umask::~Umask()
+{
+    ::umask(mode_t(m_before));
+}
+
+void addUmaskRows()
+{
+    QTest::addColumn<uint>("umask");
+    QTest::addColumn<QString>("mount");
+    for (const uint mask : { 022u, 077u, 002u }) {
+        for (const QString mount : { "", "fuse" }) {
+            const QString name = QStringLiteral("umask 0%1").arg(mask, 2, 8, QLatin1Char('0'));
+            QTest::newRow(qPrintable(mount.isEmpty() ? name : name + ", on " + mount))
+                << mask << mount;
+        }
+    }
 }
 
 } // namespace krtest

@@ -66,4 +66,21 @@ bool addInodeFlags(const QString &path, uint flags);
 // Removes them again; false when the system refuses.
 bool removeInodeFlags(const QString &path, uint flags);
 
+// While it lives, the process makes files under another umask.
+class Umask
+{
+public:
+    explicit Umask(uint mask);
+    ~Umask();
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    uint m_before;
+};
+
+// The rows of the umask a file is made under ("umask": 022, 077 and 002), each on the test
+// folder's own file system and on one in user space ("mount": "" or "fuse").
+void addUmaskRows();
+
 } // namespace krtest

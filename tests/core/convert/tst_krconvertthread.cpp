@@ -404,6 +404,8 @@ private slots:
     void killedBatchLeavesNoWorkingFile_data();
     void killedBatchLeavesNoWorkingFile();
     void killedBatchLeavesEveryNameWholeOrFree();
+    void newOutputTakesItsModeFromTheUmask_data();
+    void newOutputTakesItsModeFromTheUmask();
     void nameTooLongFailsTheFile_data();
     void nameTooLongFailsTheFile();
     void overwriteWritesThroughALink_data();
@@ -1666,6 +1668,30 @@ void TestKRConvertThread::killedBatchLeavesEveryNameWholeOrFree()
     QVERIFY(!named.isEmpty());
     for (const QString &name : named)
         QVERIFY2(QImage(output(name)).size() == QSize(1200, 900), qPrintable(name + " is cut"));
+}
+
+void TestKRConvertThread::newOutputTakesItsModeFromTheUmask_data()
+{
+    krtest::addUmaskRows();
+}
+
+// A new output stands as any file a program makes there: its mode is what the umask leaves of
+// 0666, however privately it was written.
+void TestKRConvertThread::newOutputTakesItsModeFromTheUmask()
+{
+    QFETCH(uint, umask);
+    QFETCH(QString, mount);
+    std::unique_ptr<krtest::PrivateMount> mounted;
+    if (!mount.isEmpty()) {
+        KR_REQUIRE_ROOT("needs root to mount a file system");
+        mounted = std::make_unique<krtest::PrivateMount>(m_settings.outputDir, mount);
+        if (!mounted->error().isEmpty())
+            KR_ROOT_ROW_CANNOT_RUN(mounted->error());
+    }
+    QVERIFY(noisy(64, 48, 1).save(input("m.png")));
+    const krtest::Umask mask(umask);
+    QCOMPARE(runBatch({ input("m.png") }).failed, QStringList());
+    QCOMPARE(krtest::identityOf(output("m.jpg")).mode & 07777, 0666 & ~umask);
 }
 
 void TestKRConvertThread::nameTooLongFailsTheFile_data()
