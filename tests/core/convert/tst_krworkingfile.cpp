@@ -11,6 +11,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,7 @@ private slots:
     void hiddenNamesPassOverTakenNames_data();
     void hiddenNamesPassOverTakenNames();
     void discardRemovesOnlyItsOwnFile();
+    void hiddenFileIsOpenedAgainOnlyWhileItsNameHoldsIt();
     void missingFolderGivesNoFile();
 
 private:
@@ -189,6 +191,28 @@ void TestKRWorkingFile::discardRemovesOnlyItsOwnFile()
     file.discard();
     QCOMPARE(krtest::readFile(name), QByteArray("theirs"));
     QCOMPARE(krtest::readFile(name + ".moved"), QByteArray("mine"));
+}
+
+// A hidden file whose descriptor went, the process holding as many as it should, is opened again
+// by its name only while that name holds it: a file put there meanwhile is never taken for it.
+void TestKRWorkingFile::hiddenFileIsOpenedAgainOnlyWhileItsNameHoldsIt()
+{
+    m_limit = std::make_unique<OpenFileLimit>(64);
+    while (m_held.size() < 16)
+        m_held.push_back(krtest::workingFile(m_dir->path(), "held"));
+    KRWorkingFile file = krtest::workingFile(m_dir->path(), "mine");
+    const QString name = file.name();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(QFile::rename(name, name + ".moved"));
+    krtest::writeFile(name, "theirs");
+    QCOMPARE(file.descriptor(), -1);
+    QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::rename(name + ".moved", name));
+    const int descriptor = file.descriptor();
+    QVERIFY(descriptor >= 0);
+    char bytes[4] = {};
+    QCOMPARE(::pread(descriptor, bytes, sizeof bytes, 0), ssize_t(sizeof bytes));
+    QCOMPARE(QByteArray(bytes, sizeof bytes), QByteArray("mine"));
 }
 
 void TestKRWorkingFile::missingFolderGivesNoFile()
