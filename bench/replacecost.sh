@@ -2,8 +2,10 @@
 # What replacing files costs: a batch at 4 threads replaces 2000 small PNG files (64 x 64) that
 # stand under its output names, with overwrite on, in a folder of TMPDIR's file system. Rows: the
 # machine as it is; with 5000 flocks held by another process on files elsewhere (a file server's
-# or a database's); as root, with 300 more mounts (a container host's). Prints seconds a run, the
-# fastest of ROUNDS (3). BEFORE_BUILD_DIR names an earlier build whose krbatch runs every row too.
+# or a database's); as root, with 300 more mounts (a container host's), then 300 bind mounts of
+# folders of the output's own file system besides (a cluster node's volumes). Prints seconds a
+# run, the fastest of ROUNDS (3). BEFORE_BUILD_DIR names an earlier build whose krbatch runs every
+# row too.
 # A benchmark: it never fails a build, and CI never runs it.
 # Usage: bench/replacecost.sh [files]; BUILD_DIR, BEFORE_BUILD_DIR, ROUNDS may override.
 set -euo pipefail
@@ -86,5 +88,10 @@ if [ "$(id -u)" -eq 0 ]; then
         for n in $(seq 300); do
             mkdir -p "$work/mounts/$n" && mount -t tmpfs -o size=1m none "$work/mounts/$n"
         done
-        row "$files replaced, 300 more mounts"'
+        row "$files replaced, 300 more mounts"
+        for n in $(seq 300); do
+            mkdir -p "$work/binds/$n/from" "$work/binds/$n/to"
+            mount --bind "$work/binds/$n/from" "$work/binds/$n/to"
+        done
+        row "$files replaced, and 300 bind mounts of folders of their file system"'
 fi

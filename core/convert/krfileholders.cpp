@@ -52,9 +52,10 @@ std::vector<Mount> mountsOf(const QByteArray &mountinfo)
 }
 
 // The calling thread's mount table, kept while the system tells that no mount came or went (a
-// poll on mountinfo) and the thread stays in its mount namespace, so that a host of many mounts
-// costs one look a file. The paths of mount roots it keeps are those of when it was read: a
-// file renamed since shows in it under its old name. One thread's.
+// poll on mountinfo), the thread stays in its mount namespace and it renames nothing a mount may
+// show, so that a host of many mounts costs one look a file. The roots it tells are named as
+// they were when it was read: a file mounted elsewhere that another program renames later shows
+// under its old name. One thread's.
 class MountTable
 {
 public:
@@ -67,8 +68,8 @@ public:
     MountTable(const MountTable &) = delete;
     MountTable &operator=(const MountTable &) = delete;
 
-    // Null when there is no /proc to read it from. Read anew when fresh is set.
-    const std::vector<Mount> *mounts(bool fresh = false)
+    // Null when there is no /proc to read it from.
+    const std::vector<Mount> *mounts()
     {
         struct stat space;
         if (::stat("/proc/thread-self/ns/mnt", &space) != 0)
@@ -77,10 +78,12 @@ public:
             reopen();
             m_space = space.st_ino;
         }
-        if (m_file < 0 || ((fresh || changed()) && !read()))
+        if (m_file < 0 || (changed() && !read()))
             return nullptr;
         return &m_mounts;
     }
+
+    void forget() { m_read = false; }
 
 private:
     void reopen()
@@ -137,6 +140,12 @@ quint64 mountIdOf(int file)
         : 0;
 }
 
+MountTable &threadsMountTable()
+{
+    thread_local MountTable table;
+    return table;
+}
+
 const Mount *mountById(const std::vector<Mount> &mounts, quint64 id)
 {
     const auto found = std::find_if(mounts.cbegin(), mounts.cend(),
@@ -168,28 +177,34 @@ bool KRFileHolders::locked(int file)
     return false;
 }
 
-// Another mount of the file's own file system whose root is the file itself shows it elsewhere.
-// Where the file system is mounted nowhere else but whole, nothing can be; else the table is read
-// anew, since roots are told by their names of the moment. Mount points are compared as the
-// table tells them, never looked at: a file system that no longer answers would hold the look up.
+// Another mount of the file's own file system whose root is the file itself shows it elsewhere:
+// only one of a part of the tree the file is reached through can (not a btrfs subvolume mounted
+// beside it). A mount that comes while an output is placed is in the table read again after the
+// exchange, under the name the exchange gave the file; one that came before was found then. Mount
+// points are compared as the table tells them, never looked at: a file system that no longer
+// answers would hold the look up.
+void KRFileHolders::renamedFile()
+{
+    threadsMountTable().forget();
+}
+
 bool KRFileHolders::mountedElsewhere(int file)
 {
-    thread_local MountTable table;
     const quint64 id = mountIdOf(file);
-    const std::vector<Mount> *mounts = table.mounts();
+    const std::vector<Mount> *mounts = threadsMountTable().mounts();
     const Mount *own = mounts ? mountById(*mounts, id) : nullptr;
     if (!own)
         return true;
     const QByteArray device = own->device;
+    const QByteArray tree = own->root == "/" ? QByteArray("/") : own->root + '/';
     const auto showsPart = [&](const Mount &mount) {
-        return mount.id != id && mount.device == device && mount.root != "/";
+        return mount.id != id && mount.device == device && mount.root.startsWith(tree)
+            && mount.root != "/";
     };
     if (std::none_of(mounts->cbegin(), mounts->cend(), showsPart))
         return false;
-    mounts = table.mounts(true);
-    own = mounts ? mountById(*mounts, id) : nullptr;
     const QByteArray path = pathOf(file);
-    if (!own || !path.startsWith(own->point))
+    if (!path.startsWith(own->point))
         return true;
     const QByteArray inside = path.mid(own->point == "/" ? 0 : own->point.size());
     const QByteArray root = own->root == "/" ? inside : own->root + inside;

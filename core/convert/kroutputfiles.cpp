@@ -193,8 +193,7 @@ Placing keepPlaced(KRWorkingFile &file)
 
 bool exchange(const QByteArray &name, const QByteArray &at)
 {
-    return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE)
-        == 0;
+    return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) == 0;
 }
 
 // Exchanges the named working file, while its name still holds it, with what stands at target in
@@ -228,6 +227,7 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &r
         return keepPlaced(file);
     if (!exchange(name, at))
         return Placing::Failed;
+    KRFileHolders::renamedFile();
     if (entryAt(file.name()) == entryOf(file))
         return Placing::Moved;
     return exchange(name, at) ? keepPlaced(file) : Placing::Failed;
@@ -366,8 +366,8 @@ Descriptor openWithoutProc(const QString &path)
     constexpr int retryMilliseconds = 10;
     constexpr int leaseBreakMilliseconds = 120000;
     for (int waited = 0;; waited += retryMilliseconds) {
-        const int file = ::open(nativePath(path).constData(),
-                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int file
+            = ::open(nativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (file >= 0)
             ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
         if (file >= 0 || errno != EWOULDBLOCK || waited >= leaseBreakMilliseconds)
@@ -472,7 +472,8 @@ std::optional<KROutputFiles::Standing> standingAt(const QString &path)
     if (!entry)
         return std::nullopt;
     std::optional<KROutputFiles::Entry> reached;
-    if (const std::optional<KROutputFiles::Entry> file = fileAt(path); file && *file != keyOf(*entry))
+    if (const std::optional<KROutputFiles::Entry> file = fileAt(path);
+        file && *file != keyOf(*entry))
         reached = file;
     return KROutputFiles::Standing { keyOf(*entry), reached };
 }
