@@ -400,15 +400,15 @@ Descriptor openRegularFile(const QString &path, struct stat &status)
 // an exchange where that changes nothing but the bytes and the inode, else written in place.
 // A working file of this process is never written into: a link leading there was put there.
 // Only the file the name leads to is written: one the name no longer leads to (another program
-// moved it while its lease was waited for, or it was looked at) is left, and the name looked at
-// again.
+// moved it while its lease was waited for, or while it was looked at) is left, and the name looked
+// at again. An exchange tells it by itself.
 Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
 {
     struct stat status;
     Descriptor target = openRegularFile(path, status);
-    if (entryAt(path) != entryOf(status))
-        return Placing::Moved;
-    if (!target || KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
+    if (!target)
+        return entryAt(path) != entryOf(status) ? Placing::Moved : Placing::Failed;
+    if (KRWorkingFile::isWorkingFile(entryOf(status).device, entryOf(status).inode))
         return Placing::Failed;
     const std::optional<KRFileStanding> standing = KRFileStanding::of(target.get());
     if (standing && namesOf(target.get()) == 1 && !keepsItsEntries(folderOf(path))

@@ -331,6 +331,14 @@ void addSharedRows()
                    row.watched.clear();
                    row.change = "rename";
                });
+    addLinkRow("a plain output file with a second name that another program renames to a backup "
+               "while the output is placed",
+               [](Row &row) {
+                   row.entries = QStringList { "out/a.png == z/real.png" };
+                   row.watched.clear();
+                   row.changed = QStringList { "out/a.png" };
+                   row.change = "rename";
+               });
     for (const bool noProc : { false, true }) {
         addLinkRow(noProc ? "a plain output file that another program moves to a backup before it "
                             "gives back its read lease, without /proc"
