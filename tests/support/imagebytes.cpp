@@ -71,8 +71,8 @@ QVector<TiffEntry> tiffEntries(const ImageBytes::TiffLayout &page)
         { 256, tiffLong, { quint32(page.size.width()) } },
         { 257, tiffLong, { quint32(page.size.height()) } },
         { 258, tiffShort, { quint32(page.bitsPerSample) } },
-        { 259, tiffShort, { 1 } },
-        { 262, tiffShort, { 1 } },
+        { 259, tiffShort, { quint32(page.compression) } },
+        { 262, tiffShort, { quint32(page.photometric) } },
     };
     if (!tiled)
         entries.append({ 273, tiffLong, offsets });
