@@ -18,9 +18,6 @@ constexpr int quarters = 4;
 constexpr int blockDataQuarters = 5;
 // libheif decodes up to this many tiles of a grid at once, each on a thread of its own.
 constexpr int tilesAtOnce = 4;
-// libde265's decoder and the planes of a small picture, rounded up to whole blocks: a 300 x 200
-// picture peaks at 0.6 MB.
-constexpr qint64 decoderBytes = 256 * 1024;
 constexpr qint64 pastAnyCount = std::numeric_limits<qint64>::max();
 
 // What libheif holds while it decodes an image into its RGB planes, and those planes.

@@ -16,9 +16,14 @@ class HeifItemStructure;
 //   8.0; 10-bit at 13.0 (4:4:4 13.22), with alpha 16.0.
 namespace HeifDecoding {
 
-// The most bytes libheif holds at once decoding the item; 0 for an item the structure does not
-// tell as an image.
+// The most bytes libheif holds at once decoding the item, with the file twice (the plug-in's copy
+// and libheif's of the image's data) and decoderBytes; 0 for an item the structure does not tell
+// as an image.
 qint64 heldBytes(const HeifItemStructure &structure, quint32 item);
+
+// Beside the pixels: libde265's decoder and the planes of a small picture, rounded up to whole
+// blocks (a 300 x 200 picture peaks at 0.6 MB).
+constexpr qint64 decoderBytes = 256 * 1024;
 
 // What a pixel of a coded picture of 4:4:4 at 16 bits with alpha holds, the most any image of
 // a file that cannot be read may.

@@ -62,6 +62,14 @@ TiffLayout stripsAtTheLimit();
 // 2^30 + 1 bytes.
 TiffLayout stripsOverTheLimit();
 
+// A 16 x 16 PNG holding, after its pixels or before them, count compressed text chunks, each
+// inflating to textBytes.
+QByteArray pngWithCompressedTexts(int count, int textBytes, bool beforePixels = false);
+
+// The markers of a baseline JPEG of the size in 4:2:0 (three components, the first sampled 2 x 2)
+// up to its first scan, which holds the first scanComponents of them; no picture data.
+QByteArray baselineJpegMarkers(QSize size, int scanComponents);
+
 // A progressive JPEG of the image (libjpeg's default sampling, 4:2:0); with declared valid, its
 // frame header declares that size instead, its scans then too short for it.
 QByteArray progressiveJpeg(const QImage &image, QSize declared = {});

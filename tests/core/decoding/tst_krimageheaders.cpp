@@ -594,6 +594,12 @@ void TestKRImageHeaders::jpegFrame_data()
     QTest::newRow("progressive, declaring 16000 x 16000")
         << ImageBytes::progressiveJpeg(picture, QSize(16000, 16000)) << QSize(16000, 16000)
         << qint64(2000) * 2000 * 128 * 3 / 2;
+    // libjpeg keeps every coefficient when the first scan does not hold every component.
+    QTest::newRow("baseline, its first scan lacking a component")
+        << ImageBytes::baselineJpegMarkers({ 40, 30 }, 1) << QSize(40, 30)
+        << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("baseline, its first scan holding every component")
+        << ImageBytes::baselineJpegMarkers({ 40, 30 }, 3) << QSize(40, 30) << qint64(0);
     QTest::newRow("cut before its first scan")
         << ImageBytes::progressiveJpeg(picture).left(200) << QSize(40, 30) << qint64(0);
     QTest::newRow("not a JPEG") << png(40, 30) << QSize() << qint64(0);
