@@ -66,8 +66,8 @@ void TestKRSvgDocument::expandedBytes_data()
         QTest::addRow("a declaration across the end of a part, %d bytes in the first", inFirst)
             << head + doctype + svgStart + "<text>&abcdef;</text></svg>" << expandedReference;
     }
-    const QByteArray declared = declaring("<!ENTITY abcdef \"x\">", "");
-    const QByteArray reference = "&abcdef;";
+    const QByteArray declared = declaring("<!ENTITY a_long_entity_name \"x\">", "");
+    const QByteArray reference = "&a_long_entity_name;";
     for (int inFirst = 0; inFirst <= reference.size(); ++inFirst) {
         QByteArray document = declared;
         const int text = document.indexOf("</text>");
