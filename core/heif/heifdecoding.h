@@ -21,9 +21,10 @@ namespace HeifDecoding {
 // as an image.
 qint64 heldBytes(const HeifItemStructure &structure, quint32 item);
 
-// Beside the pixels: libde265's decoder and the planes of a small picture, rounded up to whole
-// blocks (a 300 x 200 picture peaks at 0.6 MB).
-constexpr qint64 decoderBytes = 256 * 1024;
+// Beside the pixels: libde265's decoders and libheif's threads, and the planes of a small picture
+// rounded up to whole blocks (a 300 x 200 picture peaks at 0.6 MB; a 100 MP grid 0.2 MB past its
+// pixels, the file and the tiles decoding at once).
+constexpr qint64 decoderBytes = 1024 * 1024;
 
 // What a pixel of a coded picture of 4:4:4 at 16 bits with alpha holds, the most any image of
 // a file that cannot be read may.

@@ -1088,9 +1088,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "camera.dng" << 0 << qint64(64 * 48) << jpeg;
     // libheif's encoder pads each picture to 64 x 64: libheif decodes that, 4.5 bytes a pixel
     // while it converts it, beside the RGB planes of the image, and holds the file twice and
-    // libde265's decoder.
+    // libde265's decoders.
     const qint64 heifBytes
-        = 40 * 30 * 3 + 64 * 64 * 9 / 2 + 2 * twoHeifImages().size() + 256 * 1024;
+        = 40 * 30 * 3 + 64 * 64 * 9 / 2 + 2 * twoHeifImages().size() + 1024 * 1024;
     QTest::newRow("a HEIF file, by its largest top-level image")
         << "two.heic" << 0 << (heifBytes + 3) / 4 << jpeg;
     // libheif lays out a grid at the size its grid data give, whatever its size property says.
