@@ -1,6 +1,5 @@
 #include "krtestmain.h"
 
-#include "endianbytes.h"
 #include "imagebytes.h"
 #include "krframereader.h"
 #include "krimagelimits.h"
@@ -12,7 +11,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
