@@ -49,13 +49,12 @@ qint64 KRFrameReader::largestDecodeBytes()
         return 0;
     if (m_reader.format() == "tiff")
         return m_tiffBlocks.largestHeldBytes();
-    const int pixelBytes = KRImageLimits::decodedPixelBytes(m_reader);
-    qint64 largest = KRImageLimits::decodedBytes(storedSize(), pixelBytes);
+    qint64 largest = KRImageLimits::decodeBytes(m_reader);
     if (m_count <= 1)
         return largest;
     const int current = m_reader.currentImageNumber();
     for (int image = 0; image < m_count && m_reader.jumpToImage(image); ++image)
-        largest = std::max(largest, KRImageLimits::decodedBytes(storedSize(), pixelBytes));
+        largest = std::max(largest, KRImageLimits::decodeBytes(m_reader));
     m_reader.jumpToImage(current);
     return largest;
 }

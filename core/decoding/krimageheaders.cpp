@@ -1023,22 +1023,40 @@ qint64 pngTextBytes(QIODevice &device, const QByteArray &type, qint64 length, qi
     return inflatedBytes(device, length - at, limit);
 }
 
-// The texts of the PNG's chunks after the header at, up to its end chunk, counted up to a part
-// past what the budget holds.
-qint64 pngTexts(QIODevice &device, qint64 at)
+// What the PNG's chunks after the header at tell, up to its end chunk: the bytes of their texts,
+// counted up to a part past what the budget holds, and whether a transparent colour is given.
+struct PngChunks
+{
+    qint64 texts = 0;
+    bool transparentColour = false;
+};
+
+PngChunks pngChunks(QIODevice &device, qint64 at)
 {
     static const QList<QByteArray> textTypes = { "tEXt", "zTXt", "iTXt" };
-    qint64 texts = 0;
-    for (qint64 chunk = at + pngSignature.size(); texts < mostPngTextBytes && device.seek(chunk);) {
+    PngChunks chunks;
+    for (qint64 chunk = at + pngSignature.size();
+         chunks.texts < mostPngTextBytes && device.seek(chunk);) {
         const QByteArray header = device.read(8);
         if (header.size() < 8 || header.mid(4) == "IEND")
             break;
         const qint64 length = bigEndian32(header, 0);
         if (textTypes.contains(header.mid(4)))
-            texts += pngTextBytes(device, header.mid(4), length, mostPngTextBytes - texts);
+            chunks.texts
+                += pngTextBytes(device, header.mid(4), length, mostPngTextBytes - chunks.texts);
+        chunks.transparentColour = chunks.transparentColour || header.mid(4) == "tRNS";
         chunk += 8 + length + 4; // the header, the data, the checksum
     }
-    return texts;
+    return chunks;
+}
+
+// Qt's reader decodes 16-bit grey without a transparent colour into Grayscale16, and every other
+// 16-bit PNG into RGBA64.
+bool isGrey16(const QByteArray &head)
+{
+    constexpr int greyColourType = 0;
+    return head.size() >= pngHeadBytes && uchar(head.at(24)) == 16
+        && uchar(head.at(25)) == greyColourType;
 }
 
 } // namespace
@@ -1050,9 +1068,14 @@ qint64 DecodedImage::bytes() const
 
 DecodedImage pngImage(QIODevice &device, qint64 at)
 {
-    DecodedImage image = pngImage(device.seek(at) ? device.read(pngHeadBytes) : QByteArray());
-    if (image.size.isValid())
-        image.besideBytes = pngTexts(device, at) * pngTextHeldPerByte;
+    const QByteArray head = device.seek(at) ? device.read(pngHeadBytes) : QByteArray();
+    DecodedImage image = pngImage(head);
+    if (!image.size.isValid())
+        return image;
+    const PngChunks chunks = pngChunks(device, at);
+    image.besideBytes = chunks.texts * pngTextHeldPerByte;
+    if (isGrey16(head) && !chunks.transparentColour)
+        image.pixelBytes = 2;
     return image;
 }
 

@@ -10,8 +10,9 @@ class QIODevice;
 // readers whatever the file asks for. The devices are read from their start.
 namespace KRImageHeaders {
 
-// An image as its reader decodes it: its size, and the bytes a pixel of the format it decodes to,
-// at least the 4 of the 32-bit image that every conversion works on.
+// An image as its reader decodes it: its size, and the bytes a pixel of the format it decodes to:
+// 2 for 16-bit grey (Grayscale16), else at least the 4 of the 32-bit image that every conversion
+// works on.
 struct DecodedImage
 {
     QSize size;
@@ -24,13 +25,15 @@ struct DecodedImage
 };
 
 // A PNG as Qt's reader decodes it, from its signature and header chunk: 16-bit samples take 8
-// bytes a pixel (RGBA64). Unknown size when the head is not a PNG's.
+// bytes a pixel (RGBA64), as the header alone cannot tell 16-bit grey without a transparent
+// colour. Unknown size when the head is not a PNG's.
 DecodedImage pngImage(const QByteArray &head);
 
-// The same for a PNG that starts at on the device, with the texts its chunks hold: Qt's reader
-// keeps every one, as libpng inflates it, copied, and again in UTF-16 (a PNG of 684 KB holding
-// 700 MB of compressed text peaked at 4.3 GB), counted as six bytes each up to a part past the
-// budget.
+// The same for a PNG that starts at on the device, with what its chunks tell: 16-bit grey
+// without a transparent colour (tRNS) decoded at 2 bytes a pixel (Grayscale16), and the texts:
+// Qt's reader keeps every one, as libpng inflates it, copied, and again in UTF-16 (a PNG of 684 KB
+// holding 700 MB of compressed text peaked at 4.3 GB), counted as six bytes each up to a part
+// past the budget.
 DecodedImage pngImage(QIODevice &device, qint64 at);
 
 // The logical screen a GIF's header declares, from the file's first bytes. Unknown when the

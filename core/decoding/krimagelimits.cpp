@@ -1,5 +1,7 @@
 #include "krimagelimits.h"
 
+#include "heifdecoding.h"
+#include "heifitemstructure.h"
 #include "krdefinedimage.h"
 #include "krimageheaders.h"
 #include "krimageutils.h"
@@ -115,7 +117,7 @@ qint64 embeddedBytes(QByteArray picture)
     if (!size.isValid())
         return pastAnyCount;
     const qint64 decoded = declaredImage(header, size, decodedPixelBytes(reader)).bytes;
-    const qint64 block = format == "tiff" ? KRTiffDecoding::page(buffer, 0).block : 0;
+    const qint64 block = format == "tiff" ? KRTiffDecoding::page(buffer, 0).decodingBytes() : 0;
     return plusBytes(plusBytes(decoded, decoded), block);
 }
 
@@ -253,7 +255,7 @@ bool warnsOversizedTiffBlocks(QImageReader &reader, const KRTiffDecoding::Page &
 {
     if (page.heldBytes() <= maxDecodeBytes)
         return false;
-    qWarning().noquote() << "Image too large:" << reader.fileName() << page.block
+    qWarning().noquote() << "Image too large:" << reader.fileName() << page.decodingBytes()
                          << "bytes a strip or tile beside" << page.imageBytes() << "of image";
     return true;
 }
@@ -262,6 +264,35 @@ bool isHeif(const QByteArray &format)
 {
     static const QByteArray formats[] = { "heic", "heif", "heics", "heifs" };
     return std::find(std::begin(formats), std::end(formats), format) != std::end(formats);
+}
+
+// What libheif holds decoding the reader's image, read from the file's structure: the reader's
+// images are libheif's top-level ones, the primary one before the file is loaded. Unknown (-1)
+// without a file to read.
+qint64 heifHeldBytes(QImageReader &reader)
+{
+    QIODevice *device = reader.device();
+    if (!device || !device->isOpen() || device->isSequential())
+        return -1;
+    const qint64 at = device->pos();
+    const HeifItemStructure structure(device->seek(0) ? device->readAll() : QByteArray());
+    device->seek(at);
+    const QVector<quint32> images = structure.topLevelImages();
+    const int current = reader.currentImageNumber();
+    const quint32 item = current >= 0 && current < images.size() ? images.at(current)
+                                                                 : structure.primary().value_or(0);
+    return HeifDecoding::heldBytes(structure, item);
+}
+
+// The same a pixel of the size the reader tells, rounded up: libheif may decode a larger picture
+// than it hands on.
+int heifPixelBytes(QImageReader &reader)
+{
+    const qint64 held = heifHeldBytes(reader);
+    const qint64 pixels = pixelsOf(storedSize(reader));
+    if (held < 0 || pixels <= 0)
+        return HeifDecoding::mostAnyPixelHolds;
+    return int(std::min<qint64>(held / pixels + (held % pixels != 0), INT_MAX));
 }
 
 bool isTiff(const QImageReader &reader, const QByteArray &format)
@@ -391,7 +422,7 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
     const QSize declared = isSvg(format) ? storedSize(reader) : declaredSize(reader);
     const KRTiffDecoding::Page page
         = isTiff(reader, format) ? tiffPage(reader, tiffBlocks) : KRTiffDecoding::Page();
-    const int pixelBytes = isHeif(format) ? heifPixelBytes : page.pixelBytes;
+    const int pixelBytes = isHeif(format) ? heifPixelBytes(reader) : page.pixelBytes;
     return warnsOversized(reader, declared)
         || warnsOversized(reader, declaredImage(header, declared, pixelBytes))
         || warnsOversizedTiffBlocks(reader, page);
@@ -408,8 +439,15 @@ int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks)
 {
     const QByteArray format = formatOf(reader);
     if (isHeif(format))
-        return heifPixelBytes;
+        return heifPixelBytes(reader);
     return isTiff(reader, format) ? tiffPage(reader, tiffBlocks).pixelBytes : 4;
+}
+
+qint64 decodeBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks)
+{
+    const qint64 held = isHeif(formatOf(reader)) ? heifHeldBytes(reader) : -1;
+    return held >= 0 ? held
+                     : decodedBytes(storedSize(reader), decodedPixelBytes(reader, tiffBlocks));
 }
 
 QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)

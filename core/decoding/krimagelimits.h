@@ -20,9 +20,6 @@ constexpr qint64 maxImagePixels = qint64(1) << 28;
 // The most bytes decoding one image may hold at once: what a 32-bit image at the pixel limit
 // takes. Pixels of more bytes (16-bit samples) count as more of the budget.
 constexpr qint64 maxDecodeBytes = maxImagePixels * 4;
-// What libheif holds a pixel while it decodes an image: its planes (up to 4:4:4 at 16 bits with
-// an alpha plane) and the 32-bit image it converts them to.
-constexpr int heifPixelBytes = 12;
 
 // False for a size that is not known (negative sides).
 bool exceedsPixelLimit(const QSize &size);
@@ -97,9 +94,15 @@ constexpr qint64 plusBytes(qint64 a, qint64 b)
     return a > pastAnyCount - b ? pastAnyCount : a + b;
 }
 
-// The bytes a pixel of what the reader decodes its next image to, at least 4: a TIFF's samples
-// of more than 8 bits take 8, a HEIF image heifPixelBytes. tiffBlocks as below.
+// The bytes a pixel of what the reader decodes its next image to, at least 4 but for a TIFF's:
+// 16-bit grey takes 2, 16-bit RGB 8; a HEIF image what libheif holds a pixel for its depth,
+// chroma, alpha and layout (HeifDecoding). tiffBlocks as below.
 int decodedPixelBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+
+// The most bytes decoding the reader's next image holds, as far as its file tells before it is
+// decoded: its stored size at decodedPixelBytes, or for a HEIF image what libheif holds, which
+// may decode a larger picture than it hands on. tiffBlocks as below.
+qint64 decodeBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 
 // The reader's next image, or null without decoding when what decoding it holds is over the
 // budget; null too when a reader decodes an image over the budget that it did not declare. A

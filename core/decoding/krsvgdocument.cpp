@@ -3,9 +3,12 @@
 #include "krimagelimits.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include <zlib.h>
 
@@ -125,34 +128,116 @@ void addPictures(QXmlStreamReader &xml, Contents &contents)
 // Qt's stream reader expands an entity the document declares wherever it is named, up to this
 // many characters each time: a few bytes naming one thousands of times make megabytes of text.
 constexpr qint64 charactersAnEntityExpandsTo = 4096;
-const QByteArray entityDeclaration("<!ENTITY");
 
-// The document measured, read a part at a time from the device's start: its bytes, and, where it
-// declares entities, what naming them may expand to in UTF-16, counting every reference as one;
-// -1 bytes when it cannot be read.
+// Counts where a document, read a part at a time, names the general entities it declares:
+// character references (&#xE9;) and the predefined entities (&amp;) never expand. A declaration
+// or a reference that a part cuts is read whole with the next part.
+class EntityReferences
+{
+public:
+    void take(const QByteArray &part)
+    {
+        const QByteArray text = m_carried + part;
+        // A name this long is cut by no real part; past it, the rest is read as it stands.
+        constexpr int longestCarried = 4096;
+        const int carryFrom
+            = std::max({ firstUnfinished(text), int(text.size()) - longestCarried, 0 });
+        takeUpTo(text, carryFrom);
+        m_carried = text.mid(carryFrom);
+    }
+
+    qint64 finish()
+    {
+        takeUpTo(m_carried, m_carried.size());
+        m_carried.clear();
+        return m_references;
+    }
+
+private:
+    static bool isNameEnd(char byte)
+    {
+        return byte == ';' || byte == '&' || byte == '<' || byte == '>' || byte == '"'
+            || byte == '\'' || QChar::isSpace(uchar(byte));
+    }
+
+    // Where the name at starts ends; the text's size when it runs to the end.
+    static int nameEnd(const QByteArray &text, int at)
+    {
+        while (at < text.size() && !isNameEnd(text.at(at)))
+            ++at;
+        return at;
+    }
+
+    // The name a declaration at declares: empty for a parameter entity ("%"); none where the
+    // name runs to the end of the text.
+    static std::optional<QByteArray> declaredName(const QByteArray &text, int at)
+    {
+        at += entityDeclaration.size();
+        while (at < text.size() && QChar::isSpace(uchar(text.at(at))))
+            ++at;
+        const int end = nameEnd(text, at);
+        if (end == text.size())
+            return std::nullopt;
+        return text.at(at) == '%' ? QByteArray() : text.mid(at, end - at);
+    }
+
+    // Where the last declaration or reference that the text cuts starts, or a cut beginning of
+    // a declaration keyword; the text's size without one.
+    static int firstUnfinished(const QByteArray &text)
+    {
+        int first = int(text.size()) - int(entityDeclaration.size()) + 1;
+        const int reference = text.lastIndexOf('&');
+        if (reference >= 0 && nameEnd(text, reference + 1) == text.size())
+            first = std::min(first, reference);
+        const int declaration = text.lastIndexOf(entityDeclaration);
+        if (declaration >= 0 && !declaredName(text, declaration))
+            first = std::min(first, declaration);
+        return first;
+    }
+
+    // The declarations and references that start before end.
+    void takeUpTo(const QByteArray &text, int end)
+    {
+        for (int at = text.indexOf(entityDeclaration); at >= 0 && at < end;
+             at = text.indexOf(entityDeclaration, at + 1)) {
+            const std::optional<QByteArray> name = declaredName(text, at);
+            if (name && !name->isEmpty())
+                m_declared.insert(*name);
+        }
+        if (m_declared.isEmpty())
+            return;
+        for (int at = text.indexOf('&'); at >= 0 && at < end; at = text.indexOf('&', at + 1)) {
+            const int nameStop = nameEnd(text, at + 1);
+            if (nameStop < text.size() && text.at(nameStop) == ';'
+                && m_declared.contains(text.mid(at + 1, nameStop - at - 1)))
+                ++m_references;
+        }
+    }
+
+    static inline const QByteArray entityDeclaration { "<!ENTITY" };
+    QSet<QByteArray> m_declared;
+    QByteArray m_carried;
+    qint64 m_references = 0;
+};
+
+// The document measured, read a part at a time from the device's start: its bytes, and what
+// naming the entities it declares may expand to in UTF-16; -1 bytes when it cannot be read.
 Contents measured(QIODevice &device)
 {
+    const Contents unreadable { -1, 0, {}, false };
     if (!device.seek(0))
-        return { -1 };
+        return unreadable;
     Contents document;
-    qint64 references = 0;
-    bool declaresEntities = false;
-    QByteArray carried;
+    EntityReferences references;
     DocumentParts parts(device);
     for (QByteArray part = parts.next();
          !part.isEmpty() && document.documentBytes <= KRImageLimits::maxDecodeBytes;
          part = parts.next()) {
         document.documentBytes += part.size();
-        references += part.count('&');
-        // A declaration cut by the end of a part is found with the next one.
-        const int cut = entityDeclaration.size() - 1;
-        declaresEntities = declaresEntities || part.contains(entityDeclaration)
-            || (carried + part.left(cut)).contains(entityDeclaration);
-        carried = part.right(cut);
+        references.take(part);
     }
-    if (declaresEntities)
-        document.expandedBytes = references * charactersAnEntityExpandsTo * 2;
-    return device.seek(0) ? document : Contents { -1 };
+    document.expandedBytes = references.finish() * charactersAnEntityExpandsTo * 2;
+    return device.seek(0) ? document : unreadable;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct Contents
     // The bytes of the document as parsed (inflated), counted up to a part past the decode
     // budget; -1 when it cannot be read.
     qint64 documentBytes = 0;
-    // What the entities it declares may expand to where it names them, in UTF-16.
+    // What the general entities it declares may expand to where it names them, in UTF-16.
     qint64 expandedBytes = 0;
     // What Qt's reader holds for the document while it parses it; -1 when it cannot be read.
     qint64 parsedBytes() const;

@@ -101,19 +101,58 @@ qint64 blockOf(TIFF *tiff)
     return planes == PLANARCONFIG_SEPARATE ? block * std::clamp<qint64>(samples, 1, 4) : block;
 }
 
-// Qt's reader decodes samples of more than 8 bits into 16 bits a channel.
+// The samples of a page as Qt's reader picks the image format it decodes into.
+struct Samples
+{
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    uint16_t bits = 1;
+    uint16_t perPixel = 1;
+
+    explicit Samples(TIFF *tiff)
+    {
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &perPixel);
+    }
+
+    bool isGrey16() const
+    {
+        return photometric == PHOTOMETRIC_MINISBLACK && bits == 16 && perPixel == 1;
+    }
+    bool isRgb16() const { return photometric == PHOTOMETRIC_RGB && bits == 16; }
+    // Bilevel, 8-bit grey or palette: an image of at most a byte a pixel.
+    bool isBytePerPixel() const
+    {
+        const bool grey
+            = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+        return perPixel == 1
+            && ((grey && bits == 1) || ((grey || photometric == PHOTOMETRIC_PALETTE) && bits == 8));
+    }
+    // Qt's reader reads these line by line (or tile by tile), others through the RGBA interface.
+    bool readByLines() const { return isBytePerPixel() || isGrey16() || isRgb16(); }
+    int decodedPixelBytes() const { return isGrey16() ? 2 : isRgb16() ? 8 : 4; }
+};
+
+// libtiff's line reads read a strip's raw bytes ahead 16 lines and 5000 bytes at a time.
+qint64 lineReadAhead(TIFF *tiff, const Samples &samples)
+{
+    if (TIFFIsTiled(tiff) || !samples.readByLines())
+        return 0;
+    return KRImageLimits::plusBytes(qint64(TIFFScanlineSize64(tiff)) * 16, 5000);
+}
+
 Page pageOf(TIFF *tiff)
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint16_t bitsPerSample = 1;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     const auto side = [](uint32_t value) {
         return int(std::min<uint32_t>(value, INT_MAX));
     };
-    return { blockOf(tiff), QSize(side(width), side(height)), bitsPerSample > 8 ? 8 : 4 };
+    const Samples samples(tiff);
+    return { blockOf(tiff), QSize(side(width), side(height)), samples.decodedPixelBytes(),
+             lineReadAhead(tiff, samples) };
 }
 
 // Every image from the first to last, or to the end when last is negative, in one pass over the
@@ -165,9 +204,14 @@ qint64 Page::imageBytes() const
     return KRImageLimits::decodedBytes(size, pixelBytes);
 }
 
+qint64 Page::decodingBytes() const
+{
+    return lineReadAhead > 0 ? std::min(lineReadAhead, block) : block;
+}
+
 qint64 Page::heldBytes() const
 {
-    return KRImageLimits::plusBytes(block, imageBytes());
+    return KRImageLimits::plusBytes(decodingBytes(), imageBytes());
 }
 
 qint64 largestBlock(QIODevice &device, int image)

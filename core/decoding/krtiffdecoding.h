@@ -11,18 +11,25 @@ class QIODevice;
 namespace KRTiffDecoding {
 
 // What decoding one image of a TIFF file holds: the largest block libtiff allocates at once, and
-// the image Qt's reader decodes into, 8 bytes a pixel for samples of more than 8 bits (RGBA64),
-// else at least the 4 of a 32-bit image.
+// the image Qt's reader decodes into: 2 bytes a pixel for 16-bit grey (Grayscale16), 8 for 16-bit
+// RGB (RGBX64, RGBA64), else at least the 4 of a 32-bit image.
 struct Page
 {
     qint64 block = 0;
     QSize size;
     int pixelBytes = 4;
+    // What libtiff holds while Qt's reader reads the image line by line (bilevel, grey, palette
+    // and 16-bit RGB strips): the raw bytes it reads ahead, never a decoded strip. 0 for an image
+    // read through libtiff's RGBA interface or in tiles.
+    qint64 lineReadAhead = 0;
 
     // 0 for an unknown size; past any count of bytes for sides beyond the pixel budget's count.
     qint64 imageBytes() const;
-    // The image and the block together: libtiff's RGBA interface, which Qt's reader decodes
-    // colour through, holds a whole strip beside the image, and its line reads the strip's bytes.
+    // What libtiff holds beside the image while it is decoded: the raw bytes read ahead of line
+    // reads (no more than a strip), else the block. libtiff's RGBA interface, which Qt's reader
+    // decodes other colour through, holds a whole decoded strip or tile, and its tile reads a tile.
+    qint64 decodingBytes() const;
+    // The image and what libtiff holds beside it.
     qint64 heldBytes() const;
 };
 

@@ -13,10 +13,6 @@ constexpr quint32 fourCC(const char (&name)[5])
         | quint32(uchar(name[2])) << 8 | quint32(uchar(name[3]));
 }
 
-// Real pictures stack one or two derivations (an identity turn of a grid); libheif itself
-// refuses overlays nested beyond three, but follows identity chains until its stack runs out.
-const int deepestDerivation = 8;
-
 bool isCodedType(quint32 type)
 {
     return type == fourCC("hvc1") || type == fourCC("av01");
@@ -25,6 +21,19 @@ bool isCodedType(quint32 type)
 bool isDerivedType(quint32 type)
 {
     return type == fourCC("grid") || type == fourCC("iden") || type == fourCC("iovl");
+}
+
+// libheif 1.15 lists items of these types among the images, whether it decodes them or not.
+bool isImageType(quint32 type)
+{
+    return isCodedType(type) || isDerivedType(type) || type == fourCC("vvc1");
+}
+
+// The auxiliary types libheif decodes as an image's alpha plane.
+bool isAlphaType(const QByteArray &type)
+{
+    return type == "urn:mpeg:avc:2015:auxid:1" || type == "urn:mpeg:hevc:2015:auxid:1"
+        || type == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha";
 }
 
 // The derived images whose data give the size libheif lays them out at.
@@ -56,6 +65,28 @@ std::optional<QSize> HeifItemStructure::laidOutSize(quint32 item) const
     if (m_fault != Fault::None || found == m_laidOutSizes.cend())
         return std::nullopt;
     return *found;
+}
+
+std::optional<HeifItemStructure::Image> HeifItemStructure::image(quint32 item) const
+{
+    const auto found = m_images.constFind(item);
+    if (m_fault != Fault::None || found == m_images.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QVector<quint32> HeifItemStructure::topLevelImages() const
+{
+    if (m_fault != Fault::None)
+        return {};
+    QVector<quint32> images;
+    for (auto item = m_items.cbegin(); item != m_items.cend(); ++item) {
+        if (isImageType(item.value()) && !m_hidden.contains(item.key())
+            && !m_subordinate.contains(item.key()))
+            images << item.key();
+    }
+    std::sort(images.begin(), images.end());
+    return images;
 }
 
 bool HeifItemStructure::fail(Fault fault, const QString &reason)
@@ -115,11 +146,19 @@ bool HeifItemStructure::forEachBox(qint64 begin, qint64 end, const char *parent,
 // The version of a full box; position is left after its version and flags.
 bool HeifItemStructure::readVersion(const Box &box, qint64 &position, int &version) const
 {
+    quint32 flags = 0;
+    return readVersionAndFlags(box, position, version, flags);
+}
+
+bool HeifItemStructure::readVersionAndFlags(const Box &box, qint64 &position, int &version,
+                                            quint32 &flags) const
+{
     position = box.content;
     quint64 versionAndFlags = 0;
     if (!readNumber(position, box.end, 4, versionAndFlags))
         return false;
     version = int(versionAndFlags >> 24);
+    flags = quint32(versionAndFlags & 0xffffff);
     return true;
 }
 
@@ -167,10 +206,21 @@ bool HeifItemStructure::checkMeta(const Box &meta)
     m_primary.reset();
     m_outputSizes.clear();
     m_laidOutSizes.clear();
+    m_properties.clear();
+    m_associations.clear();
+    m_images.clear();
+    m_hidden.clear();
+    m_subordinate.clear();
+    m_auxiliaries.clear();
     if (!readMeta(meta) || (m_primary && !checkImage(*m_primary, QStringLiteral("'pitm'")))
         || !checkDerivations())
         return false;
+    for (auto item = m_items.cbegin(); item != m_items.cend(); ++item) {
+        if (isImageType(item.value()))
+            readItemProperties(item.key());
+    }
     findLaidOutSizes();
+    completeImages();
     return true;
 }
 
@@ -185,6 +235,7 @@ bool HeifItemStructure::readMeta(const Box &meta)
     std::optional<Box> iref;
     std::optional<Box> iloc;
     std::optional<Box> idat;
+    std::optional<Box> iprp;
     const auto keepFirst = [](const Box &box, quint32 type, std::optional<Box> &kept) {
         if (box.type == type && !kept)
             kept = box;
@@ -195,13 +246,109 @@ bool HeifItemStructure::readMeta(const Box &meta)
             keepFirst(box, fourCC("iref"), iref);
             keepFirst(box, fourCC("iloc"), iloc);
             keepFirst(box, fourCC("idat"), idat);
+            keepFirst(box, fourCC("iprp"), iprp);
             return true;
         }))
         return false;
     if (!iinf)
         return fail(Fault::BrokenBoxes, QStringLiteral("no 'iinf' box"));
     return readItems(*iinf) && (!pitm || readPrimary(*pitm)) && (!iref || readReferences(*iref))
-        && (!iloc || readLocations(*iloc, idat));
+        && (!iprp || readProperties(*iprp)) && (!iloc || readLocations(*iloc, idat));
+}
+
+// The properties in 'ipco', then which of them each item has, from every 'ipma'.
+bool HeifItemStructure::readProperties(const Box &iprp)
+{
+    return forEachBox(iprp.content, iprp.end, "iprp", [this](const Box &box) {
+        if (box.type == fourCC("ipco") && m_properties.isEmpty())
+            return forEachBox(box.content, box.end, "ipco", [this](const Box &property) {
+                m_properties << property;
+                return true;
+            });
+        return box.type != fourCC("ipma") || readAssociations(box);
+    });
+}
+
+// Each entry: an item ID of 16 bits (32 from version 1), a count, and as many property indices of
+// 7 bits (15 with flag 1) after an "essential" bit, counted from 1.
+bool HeifItemStructure::readAssociations(const Box &ipma)
+{
+    qint64 position = 0;
+    int version = 0;
+    quint32 flags = 0;
+    quint64 entries = 0;
+    if (!readVersionAndFlags(ipma, position, version, flags)
+        || !readNumber(position, ipma.end, 4, entries))
+        return fail(Fault::BrokenBoxes, QStringLiteral("'ipma' box too short"));
+    const int indexBytes = flags & 1 ? 2 : 1;
+    // Each entry takes bytes of the box: the count ends with them.
+    for (quint64 entry = 0; entry < entries; ++entry) {
+        quint64 item = 0;
+        quint64 count = 0;
+        if (!readNumber(position, ipma.end, version < 1 ? 2 : 4, item)
+            || !readNumber(position, ipma.end, 1, count))
+            return fail(Fault::BrokenBoxes, QStringLiteral("'ipma' box too short"));
+        for (quint64 association = 0; association < count; ++association) {
+            quint64 index = 0;
+            if (!readNumber(position, ipma.end, indexBytes, index))
+                return fail(Fault::BrokenBoxes, QStringLiteral("'ipma' box too short"));
+            index &= indexBytes == 2 ? 0x7fff : 0x7f;
+            if (index > 0)
+                m_associations[quint32(item)] << int(index - 1);
+        }
+    }
+    return true;
+}
+
+QVector<HeifItemStructure::Box> HeifItemStructure::propertiesOf(quint32 item) const
+{
+    QVector<Box> properties;
+    for (const int index : m_associations.value(item)) {
+        if (index < m_properties.size())
+            properties << m_properties.at(index);
+    }
+    return properties;
+}
+
+// A coded picture's configuration and size, its 'ispe', and whether libheif turns or crops it.
+void HeifItemStructure::readItemProperties(quint32 item)
+{
+    Image &image = m_images[item];
+    const quint32 type = m_items.value(item);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        image.type.append(char(type >> shift & 0xff));
+    image.derived = kindOf(type) == Kind::Derived;
+    bool cropped = false;
+    for (const Box &property : propertiesOf(item)) {
+        const QByteArray content
+            = m_file.mid(int(property.content), int(property.end - property.content));
+        if (property.type == fourCC("hvcC") && !image.coding)
+            image.coding = HevcConfiguration(content);
+        else if (property.type == fourCC("ispe") && content.size() >= 12)
+            image.size = image.size.expandedTo({ sideAt(content, 4, 4), sideAt(content, 8, 4) });
+        cropped = cropped || property.type == fourCC("clap");
+        image.transformed = image.transformed || cropped || property.type == fourCC("irot");
+    }
+    if (!image.coding || !image.coding->croppedSize().isValid())
+        return;
+    image.size = image.size.expandedTo(image.coding->croppedSize());
+    // libheif hands on the picture libde265 decodes, or the part a crop keeps.
+    if (!cropped)
+        m_outputSizes.insert(item, image.coding->croppedSize());
+}
+
+// An auxiliary image of the type libheif takes for an alpha plane becomes its image's.
+void HeifItemStructure::readAuxiliary(quint32 item, quint32 master)
+{
+    for (const Box &property : propertiesOf(item)) {
+        if (property.type != fourCC("auxC"))
+            continue;
+        // A full box: the type follows its version and flags, up to a 0.
+        const QByteArray type
+            = m_file.mid(int(property.content) + 4, int(property.end - property.content) - 4);
+        if (isAlphaType(type.left(type.indexOf('\0'))) && m_images.contains(master))
+            m_images[master].alpha = item;
+    }
 }
 
 // Where the items' data lie; only those of grids and overlays are read. Offsets, lengths, base
@@ -346,7 +493,8 @@ bool HeifItemStructure::readItem(const Box &infe)
 {
     qint64 position = 0;
     int version = 0;
-    if (!readVersion(infe, position, version))
+    quint32 flags = 0;
+    if (!readVersionAndFlags(infe, position, version, flags))
         return fail(Fault::BrokenBoxes, QStringLiteral("'infe' box too short"));
     if (version > 3)
         return true;
@@ -362,6 +510,9 @@ bool HeifItemStructure::readItem(const Box &infe)
     if (m_items.contains(quint32(id)))
         return fail(Fault::BrokenBoxes, QStringLiteral("item %1 declared twice").arg(id));
     m_items.insert(quint32(id), quint32(type));
+    // Flag 1: a hidden item, which libheif lists among no top-level images.
+    if (flags & 1)
+        m_hidden.insert(quint32(id));
     return true;
 }
 
@@ -409,6 +560,14 @@ bool HeifItemStructure::readReference(const Box &reference, int idBytes)
         || quint64(reference.end - position) != count * quint64(idBytes))
         return fail(Fault::BrokenBoxes,
                     QStringLiteral("a reference does not hold its count of items"));
+    if (reference.type == fourCC("thmb") || reference.type == fourCC("auxl")) {
+        m_subordinate.insert(quint32(from));
+        quint64 master = 0;
+        if (reference.type == fourCC("auxl")
+            && readNumber(position, reference.end, idBytes, master))
+            m_auxiliaries.insert(quint32(from), quint32(master));
+        return true;
+    }
     if (reference.type != fourCC("dimg") || !isBuiltFromReferences(quint32(from)))
         return true;
     QVector<quint32> &sources = m_derivations[quint32(from)];
@@ -500,23 +659,38 @@ void HeifItemStructure::findLaidOutSizes()
     QHash<quint32, QSize> known;
     for (auto item = m_items.cbegin(); item != m_items.cend(); ++item) {
         const QSize size
-            = kindOf(item.value()) == Kind::Derived ? layoutOf(item.key(), known) : QSize();
+            = kindOf(item.value()) != Kind::NotAnImage ? layoutOf(item.key(), known) : QSize();
         if (size.isValid())
             m_laidOutSizes.insert(item.key(), size);
     }
 }
 
+// Once the sizes are laid out: each image's size and sources, and its alpha plane.
+void HeifItemStructure::completeImages()
+{
+    for (auto image = m_images.begin(); image != m_images.end(); ++image) {
+        image->size = image->size.expandedTo(m_laidOutSizes.value(image.key()));
+        image->sources = m_derivations.value(image.key());
+    }
+    for (auto auxiliary = m_auxiliaries.cbegin(); auxiliary != m_auxiliaries.cend(); ++auxiliary)
+        readAuxiliary(auxiliary.key(), auxiliary.value());
+}
+
 // libheif decodes the images a derived image is built from one after another at their own
-// sizes, beside the image it lays out: each side of the largest counts. Invalid when no data
-// tell. Each item is walked once.
+// sizes, beside the image it lays out: each side of the largest derived one counts, and an
+// identity hands on its image whole. A grid or overlay clips the coded pictures it pastes.
+// Invalid when no data tell. Each item is walked once.
 QSize HeifItemStructure::layoutOf(quint32 item, QHash<quint32, QSize> &known) const
 {
     const auto found = known.constFind(item);
     if (found != known.cend())
         return *found;
     QSize size = m_outputSizes.value(item);
-    for (quint32 source : m_derivations.value(item))
-        size = size.expandedTo(layoutOf(source, known));
+    const bool identity = m_items.value(item) == fourCC("iden");
+    for (quint32 source : m_derivations.value(item)) {
+        if (identity || kindOf(m_items.value(source)) == Kind::Derived)
+            size = size.expandedTo(layoutOf(source, known));
+    }
     known.insert(item, size);
     return size;
 }

@@ -34,6 +34,58 @@ ImagePtr heifImage(const QImage &picture)
     return image;
 }
 
+// A plane of the size, of one grey value at half the samples' range.
+void addFlatPlane(heif_image *image, heif_channel channel, QSize size, int bitDepth)
+{
+    heif_image_add_plane(image, channel, size.width(), size.height(), bitDepth);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, channel, &stride);
+    const int half = 1 << (bitDepth - 1);
+    for (int y = 0; y < size.height(); ++y) {
+        uint8_t *row = plane + y * stride;
+        for (int x = 0; x < size.width(); ++x) {
+            if (bitDepth > 8)
+                reinterpret_cast<uint16_t *>(row)[x] = uint16_t(half);
+            else
+                row[x] = uint8_t(half);
+        }
+    }
+}
+
+ImagePtr codedImage(QSize size, const HeifWriter::Coding &coding)
+{
+    using Chroma = HeifWriter::Coding::Chroma;
+    const bool grey = coding.chroma == Chroma::Monochrome;
+    static const heif_chroma chromas[]
+        = { heif_chroma_monochrome, heif_chroma_420, heif_chroma_422, heif_chroma_444 };
+    heif_image *created = nullptr;
+    heif_image_create(size.width(), size.height(),
+                      grey ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                      chromas[int(coding.chroma)], &created);
+    ImagePtr image(created, heif_image_release);
+    if (!image)
+        return image;
+    addFlatPlane(image.get(), heif_channel_Y, size, coding.bitDepth);
+    if (!grey) {
+        const QSize chroma((size.width() + (coding.chroma == Chroma::Yuv444 ? 0 : 1))
+                               / (coding.chroma == Chroma::Yuv444 ? 1 : 2),
+                           (size.height() + (coding.chroma == Chroma::Yuv420 ? 1 : 0))
+                               / (coding.chroma == Chroma::Yuv420 ? 2 : 1));
+        addFlatPlane(image.get(), heif_channel_Cb, chroma, coding.bitDepth);
+        addFlatPlane(image.get(), heif_channel_Cr, chroma, coding.bitDepth);
+    }
+    if (coding.alpha)
+        addFlatPlane(image.get(), heif_channel_Alpha, size, coding.bitDepth);
+    return image;
+}
+
+// x265's chroma subsampling of a colour picture.
+const char *chromaParameter(HeifWriter::Coding::Chroma chroma)
+{
+    using Chroma = HeifWriter::Coding::Chroma;
+    return chroma == Chroma::Yuv444 ? "444" : chroma == Chroma::Yuv422 ? "422" : "420";
+}
+
 heif_error appendBytes(heif_context *, const void *data, size_t size, void *bytes)
 {
     static_cast<QByteArray *>(bytes)->append(static_cast<const char *>(data), int(size));
@@ -383,6 +435,27 @@ QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex)
 {
     const ContextPtr context = encodedContext(pictures, primaryIndex);
     return context ? written(context.get()) : QByteArray();
+}
+
+QByteArray codedFile(QSize size, const Coding &coding)
+{
+    const ContextPtr context(heif_context_alloc(), heif_context_free);
+    heif_encoder *found = nullptr;
+    heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found);
+    const EncoderPtr encoder(found, heif_encoder_release);
+    const ImagePtr image = codedImage(size, coding);
+    if (!encoder || !image)
+        return {};
+    heif_encoder_set_lossy_quality(encoder.get(), 50);
+    heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast");
+    if (coding.chroma != Coding::Chroma::Monochrome)
+        heif_encoder_set_parameter_string(encoder.get(), "chroma", chromaParameter(coding.chroma));
+    heif_image_handle *handle = nullptr;
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code
+        != heif_error_Ok)
+        return {};
+    heif_image_handle_release(handle);
+    return written(context.get());
 }
 
 QByteArray gainMapFile(const QImage &picture, const QImage &gainMap)

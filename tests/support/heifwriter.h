@@ -15,6 +15,20 @@ namespace HeifWriter {
 // Empty when libheif fails.
 QByteArray heicFile(const QVector<QImage> &pictures, int primaryIndex = 0);
 
+// How a picture is coded: its chroma subsampling, the bits of its samples, and whether an alpha
+// plane goes with it (as an auxiliary image).
+struct Coding
+{
+    enum class Chroma { Monochrome, Yuv420, Yuv422, Yuv444 };
+    Chroma chroma = Chroma::Yuv420;
+    int bitDepth = 8;
+    bool alpha = false;
+};
+
+// A one-image file of a flat picture of the size, coded so. Sides below 64 or odd are padded by
+// libheif's encoder, which then lays the picture out in a grid. Empty when libheif fails.
+QByteArray codedFile(QSize size, const Coding &coding);
+
 // The picture with a gain map, as phones write them: the gain map a hidden image, and a 'tmap'
 // item (brand 'tmap') built from the picture and the gain map. Empty when libheif fails.
 QByteArray gainMapFile(const QImage &picture, const QImage &gainMap);

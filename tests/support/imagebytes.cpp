@@ -71,8 +71,8 @@ QVector<TiffEntry> tiffEntries(const ImageBytes::TiffLayout &page)
         { 256, tiffLong, { quint32(page.size.width()) } },
         { 257, tiffLong, { quint32(page.size.height()) } },
         { 258, tiffShort, { quint32(page.bitsPerSample) } },
-        { 259, tiffShort, { 1 } },
-        { 262, tiffShort, { 1 } },
+        { 259, tiffShort, { quint32(page.compression) } },
+        { 262, tiffShort, { quint32(page.photometric) } },
     };
     if (!tiled)
         entries.append({ 273, tiffLong, offsets });
@@ -230,6 +230,36 @@ QByteArray gif(int frameCount, int loopCount)
     }
     bytes.append('\x3b');
     return bytes;
+}
+
+QByteArray pngWithCompressedTexts(int count, int textBytes, bool beforePixels)
+{
+    // qCompress puts the length before a zlib stream, which is what a zTXt chunk holds.
+    const QByteArray text = qCompress(QByteArray(textBytes, 'A'), 9).mid(4);
+    QByteArray chunks;
+    for (int index = 0; index < count; ++index)
+        chunks += pngChunk("zTXt",
+                           "Comment" + QByteArray::number(index) + QByteArray("\0\0", 2) + text);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    // Before the end chunk, of 12 bytes, or after the signature and header chunk, of 33.
+    const QByteArray png = encoded(picture, "PNG");
+    return QByteArray(png).insert(beforePixels ? 33 : png.size() - 12, chunks);
+}
+
+QByteArray baselineJpegMarkers(QSize size, int scanComponents)
+{
+    QByteArray frame("\xff\xc0\x00\x11\x08", 5);
+    EndianBytes::appendBig<quint16>(frame, quint16(size.height()));
+    EndianBytes::appendBig<quint16>(frame, quint16(size.width()));
+    frame.append("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    QByteArray scan("\xff\xda", 2);
+    EndianBytes::appendBig<quint16>(scan, quint16(6 + 2 * scanComponents));
+    scan.append(char(scanComponents));
+    for (int component = 1; component <= scanComponents; ++component)
+        scan.append(char(component)).append('\0');
+    scan.append("\x00\x3f\x00", 3);
+    return QByteArray("\xff\xd8", 2) + frame + scan;
 }
 
 QByteArray progressiveJpeg(const QImage &image, QSize declared)

@@ -22,17 +22,22 @@ QByteArray multiPageTiff(const QVector<QImage> &pages);
 
 // How a TIFF page lays out its samples of bitsPerSample: in strips of rowsPerStrip rows (0: one
 // strip) or, when tile is not empty, in tiles of that size; with every sample of a pixel
-// together, or each sample in a plane of its own.
+// together, or each sample in a plane of its own; photometric interpretation 1 (grey, black is
+// 0) or 2 (RGB); compression 1 (none, which libtiff reads a few rows at a time when the page is
+// one strip) or another (5: LZW).
 struct TiffLayout
 {
     TiffLayout(QSize size, int samplesPerPixel = 1, int rowsPerStrip = 0, QSize tile = {},
-               bool separatePlanes = false, int bitsPerSample = 8)
+               bool separatePlanes = false, int bitsPerSample = 8, int photometric = 1,
+               int compression = 1)
         : size(size)
         , samplesPerPixel(samplesPerPixel)
         , rowsPerStrip(rowsPerStrip)
         , tile(tile)
         , separatePlanes(separatePlanes)
         , bitsPerSample(bitsPerSample)
+        , photometric(photometric)
+        , compression(compression)
     { }
 
     QSize size;
@@ -41,6 +46,8 @@ struct TiffLayout
     QSize tile;
     bool separatePlanes;
     int bitsPerSample;
+    int photometric;
+    int compression;
 };
 
 // A TIFF with one directory per layout and no pixels: every strip or tile is the header's
@@ -54,6 +61,14 @@ TiffLayout stripsAtTheLimit();
 // A page of 1321 x 50 in two strips (32505 samples a pixel), one of which beside the image makes
 // 2^30 + 1 bytes.
 TiffLayout stripsOverTheLimit();
+
+// A 16 x 16 PNG holding, after its pixels or before them, count compressed text chunks, each
+// inflating to textBytes.
+QByteArray pngWithCompressedTexts(int count, int textBytes, bool beforePixels = false);
+
+// The markers of a baseline JPEG of the size in 4:2:0 (three components, the first sampled 2 x 2)
+// up to its first scan, which holds the first scanComponents of them; no picture data.
+QByteArray baselineJpegMarkers(QSize size, int scanComponents);
 
 // A progressive JPEG of the image (libjpeg's default sampling, 4:2:0); with declared valid, its
 // frame header declares that size instead, its scans then too short for it.

@@ -53,6 +53,12 @@ QImage filled(int width, int height, QColor colour)
     return image;
 }
 
+// A HEIF file of two top-level images, of 20 x 10 and 40 x 30.
+QByteArray twoHeifImages()
+{
+    return HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) });
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -1076,8 +1082,12 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "deep-large.png" << 0 << qint64(0) << jpeg;
     QTest::newRow("a TIFF by its largest page")
         << "large-page.tif" << 0 << qint64((40 * 40 + 40 * 40 * 4) / 4) << jpeg;
-    QTest::newRow("a TIFF page of 16-bit samples, at 8 bytes a pixel")
-        << "deep.tif" << 0 << qint64((40 * 40 * 2 + 40 * 40 * 8) / 4) << jpeg;
+    // Qt's reader decodes 16-bit grey into Grayscale16, 16-bit RGB into RGBX64, line by line:
+    // libtiff holds what it reads ahead, 16 lines and 5000 bytes, or the strip where less.
+    QTest::newRow("a TIFF page of 16-bit grey, at 2 bytes a pixel")
+        << "deep.tif" << 0 << qint64(40 * 40) << jpeg;
+    QTest::newRow("a TIFF page of 16-bit RGB, at 8 bytes a pixel")
+        << "deep-rgb.tif" << 0 << qint64((40 * 40 * 8 + 40 * 6 * 16 + 5000) / 4) << jpeg;
     // Qt's reader decodes RGB through libtiff's RGBA interface, which holds a whole strip
     // beside the 32-bit image.
     QTest::newRow("a TIFF of RGB in one strip, by its strip and its image together")
@@ -1104,9 +1114,13 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
         << "progressive.jpg" << 0 << qint64((40 * 30 * 4 + (24 + 6 + 6) * 128) / 4) << jpeg;
     QTest::newRow("a camera RAW file, by its output size")
         << "camera.dng" << 0 << qint64(64 * 48) << jpeg;
-    // libheif decodes each top-level image into its planes and a 32-bit image, 12 bytes a pixel.
+    // libheif's encoder pads each picture to 64 x 64: libheif decodes that, 4.5 bytes a pixel
+    // while it converts it, beside the RGB planes of the image, and holds the file twice and
+    // libde265's decoders.
+    const qint64 heifBytes
+        = 40 * 30 * 3 + 64 * 64 * 9 / 2 + 2 * twoHeifImages().size() + 1024 * 1024;
     QTest::newRow("a HEIF file, by its largest top-level image")
-        << "two.heic" << 0 << qint64(40 * 30 * 12 / 4) << jpeg;
+        << "two.heic" << 0 << (heifBytes + 3) / 4 << jpeg;
     // libheif lays out a grid at the size its grid data give, whatever its size property says.
     QTest::newRow(
         "a HEIF grid declaring 64 x 64 that lays out 16383 x 16383, refused before decoding")
@@ -1136,6 +1150,11 @@ void TestKRConvertThread::writeCountingFixtures()
         input("deep.tif"),
         ImageBytes::tiffDirectories({ { { 10, 10 } }, { { 40, 40 }, 1, 0, {}, false, 16 } }));
     krtest::writeFile(input("rgb-strip.tif"), ImageBytes::tiffDirectories({ { { 40, 40 }, 3 } }));
+    constexpr int rgb = 2;
+    constexpr int lzw = 5;
+    krtest::writeFile(input("deep-rgb.tif"),
+                      ImageBytes::tiffDirectories(
+                          { { { 10, 10 } }, { { 40, 40 }, 3, 0, {}, false, 16, rgb, lzw } }));
     const QByteArray smallPng = ImageBytes::encoded(filled(16, 16, Qt::red), "PNG");
     krtest::writeFile(
         input("icon.ico"),
@@ -1178,8 +1197,7 @@ void TestKRConvertThread::writeCountingFixtures()
     krtest::writeFile(input("camera.dng"),
                       DngWriter::dngFile(
                           { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
-    krtest::writeFile(input("two.heic"),
-                      HeifWriter::heicFile({ filled(20, 10, Qt::red), filled(40, 30, Qt::blue) }));
+    krtest::writeFile(input("two.heic"), twoHeifImages());
     krtest::writeFile(input("grid.heic"),
                       HeifWriter::gridFile(HeifWriter::heicFile({ filled(512, 512, Qt::red) }), 32,
                                            32, QSize(16383, 16383), QSize(64, 64)));

@@ -488,11 +488,18 @@ void TestKRImageHeaders::decodedImage_data()
     const QByteArray rgba16 = ImageBytes::pngHeader({ 12000, 12000 }, 16, 6);
     const qint64 rgba16Bytes = qint64(12000) * 12000 * 8;
     QTest::newRow("a PNG") << QByteArray("png") << png(30, 20) << QSize(30, 20) << qint64(2400);
-    // Qt's reader decodes 16-bit samples into RGBA64.
+    // Qt's reader decodes 16-bit samples into RGBA64, but 16-bit grey into Grayscale16 where no
+    // colour is transparent.
     QTest::newRow("a PNG of 16-bit samples")
         << QByteArray("png") << rgba16 << QSize(12000, 12000) << rgba16Bytes;
+    const QByteArray grey16 = ImageBytes::pngHeader({ 12000, 12000 }, 16, 0);
     QTest::newRow("a PNG of 16-bit grey")
-        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 16, 0) << QSize(10, 10)
+        << QByteArray("png") << grey16 << QSize(12000, 12000) << qint64(12000) * 12000 * 2;
+    QTest::newRow("a PNG of 16-bit grey, a colour transparent")
+        << QByteArray("png") << grey16 + ImageBytes::pngChunk("tRNS", QByteArray("\0\0", 2))
+        << QSize(12000, 12000) << qint64(12000) * 12000 * 8;
+    QTest::newRow("a PNG of 16-bit grey with alpha")
+        << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 16, 4) << QSize(10, 10)
         << qint64(800);
     QTest::newRow("a PNG of 1-bit indices, counted as 32-bit")
         << QByteArray("png") << ImageBytes::pngHeader({ 10, 10 }, 1, 3) << QSize(10, 10)
@@ -587,6 +594,12 @@ void TestKRImageHeaders::jpegFrame_data()
     QTest::newRow("progressive, declaring 16000 x 16000")
         << ImageBytes::progressiveJpeg(picture, QSize(16000, 16000)) << QSize(16000, 16000)
         << qint64(2000) * 2000 * 128 * 3 / 2;
+    // libjpeg keeps every coefficient when the first scan does not hold every component.
+    QTest::newRow("baseline, its first scan lacking a component")
+        << ImageBytes::baselineJpegMarkers({ 40, 30 }, 1) << QSize(40, 30)
+        << qint64((24 + 6 + 6) * 128);
+    QTest::newRow("baseline, its first scan holding every component")
+        << ImageBytes::baselineJpegMarkers({ 40, 30 }, 3) << QSize(40, 30) << qint64(0);
     QTest::newRow("cut before its first scan")
         << ImageBytes::progressiveJpeg(picture).left(200) << QSize(40, 30) << qint64(0);
     QTest::newRow("not a JPEG") << png(40, 30) << QSize() << qint64(0);

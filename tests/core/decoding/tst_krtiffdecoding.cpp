@@ -52,6 +52,8 @@ class TestKRTiffDecoding : public QObject
 private slots:
     void largestBlock_data();
     void largestBlock();
+    void heldWhileDecoding_data();
+    void heldWhileDecoding();
     void devicePositionIsKept();
     void directoriesAreWalkedOnce_data();
     void directoriesAreWalkedOnce();
@@ -109,6 +111,71 @@ void TestKRTiffDecoding::largestBlock()
     QBuffer device(&bytes);
     QVERIFY(device.open(QIODevice::ReadOnly));
     QCOMPARE(KRTiffDecoding::largestBlock(device, image), block);
+}
+
+void TestKRTiffDecoding::heldWhileDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pixelBytes");
+    QTest::addColumn<qint64>("held");
+    constexpr int grey = 1;
+    constexpr int rgb = 2;
+    constexpr int lzw = 5;
+    const auto tiff = [](const TiffLayout &layout) {
+        return ImageBytes::tiffDirectories({ layout });
+    };
+    const auto readAhead = [](int lineBytes) {
+        return qint64(lineBytes) * 16 + 5000;
+    };
+    // Qt's reader reads these line by line into Grayscale16 or RGBX64: libtiff holds no
+    // decoded strip, only raw bytes read ahead.
+    QTest::newRow("16-bit grey in one LZW strip")
+        << tiff({ { 12000, 12000 }, 1, 0, {}, false, 16, grey, lzw }) << 2
+        << qint64(12000) * 12000 * 2 + readAhead(12000 * 2);
+    QTest::newRow("16-bit RGB in one LZW strip")
+        << tiff({ { 10328, 7746 }, 3, 0, {}, false, 16, rgb, lzw }) << 8
+        << qint64(10328) * 7746 * 8 + readAhead(10328 * 6);
+    QTest::newRow("16-bit RGB with alpha in one LZW strip")
+        << tiff({ { 1000, 500 }, 4, 0, {}, false, 16, rgb, lzw }) << 8
+        << qint64(1000) * 500 * 8 + readAhead(1000 * 8);
+    QTest::newRow("16-bit RGB in planes of their own, one LZW strip each")
+        << tiff({ { 1000, 500 }, 3, 0, {}, true, 16, rgb, lzw }) << 8
+        << qint64(1000) * 500 * 8 + readAhead(1000 * 2);
+    // No more than the strip it reads from.
+    QTest::newRow("16-bit grey in strips of 2 rows")
+        << tiff({ { 1000, 500 }, 1, 2, {}, false, 16, grey, lzw }) << 2
+        << qint64(1000) * 500 * 2 + 1000 * 2 * 2;
+    QTest::newRow("8-bit grey in one LZW strip")
+        << tiff({ { 1000, 500 }, 1, 0, {}, false, 8, grey, lzw }) << 4
+        << qint64(1000) * 500 * 4 + readAhead(1000);
+    // Read tile by tile: a tile beside the image.
+    QTest::newRow("16-bit grey in tiles")
+        << tiff({ { 1000, 500 }, 1, 0, { 256, 256 }, false, 16, grey }) << 2
+        << qint64(1000) * 500 * 2 + 256 * 256 * 2;
+    // Through libtiff's RGBA interface: a whole decoded strip beside a 32-bit image (libtiff
+    // cuts one uncompressed strip into strips of a few rows).
+    QTest::newRow("8-bit RGB in strips of 250 rows")
+        << tiff({ { 1000, 500 }, 3, 250, {}, false, 8, rgb }) << 4
+        << qint64(1000) * 500 * 4 + 1000 * 250 * 3;
+    QTest::newRow("16-bit grey with alpha in strips of 250 rows")
+        << tiff({ { 1000, 500 }, 2, 250, {}, false, 16, grey }) << 4
+        << qint64(1000) * 500 * 4 + 1000 * 250 * 4;
+    QTest::newRow("16-bit grey, 3 samples, in strips of 250 rows")
+        << tiff({ { 1000, 500 }, 3, 250, {}, false, 16, grey }) << 4
+        << qint64(1000) * 500 * 4 + 1000 * 250 * 6;
+}
+
+// What Qt's reader decodes a page into, and what libtiff holds beside it on the way.
+void TestKRTiffDecoding::heldWhileDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pixelBytes);
+    QFETCH(qint64, held);
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const KRTiffDecoding::Page page = KRTiffDecoding::page(device, 0);
+    QCOMPARE(page.pixelBytes, pixelBytes);
+    QCOMPARE(page.heldBytes(), held);
 }
 
 // Qt's reader goes on reading the same device afterwards.

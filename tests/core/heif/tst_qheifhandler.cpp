@@ -1,5 +1,6 @@
 #include "krtestmain.h"
 
+#include "endianbytes.h"
 #include "handleronbytes.h"
 #include "heifwriter.h"
 #include "krtestcorpus.h"
@@ -79,6 +80,7 @@ private slots:
     void gridBeyondSizeLimitIsRefused();
     void sizeCountsWhatAGridLaysOut_data();
     void sizeCountsWhatAGridLaysOut();
+    void sizeCountsTheCodedPicture();
     void structuresThatAbortLibheifAreRefused_data();
     void structuresThatAbortLibheifAreRefused();
     void writtenImageReadsBack();
@@ -311,6 +313,24 @@ void TestQHeifHandler::sizeCountsWhatAGridLaysOut()
     QImage image;
     QVERIFY(open.handler.read(&image));
     QCOMPARE(image.size(), decoded);
+}
+
+// libde265 decodes the picture at the size its sequence parameter set codes, and libheif hands
+// it on whole, whatever the item's 'ispe' declares.
+void TestQHeifHandler::sizeCountsTheCodedPicture()
+{
+    QByteArray file = HeifWriter::codedFile({ 128, 96 }, {});
+    const int ispe = file.indexOf("ispe");
+    QVERIFY(ispe > 0);
+    QByteArray declared;
+    EndianBytes::appendBig<quint32>(declared, 32);
+    EndianBytes::appendBig<quint32>(declared, 24);
+    file.replace(ispe + 8, 8, declared);
+    OpenHandler open(file);
+    QCOMPARE(open.handler.option(QImageIOHandler::Size).toSize(), QSize(128, 96));
+    QImage image;
+    QVERIFY(open.handler.read(&image));
+    QCOMPARE(image.size(), QSize(128, 96));
 }
 
 void TestQHeifHandler::structuresThatAbortLibheifAreRefused_data()
