@@ -209,14 +209,15 @@ QString PrivateMount::mountImage(const QString &type)
     return made.isEmpty() ? attachImage(image) : made;
 }
 
-QString PrivateMount::attachImage(const QString &image)
+QString PrivateMount::attachImage(const QString &image, const QByteArray &options)
 {
     const int loop = attachLoop(QFile::encodeName(image));
     if (loop < 0)
         return systemError("cannot attach a loop device");
     const QByteArray device = "/proc/self/fd/" + QByteArray::number(loop);
-    const bool mounted = ::mount(device.constData(), m_folder.constData(), m_type.toLatin1(),
-                                 MS_NOSUID | MS_NODEV, nullptr)
+    const bool mounted
+        = ::mount(device.constData(), m_folder.constData(), m_type.toLatin1(), MS_NOSUID | MS_NODEV,
+                  options.isEmpty() ? nullptr : options.constData())
         == 0;
     const QString error = mounted ? QString() : systemError("cannot mount the image");
     ::close(loop);
@@ -239,7 +240,8 @@ QString PrivateMount::cutPower(bool committed)
     if (::umount2(m_folder.constData(), MNT_DETACH) != 0)
         return systemError("cannot unmount the file system shut down");
     m_mounted = false;
-    const QString error = attachImage(left);
+    // The file system shut down may still be going away: XFS refuses a second one of its UUID.
+    const QString error = attachImage(left, m_type == "xfs" ? "nouuid" : QByteArray());
     m_mounted = error.isEmpty();
     return error;
 }

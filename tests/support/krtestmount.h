@@ -41,7 +41,7 @@ public:
 private:
     QString mountTmpfs(const QByteArray &options);
     QString mountImage(const QString &type);
-    QString attachImage(const QString &image);
+    QString attachImage(const QString &image, const QByteArray &options = QByteArray());
     QString mountFuse(const QString &source = QString());
     QString mountBind(const QByteArray &source);
 
