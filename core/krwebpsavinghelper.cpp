@@ -8,6 +8,19 @@
 
 namespace {
 
+// libwebp's ARGB words are Qt's ARGB32 pixels as a little-endian machine holds them: there the
+// encoder, which copies each frame onto its canvas, reads the image's own pixels, not a copy.
+bool setPixels(WebPPicture &picture, const QImage &argb)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    picture.argb = reinterpret_cast<uint32_t *>(const_cast<uchar *>(argb.constBits()));
+    picture.argb_stride = argb.bytesPerLine() / 4;
+    return true;
+#else
+    return WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine());
+#endif
+}
+
 // Adds one frame at timestamp; the picture is always freed. modesOverflowed tells whether a
 // lossy frame failed because VP8's first partition, which holds the prediction modes of every
 // 16 x 16 block, would be over its 512 KiB.
@@ -20,8 +33,8 @@ bool addPicture(WebPAnimEncoder *encoder, const QImage &argb, int timestamp,
     picture.use_argb = 1;
     picture.width = argb.width();
     picture.height = argb.height();
-    const bool added = WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine())
-        && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    const bool added
+        = setPixels(picture, argb) && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
     modesOverflowed = !added && picture.error_code == VP8_ENC_ERROR_PARTITION0_OVERFLOW;
     WebPPictureFree(&picture);
     return added;
@@ -79,8 +92,9 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
     // Qt's conversion makes an index past the colour table transparent; the other writers show
     // it opaque black.
     if (image.format() != QImage::Format_ARGB32) {
-        const QImage complete = KRDefinedImage::withCompleteColorTable(image);
-        image = complete.convertToFormat(QImage::Format_ARGB32);
+        image = KRDefinedImage::withCompleteColorTable(std::move(image));
+        // In place where the formats allow it: a photograph is not copied.
+        image.convertTo(QImage::Format_ARGB32);
     }
     WebPConfig config;
     const bool configured = WebPConfigInit(&config);

@@ -116,7 +116,13 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
         return;
     if (!m_reader)
         m_reader = std::make_unique<KRFrameReader>(m_path);
-    m_outcome = convert(*m_reader, readFirst(*m_reader, memory), engine, stop);
+    QImage first = readFirst(*m_reader, memory);
+    const int count = m_reader->imageCount();
+    // Qt's GIF and WebP readers hand a frame on sharing the canvas they compose it on: a file of
+    // one frame lets its reader go first, so that the frame is changed in place, not copied.
+    if (count <= 1)
+        m_reader.reset();
+    m_outcome = convert(std::move(first), count, engine, stop);
     m_reader.reset();
     if (m_outcome == Outcome::Stopped)
         discard();
@@ -152,19 +158,18 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
         orientation);
 }
 
-KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
-                                            KRConvertEngine &engine, const std::atomic_bool &stop)
+KRConvertJob::Outcome KRConvertJob::convert(QImage first, int count, KRConvertEngine &engine,
+                                            const std::atomic_bool &stop)
 {
-    const int count = reader.imageCount();
     if (first.isNull())
         return Outcome::Unreadable;
     if (stop)
         return Outcome::Stopped;
     bool written = false;
     if (writesAnimation(m_settings)) {
-        written = writeAnimation(reader, std::move(first), std::max(count, 1), engine, stop);
+        written = writeAnimation(std::move(first), std::max(count, 1), engine, stop);
     } else if (count >= 2) {
-        written = writeFrames(reader, std::move(first), count, engine, stop);
+        written = writeFrames(std::move(first), count, engine, stop);
     } else {
         writeStill(engine.convert(std::move(first)));
         written = m_outputs.front().whole;
@@ -188,30 +193,32 @@ void KRConvertJob::writeStill(const QImage &image)
     m_outputs.back().whole = file && helper.save(image, *file, m_settings.fileSuffix());
 }
 
-bool KRConvertJob::writeFrames(KRFrameReader &reader, QImage first, int count,
-                               KRConvertEngine &engine, const std::atomic_bool &stop)
+bool KRConvertJob::writeFrames(QImage first, int count, KRConvertEngine &engine,
+                               const std::atomic_bool &stop)
 {
     m_perFrame = true;
     bool written = true;
     for (int frame = 1; frame <= count && !stop; ++frame) {
-        writeStill(engine.convert(frame == 1 ? std::move(first) : reader.readFrame(frame)));
+        writeStill(engine.convert(frame == 1 ? std::move(first) : m_reader->readFrame(frame)));
         written = m_outputs.back().whole && written;
     }
     return written;
 }
 
-// The canvas is the size of the first converted frame; later frames are fitted onto it.
-bool KRConvertJob::writeAnimation(KRFrameReader &reader, QImage first, int count,
-                                  KRConvertEngine &engine, const std::atomic_bool &stop)
+// The canvas is the size of the first converted frame; later frames are fitted onto it. Each
+// frame is let go once added: the writer keeps what it needs of it.
+bool KRConvertJob::writeAnimation(QImage first, int count, KRConvertEngine &engine,
+                                  const std::atomic_bool &stop)
 {
     KRAnimationWriter writer(m_settings.format, m_settings.duration, m_settings.webpQuality);
     QImage converted = engine.convert(std::move(first));
     std::unique_ptr<QFile> file = addOutput();
     if (!file || !writer.begin(converted.size(), std::move(file)))
         return false;
-    bool added = writer.addFrame(converted);
-    for (int frame = 2; frame <= count && !stop; ++frame) {
-        QImage image = engine.convert(reader.readFrame(frame));
+    bool added = true;
+    for (int frame = 1; frame <= count && !stop; ++frame) {
+        QImage image
+            = frame == 1 ? std::move(converted) : engine.convert(m_reader->readFrame(frame));
         added = writer.addFrame(image) && added;
     }
     m_outputs.back().whole = writer.end();

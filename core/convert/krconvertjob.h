@@ -61,14 +61,14 @@ private:
     qint64 readerBytes() const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
-    Outcome convert(KRFrameReader &reader, QImage first, KRConvertEngine &engine,
-                    const std::atomic_bool &stop);
+    Outcome convert(QImage first, int count, KRConvertEngine &engine, const std::atomic_bool &stop);
     // A new working file for the next output, open for writing, or null when none can be made.
     std::unique_ptr<QFile> addOutput();
     void writeStill(const QImage &image);
-    bool writeFrames(KRFrameReader &reader, QImage first, int count, KRConvertEngine &engine,
+    // Frames after the first come from the reader, kept for a file of several.
+    bool writeFrames(QImage first, int count, KRConvertEngine &engine,
                      const std::atomic_bool &stop);
-    bool writeAnimation(KRFrameReader &reader, QImage first, int count, KRConvertEngine &engine,
+    bool writeAnimation(QImage first, int count, KRConvertEngine &engine,
                         const std::atomic_bool &stop);
 
     QString m_path;
