@@ -18,6 +18,18 @@ KRAnimationWriter::KRAnimationWriter(int format, int duration, int webpQuality)
     , m_webpQuality(webpQuality)
 { }
 
+qint64 KRAnimationWriter::heldBytes(int format, const QSize &canvas)
+{
+    return format == KRConvertSettings::Gif ? KRGifSavingHelper::heldBytes(canvas)
+                                            : KRWebpSavingHelper::heldBytes(canvas);
+}
+
+qint64 KRAnimationWriter::keptBytes(int format, const QSize &canvas)
+{
+    return format == KRConvertSettings::Gif ? KRGifSavingHelper::keptBytes(canvas)
+                                            : KRWebpSavingHelper::keptBytes(canvas);
+}
+
 bool KRAnimationWriter::begin(const QSize &canvas, std::unique_ptr<QFile> file)
 {
     if (m_gif)

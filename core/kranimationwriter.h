@@ -17,6 +17,11 @@ public:
     // (GIF keeps hundredths of a second).
     KRAnimationWriter(int format, int duration, int webpQuality);
 
+    // The bytes the writer of the format holds beside a frame it is adding to a canvas of that
+    // size, and of those the bytes it keeps from frame to frame.
+    static qint64 heldBytes(int format, const QSize &canvas);
+    static qint64 keptBytes(int format, const QSize &canvas);
+
     // Writes into file, opened here unless it is open already.
     bool begin(const QSize &canvas, std::unique_ptr<QFile> file);
     // frame is replaced by its form fitted to the canvas.

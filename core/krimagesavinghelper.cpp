@@ -47,6 +47,16 @@ bool KRImageSavingHelper::holds(const QSize &size, const QString &suffix)
     return true;
 }
 
+// Twice the file: the buffer it is encoded into grows by copying.
+qint64 KRImageSavingHelper::heldBytes(const QSize &size, const QString &suffix)
+{
+    const QString format = suffix.toLower();
+    const int twiceEncodedPixelBytes = format == QLatin1String("bmp") ? 2 * 4
+        : format == QLatin1String("png")                              ? 2 * 1
+                                                                      : 1;
+    return qint64(size.width()) * size.height() * twiceEncodedPixelBytes;
+}
+
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
     QFile file(path);

@@ -8,8 +8,8 @@
 
 namespace {
 
-// libwebp's ARGB words are Qt's ARGB32 pixels as a little-endian machine holds them: there the
-// encoder, which copies each frame onto its canvas, reads the image's own pixels, not a copy.
+// libwebp's ARGB words are Qt's ARGB32 (and RGB32) pixels as a little-endian machine holds them:
+// there the encoder, which copies each frame onto its canvas, reads the image's own pixels.
 bool setPixels(WebPPicture &picture, const QImage &argb)
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -19,6 +19,17 @@ bool setPixels(WebPPicture &picture, const QImage &argb)
 #else
     return WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine());
 #endif
+}
+
+// What Qt's conversion of RGB32 to ARGB32 does, in place also in memory the image does not own (a
+// photograph decoded into a worker's kept memory), where Qt would copy it.
+void makeOpaque(QImage &rgb32)
+{
+    for (int y = 0; y < rgb32.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(rgb32.scanLine(y));
+        for (int x = 0; x < rgb32.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
 }
 
 // Adds one frame at timestamp; the picture is always freed. modesOverflowed tells whether a
@@ -62,6 +73,16 @@ bool KRWebpSavingHelper::holdsCanvas(const QSize &canvas)
         && canvas.height() <= WEBP_MAX_DIMENSION;
 }
 
+qint64 KRWebpSavingHelper::heldBytes(const QSize &canvas)
+{
+    return keptBytes(canvas) + qint64(canvas.width()) * canvas.height() * 3;
+}
+
+qint64 KRWebpSavingHelper::keptBytes(const QSize &canvas)
+{
+    return qint64(canvas.width()) * canvas.height() * 12;
+}
+
 // The encoder takes any canvas of under 2^32 pixels; only its frames are held to the sides.
 bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> file)
 {
@@ -91,9 +112,10 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
         return false;
     // Qt's conversion makes an index past the colour table transparent; the other writers show
     // it opaque black.
-    if (image.format() != QImage::Format_ARGB32) {
+    if (image.format() == QImage::Format_RGB32) {
+        makeOpaque(image);
+    } else if (image.format() != QImage::Format_ARGB32) {
         image = KRDefinedImage::withCompleteColorTable(std::move(image));
-        // In place where the formats allow it: a photograph is not copied.
         image.convertTo(QImage::Format_ARGB32);
     }
     WebPConfig config;

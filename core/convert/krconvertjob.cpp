@@ -1,5 +1,6 @@
 #include "krconvertjob.h"
 
+#include "documentinfo.h"
 #include "kranimationwriter.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -8,8 +9,10 @@
 #include "krimagesavinghelper.h"
 #include "kroutputfiles.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -29,6 +32,16 @@ qint64 budgetPixels(qint64 bytes)
 bool writesAnimation(const KRConvertSettings &settings)
 {
     return settings.format == KRConvertSettings::Gif || settings.format == KRConvertSettings::Webp;
+}
+
+// Qt's GIF reader, and its WebP reader for an animation, compose each frame on a canvas they keep,
+// and hand the frame on sharing it: a file of several frames keeps it beside what converts them.
+bool keepsCanvas(const QString &path, const QByteArray &format)
+{
+    if (format == "webp")
+        return DocumentInfo::isAnimatedWebp(path);
+    // Given its format, the reader counts the frames without laying out the screen.
+    return format == "gif" && QImageReader(path, format).imageCount() > 1;
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -72,23 +85,57 @@ qint64 KRConvertJob::open()
     // runs alone: its other images are converted, that one refused when it is read. An unknown
     // size may be any until the image is decoded and checked, so that file runs alone too.
     const qint64 decodeBytes = readerBytes();
+    m_conversionPixels = 0;
     const bool onlyImageOverBudget
         = decodeBytes > KRImageLimits::maxDecodeBytes && m_reader->imageCount() <= 1;
     if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header)
         || onlyImageOverBudget)
         return 0;
     if (declared.isEmpty())
-        return unknownSize;
+        return m_conversionPixels = unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
     if (outputsTakeTheSizeOfFrameOne(header)
         && KRSavingHeler::warnsUnwritable(m_settings.format, converted, m_path)) {
         m_outcome = Outcome::Unwritten;
+        m_refused = true;
         m_reader.reset();
         return 0;
     }
+    // An image that decoding holds more than the budget for is refused when it is read.
+    const qint64 decodingBytes = std::min(
+        std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
+        KRImageLimits::maxDecodeBytes);
+    const qint64 conversion = conversionBytes(declared, decodingBytes, header);
+    qDebug().noquote() << "Counted:" << m_path << conversion << "bytes";
+    m_conversionPixels = budgetPixels(conversion);
     return std::max({ pixelsOf(declared), pixelsOf(converted), budgetPixels(header.bytes),
                       budgetPixels(decodeBytes) });
+}
+
+// Decoding holds its count at once; then the engine holds the frame and its copies, then the
+// writer the converted frame and its own buffers. What an animation's writer keeps from frame to
+// frame is held meanwhile, and a reader's canvas throughout.
+qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes,
+                                     const KRImageLimits::HeaderImage &header) const
+{
+    const int pixelBytes = m_reader ? m_reader->framePixelBytes() : 4;
+    const QSize converted
+        = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
+    const qint64 canvas
+        = keepsCanvas(m_path, header.format) ? KRImageLimits::decodedBytes(declared, 4) : 0;
+    const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
+    const qint64 output = KRImageLimits::decodedBytes(converted, pixelBytes);
+    const bool animation = writesAnimation(m_settings);
+    const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
+    const qint64 writing = animation
+        ? KRAnimationWriter::heldBytes(m_settings.format, converted)
+        : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix());
+    const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
+    using KRImageLimits::plusBytes;
+    return std::max({ plusBytes(decodingBytes, kept),
+                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
+                      plusBytes(plusBytes(canvas, output), writing) });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
@@ -108,11 +155,22 @@ qint64 KRConvertJob::readerBytes() const
     return m_reader ? m_reader->largestDecodeBytes() : 0;
 }
 
+bool KRConvertJob::refusesPast(qint64 pixels)
+{
+    if (m_conversionPixels <= pixels || m_conversionPixels == unknownSize)
+        return false;
+    qWarning().noquote() << "Image too large:" << m_path << m_conversionPixels * 4
+                         << "bytes held while converting";
+    m_refused = true;
+    m_reader.reset();
+    return true;
+}
+
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
-    // Refused by open(), before decoding, for an output it cannot be written to.
-    if (m_outcome == Outcome::Unwritten)
+    // Refused before decoding, for an output it cannot be written to or what converting holds.
+    if (m_refused)
         return;
     if (!m_reader)
         m_reader = std::make_unique<KRFrameReader>(m_path);

@@ -46,6 +46,14 @@ public:
     // or its converted size is more than the output format holds, or than the pixel limit:
     // unwritten, as it would be once decoded). May open the file for run.
     qint64 open();
+    // What converting the file holds at most, known once open() has answered, in the budget's
+    // pixels: decoding, the engine's copies and the writer of the output format, whichever phase
+    // holds the most, with the canvas a reader composes frames on kept beside them. As open()
+    // for a refused file or one of unknown size.
+    qint64 conversionPixels() const { return m_conversionPixels; }
+    // True, with a warning, when what converting the file holds is over that many pixels: it is
+    // then refused as unreadable, run() leaves it so.
+    bool refusesPast(qint64 pixels);
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
     // calling thread's, for the first frame.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
@@ -59,6 +67,8 @@ public:
 private:
     bool outputsTakeTheSizeOfFrameOne(const KRImageLimits::HeaderImage &header) const;
     qint64 readerBytes() const;
+    qint64 conversionBytes(const QSize &declared, qint64 decodingBytes,
+                           const KRImageLimits::HeaderImage &header) const;
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(QImage first, int count, KRConvertEngine &engine, const std::atomic_bool &stop);
@@ -75,6 +85,8 @@ private:
     const KRConvertSettings &m_settings;
     std::unique_ptr<KRFrameReader> m_reader;
     Outcome m_outcome = Outcome::Unreadable;
+    qint64 m_conversionPixels = 0;
+    bool m_refused = false;
     bool m_perFrame = false;
     std::vector<Output> m_outputs;
 };

@@ -171,7 +171,10 @@ void KRConvertThread::work(KRConvertEngine &engine)
     for (int index = takeNext(lock); index >= 0; index = takeNext(lock)) {
         lock.unlock();
         KRConvertJob &job = *m_jobs[index];
-        const qint64 reserved = m_budget->reserve(index, job.open());
+        job.open();
+        // A file whose conversion passes the budget runs alone, up to twice the budget.
+        const qint64 needed = job.refusesPast(2 * m_pixelBudget) ? 0 : job.conversionPixels();
+        const qint64 reserved = m_budget->reserve(index, needed);
         if (reserved >= 0) {
             job.run(engine, m_stop, memory);
             m_budget->release(reserved);

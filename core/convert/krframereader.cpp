@@ -60,6 +60,15 @@ qint64 KRFrameReader::largestDecodeBytes()
     return largest;
 }
 
+int KRFrameReader::framePixelBytes() const
+{
+    const QImage::Format format = m_readable ? m_reader.imageFormat() : QImage::Format_Invalid;
+    return std::max(4,
+                    format == QImage::Format_Invalid
+                        ? 0
+                        : int(QImage::toPixelFormat(format).bitsPerPixel() / 8));
+}
+
 QSize KRFrameReader::orientedSize() const
 {
     const QSize stored = storedSize();

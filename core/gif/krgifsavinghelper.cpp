@@ -77,6 +77,17 @@ bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
         && GifEncoder::fitsFormat(canvas.width(), canvas.height());
 }
 
+qint64 KRGifSavingHelper::heldBytes(const QSize &canvas)
+{
+    return qint64(canvas.width()) * canvas.height() * 4
+        + qint64(GifEncoder::heldBytes(canvas.width(), canvas.height()));
+}
+
+qint64 KRGifSavingHelper::keptBytes(const QSize &canvas)
+{
+    return qint64(GifEncoder::keptBytes(canvas.width(), canvas.height()));
+}
+
 bool KRGifSavingHelper::saveImage(const QImage &image, const QString &path, int delay)
 {
     QFile file(path);
