@@ -8,6 +8,7 @@
 #include "krtestfiles.h"
 #include "krtestimages.h"
 #include "krtestpipe.h"
+#include "outofmemoryplugin.h"
 
 #include <QDateTime>
 #include <QPixmapCache>
@@ -72,6 +73,8 @@ void save(const QString &path, const QByteArray &bytes, bool renamed)
 }
 
 } // namespace
+
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
 
 class TestKRIconReadThread : public QObject
 {
@@ -259,6 +262,8 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
         << "deep.png"
         << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
         << QSize(12000, 12000) << 1;
+    QTest::newRow("a file whose decoding runs out of memory")
+        << "image.krnomemory" << QByteArray("no memory") << QSize(16, 16) << 0;
     // The picture it names would be drawn.
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("red.png")) << QSize(-1, -1)

@@ -10,6 +10,7 @@
 #include "krtestfiles.h"
 #include "krtestimages.h"
 #include "krtestworker.h"
+#include "outofmemoryplugin.h"
 #include "qheicmovie.h"
 #include "qstdmovie.h"
 #include "webpwriter.h"
@@ -34,6 +35,8 @@ struct ReadResult
 };
 
 } // namespace
+
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
 
 class TestKRImageReadThread : public QObject
 {
@@ -279,6 +282,8 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
         << "deep.png"
         << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
         << QString();
+    QTest::newRow("a file whose decoding runs out of memory")
+        << "image.krnomemory" << QByteArray("no memory") << "Out of memory:";
     // Qt's SVG reader would read the picture from that file.
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("still.jpg"))

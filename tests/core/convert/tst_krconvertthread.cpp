@@ -22,6 +22,7 @@
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 #include "krworkingfile.h"
+#include "outofmemoryplugin.h"
 
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -327,6 +328,7 @@ public:
 };
 
 Q_IMPORT_PLUGIN(FramesPlugin)
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
 
 class TestKRConvertThread : public QObject
 {
@@ -341,6 +343,7 @@ private slots:
     void emptyListSignals();
     void stoppedBeforeStartWritesNothing();
     void unreadableFileIsSkippedAndReported();
+    void failedAllocationFailsOnlyItsFile();
     void sequenceNumberFollowsWrittenFiles();
     void animatedGifToPngGivesAFilePerFrame();
     void threePageTiffToJpegGivesThreeFiles();
@@ -565,6 +568,18 @@ void TestKRConvertThread::unreadableFileIsSkippedAndReported()
              QStringList({ "start 1", "converting 0 " + broken, "failed", "end " + broken }));
     QCOMPARE(record.failed, QStringList { broken });
     QVERIFY(outputFiles().isEmpty());
+}
+
+// A decoding that runs out of memory fails its file with a message saying so; the batch goes on.
+void TestKRConvertThread::failedAllocationFailsOnlyItsFile()
+{
+    krtest::writeFile(input("a.krnomemory"), "no memory");
+    QVERIFY(filled(20, 20, Qt::blue).save(input("b.png")));
+    const KRLogCapture log;
+    const BatchRecord record = runBatch({ input("a.krnomemory"), input("b.png") });
+    QCOMPARE(record.failed, QStringList { input("a.krnomemory") });
+    QCOMPARE(outputFiles(), QStringList { "b.jpg" });
+    QCOMPARE(log.messages().filter("Out of memory:").size(), 1);
 }
 
 void TestKRConvertThread::sequenceNumberFollowsWrittenFiles()
