@@ -115,7 +115,8 @@ QImage KRConvertEngine::convert(QImage image)
         result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawStamps(result);
     applyResolution(result);
-    return result;
+    // Every step makes its image from the one before: a null one is memory that was refused.
+    return KRImageUtils::allocated(std::move(result));
 }
 
 // Quarter turns and mirrors are exact pixel moves; scaling happens once, afterwards.

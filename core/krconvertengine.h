@@ -23,7 +23,8 @@ public:
     ~KRConvertEngine() override;
 
     // An image handed over whole (moved in) is changed in place where it can be: setting the
-    // resolution on an image shared with the caller would copy every pixel.
+    // resolution on an image shared with the caller would copy every pixel. Throws
+    // std::bad_alloc when a copy could not be made.
     QImage convert(QImage image);
 
     // The most bytes the pipeline holds beside an image of that size, of pixelBytes a pixel: each

@@ -9,6 +9,7 @@
 #include "qheicmovie.h"
 #include "qstdmovie.h"
 
+#include <QDebug>
 #include <QImageReader>
 
 #include <memory>
@@ -47,6 +48,16 @@ bool KRImageReadThread::isAnimated(KRImageFile *imageFile)
 void KRImageReadThread::run()
 {
     const QString path = m_imageFile->absoluteFilePath();
+    try {
+        read(path);
+    } catch (const std::bad_alloc &) {
+        qWarning().noquote() << "Out of memory:" << path;
+        emit readStaticFinished(m_imageFile, QImage(), QImage(), m_update);
+    }
+}
+
+void KRImageReadThread::read(const QString &path)
+{
     if (!isAnimated(m_imageFile)) {
         readStaticImage(path);
     } else if (KRFileUtils::isHeic(path)) {
@@ -80,7 +91,7 @@ void KRImageReadThread::readStaticImage(const QString &path)
         emit readStaticFinished(m_imageFile, QImage(), QImage(), m_update);
         return;
     }
-    const QImage image = withAlignedWidth(read);
+    const QImage image = KRImageUtils::allocated(withAlignedWidth(read));
     const QImage converted
         = m_apply ? KRConvertEngine(KRConvertSettings::instance()).convert(image) : QImage();
     emit readStaticFinished(m_imageFile, image, converted, m_update);

@@ -29,6 +29,8 @@ signals:
     void readAnimationFinished(KRImageFile *imageFile, QMovieProxy *movie);
 
 private:
+    // Memory that runs out while reading gives a null still.
+    void read(const QString &path);
     bool readHeifAnimation(const QString &path);
     void readStaticImage(const QString &path);
 

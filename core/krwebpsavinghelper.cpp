@@ -1,6 +1,7 @@
 #include "krwebpsavinghelper.h"
 
 #include "krdefinedimage.h"
+#include "krimageutils.h"
 
 #include <QFile>
 
@@ -124,6 +125,7 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
     config.quality = float(quality);
     if (image.size() != QSize(m_width, m_height))
         image = fitToCanvas(m_width, m_height, image).convertToFormat(QImage::Format_ARGB32);
+    image = KRImageUtils::allocated(std::move(image));
     const bool added = configured && add(image, config);
     m_timestamp += duration;
     return added;

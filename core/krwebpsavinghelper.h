@@ -31,9 +31,10 @@ public:
     bool begin(int width, int height, const QString &path);
     // The same into file, opened here unless it is open already; the helper keeps it until end.
     bool begin(int width, int height, std::unique_ptr<QFile> file);
-    // image is replaced by its converted, canvas-fitted form. The next frame starts duration
-    // milliseconds later, whether or not libwebp accepted this one. A first frame too large for
-    // lossy VP8 to describe is written lossless, and so is every frame after it.
+    // image is replaced by its converted, canvas-fitted form; std::bad_alloc is thrown when that
+    // could not be made. The next frame starts duration milliseconds later, whether or not
+    // libwebp accepted this one. A first frame too large for lossy VP8 to describe is written
+    // lossless, and so is every frame after it.
     bool addFrame(QImage &image, int duration, bool lossless, int quality);
     // True only if the animation was assembled, written whole and the file closed; a failed
     // file is removed.

@@ -72,6 +72,16 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 // no size before decoding.
 qint64 KRConvertJob::open()
 {
+    try {
+        return measure();
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory();
+        return 0;
+    }
+}
+
+qint64 KRConvertJob::measure()
+{
     const KRImageLimits::HeaderImage header = KRImageLimits::headerImage(m_path);
     QSize declared = header.size;
     if (!header.measured()) {
@@ -172,6 +182,20 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
     // Refused before decoding, for an output it cannot be written to or what converting holds.
     if (m_refused)
         return;
+    try {
+        m_outcome = readAndConvert(engine, stop, memory);
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory();
+    }
+    m_reader.reset();
+    if (m_outcome == Outcome::Stopped)
+        discard();
+}
+
+KRConvertJob::Outcome KRConvertJob::readAndConvert(KRConvertEngine &engine,
+                                                   const std::atomic_bool &stop,
+                                                   KRFrameReader::Memory &memory)
+{
     if (!m_reader)
         m_reader = std::make_unique<KRFrameReader>(m_path);
     QImage first = readFirst(*m_reader, memory);
@@ -180,10 +204,17 @@ void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
     // one frame lets its reader go first, so that the frame is changed in place, not copied.
     if (count <= 1)
         m_reader.reset();
-    m_outcome = convert(std::move(first), count, engine, stop);
+    return convert(std::move(first), count, engine, stop);
+}
+
+// The file fails whole, unwritten; the batch goes on.
+void KRConvertJob::failOutOfMemory()
+{
+    qWarning().noquote() << "Out of memory:" << m_path;
+    m_outcome = Outcome::Unwritten;
+    m_refused = true;
+    m_outputs.clear();
     m_reader.reset();
-    if (m_outcome == Outcome::Stopped)
-        discard();
 }
 
 void KRConvertJob::discard()

@@ -55,7 +55,7 @@ public:
     // then refused as unreadable, run() leaves it so.
     bool refusesPast(qint64 pixels);
     // Converts the file, and closes it. Stops between frames once stop is set. memory is the
-    // calling thread's, for the first frame.
+    // calling thread's, for the first frame. A file whose memory runs out fails whole, unwritten.
     void run(KRConvertEngine &engine, const std::atomic_bool &stop, KRFrameReader::Memory &memory);
     Outcome outcome() const { return m_outcome; }
     // The outputs are named with their frame number.
@@ -65,10 +65,14 @@ public:
     void discard();
 
 private:
+    qint64 measure();
+    void failOutOfMemory();
     bool outputsTakeTheSizeOfFrameOne(const KRImageLimits::HeaderImage &header) const;
     qint64 readerBytes() const;
     qint64 conversionBytes(const QSize &declared, qint64 decodingBytes,
                            const KRImageLimits::HeaderImage &header) const;
+    Outcome readAndConvert(KRConvertEngine &engine, const std::atomic_bool &stop,
+                           KRFrameReader::Memory &memory);
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(QImage first, int count, KRConvertEngine &engine, const std::atomic_bool &stop);

@@ -1,6 +1,7 @@
 #include "krgifsavinghelper.h"
 
 #include "gifencoder.h"
+#include "krimageutils.h"
 
 #include <QFile>
 #include <QSize>
@@ -56,7 +57,7 @@ bool KRGifSavingHelper::addFrame(QImage &image, int delay)
     if (!m_encoder)
         return false;
     image = fitToCanvas(m_width, m_height, image);
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage rgba = KRImageUtils::allocated(image.convertToFormat(QImage::Format_RGBA8888));
     return m_encoder->writeFrame(rgba.constBits(), m_width, m_height, delay, colourDepth);
 }
 

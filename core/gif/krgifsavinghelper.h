@@ -21,7 +21,8 @@ public:
     bool begin(int width, int height, const QString &path, int delay);
     // The same into file, opened here unless it is open already; file may be closed afterwards.
     bool begin(int width, int height, QFile &file, int delay);
-    // image is replaced by its form fitted to the canvas; delay in hundredths of a second.
+    // image is replaced by its form fitted to the canvas; delay in hundredths of a second. Throws
+    // std::bad_alloc, as the encoder does, when its copy could not be made.
     bool addFrame(QImage &image, int delay);
     // True only if every byte reached the file; a failed file is removed.
     bool end();
