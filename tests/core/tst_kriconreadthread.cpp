@@ -7,6 +7,7 @@
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestmemory.h"
 #include "krtestpipe.h"
 #include "outofmemoryplugin.h"
 
@@ -89,6 +90,7 @@ private slots:
     void turnedJpegKeepsItsStoredSize();
     void unreadableGivesEmptyThumbnail_data();
     void unreadableGivesEmptyThumbnail();
+    void screenOfARefusedGifIsNeverLaidOut();
     void abortedBeforeItRunsEmitsNothing();
     void abortedWhileReadingLogsAndEmitsNothing();
     void fiveJobsAtOnceEachGetTheirOwn();
@@ -289,6 +291,20 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail()
     QCOMPARE(results.value(job).image.size(), QSize(240, 240));
     QCOMPARE(drawnRect(results.value(job).image), QRect());
     QCOMPARE(m_log->messages().filter("Image too large:").size(), refusals);
+    delete job;
+}
+
+// As the batch's frame reader: Qt's GIF reader would lay out 1 GiB before refusing the file.
+void TestKRIconReadThread::screenOfARefusedGifIsNeverLaidOut()
+{
+    auto *job
+        = new KRIconReadThread(fixture("screen.gif", ImageBytes::gifScreenWithoutImageData()), 0);
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    const auto results = runJobs({ job });
+    QCOMPARE(drawnRect(results.value(job).image), QRect());
+    QVERIFY2(peak.growth() < 256 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
     delete job;
 }
 

@@ -9,6 +9,7 @@
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestmemory.h"
 #include "krtestworker.h"
 #include "outofmemoryplugin.h"
 #include "qheicmovie.h"
@@ -55,6 +56,7 @@ private slots:
     void exifOrientationIsApplied();
     void hugeImagesAreRefused_data();
     void hugeImagesAreRefused();
+    void screenOfARefusedGifIsNeverLaidOut();
     void hostileFilesGiveOneAnswer_data();
     void hostileFilesGiveOneAnswer();
 
@@ -306,6 +308,18 @@ void TestKRImageReadThread::hugeImagesAreRefused()
     QCOMPARE(result.signalNames, QStringList { "static" });
     QVERIFY(result.image.isNull());
     QCOMPARE(m_log->messages().filter(warning.isEmpty() ? "Image too large:" : warning).size(), 1);
+}
+
+// As the batch's frame reader: Qt's GIF reader would lay out 1 GiB before refusing the file.
+void TestKRImageReadThread::screenOfARefusedGifIsNeverLaidOut()
+{
+    KRImageFile record(fixture("screen.gif", ImageBytes::gifScreenWithoutImageData()));
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    const ReadResult result = read(record, false);
+    QVERIFY(result.image.isNull());
+    QVERIFY2(peak.growth() < 256 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
 }
 
 void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()
