@@ -98,6 +98,7 @@ std::optional<KRThumbnailCache::Thumbnail>
 KRIconReadThread::readThumbnail(const KRThumbnailCache::Source &source) const
 {
     QImageReader reader(m_path);
+    KRImageLimits::passOverRefusingGifReader(reader);
     reader.setAutoTransform(true);
     QSize originalSize;
     QImage picture;

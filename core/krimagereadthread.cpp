@@ -85,6 +85,7 @@ bool KRImageReadThread::readHeifAnimation(const QString &path)
 void KRImageReadThread::readStaticImage(const QString &path)
 {
     QImageReader reader(path);
+    KRImageLimits::passOverRefusingGifReader(reader);
     reader.setAutoTransform(true);
     const QImage read = KRImageLimits::readWithinLimit(reader);
     if (read.isNull()) {

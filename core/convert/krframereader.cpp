@@ -13,6 +13,7 @@ KRFrameReader::KRFrameReader(const QString &path)
     : m_reader(path)
     , m_tiffBlocks(m_reader.device())
 {
+    KRImageLimits::passOverRefusingGifReader(m_reader);
     m_reader.setAutoTransform(true);
     // Asked before anything else: Qt's ICO reader looks for its header where counting left the
     // file, its PNG reader tells no more once asked the size of a file it cannot read.
