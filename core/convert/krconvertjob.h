@@ -51,6 +51,11 @@ public:
     // holds the most, with the canvas a reader composes frames on kept beside them. As open()
     // for a refused file or one of unknown size.
     qint64 conversionPixels() const { return m_conversionPixels; }
+    // The pixels of the file's first frame that run() decodes into the memory it is given.
+    qint64 pixelsReadIntoMemory() const
+    {
+        return m_reader && !m_refused ? m_reader->pixelsReadIntoMemory() : 0;
+    }
     // True, with a warning, when what converting the file holds is over that many pixels: it is
     // then refused as unreadable, run() leaves it so.
     bool refusesPast(qint64 pixels);

@@ -116,6 +116,13 @@ uchar *allocateDecodeMemory(qsizetype bytes)
 
 } // namespace
 
+qint64 KRFrameReader::pixelsReadIntoMemory() const
+{
+    const QSize size = m_readable ? storedSize() : QSize();
+    return m_reader.format() == "jpeg" && !size.isEmpty() ? qint64(size.width()) * size.height()
+                                                          : 0;
+}
+
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {
     const QSize size = storedSize();

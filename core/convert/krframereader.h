@@ -60,6 +60,8 @@ public:
     // Frame 1; a JPEG is decoded into memory (grown as needed), and the image shares memory
     // until its next use.
     QImage readFirstFrame(Memory &memory);
+    // The pixels of frame 1 that readFirstFrame decodes into the memory it is given: a JPEG's.
+    qint64 pixelsReadIntoMemory() const;
 
 private:
     QImageReader m_reader;
