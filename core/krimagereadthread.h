@@ -5,6 +5,7 @@
 #include <QThread>
 
 class KRImageFile;
+class QImageReader;
 class QMovieProxy;
 
 // Loads the file the editing page shows: a still as a 32-bit image (optionally converted with
@@ -31,6 +32,7 @@ signals:
 private:
     // Memory that runs out while reading gives a null still.
     void read(const QString &path);
+    bool refusesToShow(QImageReader &reader) const;
     bool readHeifAnimation(const QString &path);
     void readStaticImage(const QString &path);
 

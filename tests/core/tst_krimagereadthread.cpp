@@ -54,6 +54,7 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
+    void conversionPastTwiceTheBudgetIsRefused();
     void hugeImagesAreRefused_data();
     void hugeImagesAreRefused();
     void screenOfARefusedGifIsNeverLaidOut();
@@ -236,6 +237,22 @@ void TestKRImageReadThread::conversionOnlyWhenAsked()
     QCOMPARE(result.converted.isNull(), !apply);
     if (apply)
         QCOMPARE(result.converted.size(), QSize(48, 64));
+}
+
+// The still the page asks for converted holds, beside the image, the engine's copies and its
+// result: enlarged to 16000 x 16000, over twice the budget, the file is refused unread.
+void TestKRImageReadThread::conversionPastTwiceTheBudgetIsRefused()
+{
+    KRConvertSettings &settings = *KRConvertSettings::instance();
+    settings.resizeEnabled = true;
+    settings.resizeMode = KRConvertSettings::ByPercentage;
+    settings.resizePercentage = 25000;
+    settings.enlargeSmall = true;
+    KRImageFile record(m_dir.filePath("still.jpg"));
+    const ReadResult result = read(record, true);
+    QCOMPARE(result.signalNames, QStringList { "static" });
+    QVERIFY(result.image.isNull());
+    QCOMPARE(m_log->messages().filter("Image too large:").size(), 1);
 }
 
 void TestKRImageReadThread::exifOrientationIsApplied()
