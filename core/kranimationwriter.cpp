@@ -18,10 +18,11 @@ KRAnimationWriter::KRAnimationWriter(int format, int duration, int webpQuality)
     , m_webpQuality(webpQuality)
 { }
 
-qint64 KRAnimationWriter::heldBytes(int format, const QSize &canvas)
+qint64 KRAnimationWriter::heldBytes(int format, const QSize &canvas, int framePixelBytes)
 {
-    return format == KRConvertSettings::Gif ? KRGifSavingHelper::heldBytes(canvas)
-                                            : KRWebpSavingHelper::heldBytes(canvas);
+    return format == KRConvertSettings::Gif
+        ? KRGifSavingHelper::heldBytes(canvas, framePixelBytes)
+        : KRWebpSavingHelper::heldBytes(canvas, framePixelBytes);
 }
 
 qint64 KRAnimationWriter::keptBytes(int format, const QSize &canvas)

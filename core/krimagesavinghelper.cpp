@@ -48,13 +48,15 @@ bool KRImageSavingHelper::holds(const QSize &size, const QString &suffix)
 }
 
 // Twice the file: the buffer it is encoded into grows by copying.
-qint64 KRImageSavingHelper::heldBytes(const QSize &size, const QString &suffix)
+qint64 KRImageSavingHelper::heldBytes(const QSize &size, const QString &suffix, int pixelBytes)
 {
     const QString format = suffix.toLower();
-    const int twiceEncodedPixelBytes = format == QLatin1String("bmp") ? 2 * 4
-        : format == QLatin1String("png")                              ? 2 * 1
-                                                                      : 1;
-    return qint64(size.width()) * size.height() * twiceEncodedPixelBytes;
+    int besideBytes = 1;
+    if (format == QLatin1String("bmp"))
+        besideBytes = 2 * 4 + (pixelBytes > 4 ? 4 : 0);
+    else if (format == QLatin1String("png"))
+        besideBytes = 2 * pixelBytes / 4;
+    return qint64(size.width()) * size.height() * (pixelBytes + besideBytes);
 }
 
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const

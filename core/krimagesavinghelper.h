@@ -16,10 +16,11 @@ public:
     // Whether the writer of the format that suffix names takes an image of that size, whatever
     // its pixels: libjpeg stops at 65500 pixels a side, libwebp at 16383.
     static bool holds(const QSize &size, const QString &suffix);
-    // The bytes writing an image of that size in that format holds beside it, measured on
-    // photographs: the file, encoded in memory first, and while that grows its copy. A BMP is
-    // 3 or 4 bytes a pixel; a photograph's PNG under 1, its JPEG under half a byte.
-    static qint64 heldBytes(const QSize &size, const QString &suffix);
+    // The bytes writing an image of that size and of pixelBytes a pixel in that format holds, the
+    // image included, measured on photographs: the file, encoded in memory first, and while that
+    // grows its copy. A BMP is 3 or 4 bytes a pixel, written from a 32-bit copy of a deeper
+    // image; a photograph's PNG under 1 for each 4 bytes of the image, its JPEG under half.
+    static qint64 heldBytes(const QSize &size, const QString &suffix, int pixelBytes);
 
     // True if every byte reached the file. A failed write leaves no file behind; a file the
     // writer never opened (an image it refuses, a path it cannot open) is left as it was.

@@ -7,6 +7,8 @@
 
 #include <webp/encode.h>
 
+#include <algorithm>
+
 namespace {
 
 // libwebp's ARGB words are Qt's ARGB32 (and RGB32) pixels as a little-endian machine holds them:
@@ -74,9 +76,11 @@ bool KRWebpSavingHelper::holdsCanvas(const QSize &canvas)
         && canvas.height() <= WEBP_MAX_DIMENSION;
 }
 
-qint64 KRWebpSavingHelper::heldBytes(const QSize &canvas)
+qint64 KRWebpSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
 {
-    return keptBytes(canvas) + qint64(canvas.width()) * canvas.height() * 3;
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    const qint64 converting = framePixelBytes > 4 ? pixels * (framePixelBytes + 4) : 0;
+    return std::max(converting, pixels * (4 + 3) + keptBytes(canvas));
 }
 
 qint64 KRWebpSavingHelper::keptBytes(const QSize &canvas)

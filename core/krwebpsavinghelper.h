@@ -20,10 +20,11 @@ public:
 
     // Whether libwebp holds a canvas of that size: 1 to 16383 pixels a side.
     static bool holdsCanvas(const QSize &canvas);
-    // The bytes adding a frame to a canvas of that size holds beside the frame, measured: the
+    // The bytes adding a frame of framePixelBytes a pixel to a canvas of that size holds, the
+    // frame included, measured: a deeper frame is replaced by its 32-bit form first; then the
     // encoder's three canvases, 12 bytes a pixel, kept from frame to frame (keptBytes), and what
     // encoding the frame holds (its YUV planes and the encoder's buffers), under 3 more.
-    static qint64 heldBytes(const QSize &canvas);
+    static qint64 heldBytes(const QSize &canvas, int framePixelBytes);
     static qint64 keptBytes(const QSize &canvas);
 
     // False if the canvas is larger than libwebp holds, the file cannot be opened or the encoder

@@ -135,17 +135,16 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     const qint64 canvas
         = keepsCanvas(m_path, header.format) ? KRImageLimits::decodedBytes(declared, 4) : 0;
     const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
-    const qint64 output = KRImageLimits::decodedBytes(converted, pixelBytes);
     const bool animation = writesAnimation(m_settings);
     const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
     const qint64 writing = animation
-        ? KRAnimationWriter::heldBytes(m_settings.format, converted)
-        : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix());
+        ? KRAnimationWriter::heldBytes(m_settings.format, converted, pixelBytes)
+        : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
     const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
     using KRImageLimits::plusBytes;
     return std::max({ plusBytes(decodingBytes, kept),
                       plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
-                      plusBytes(plusBytes(canvas, output), writing) });
+                      plusBytes(canvas, writing) });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

@@ -78,9 +78,9 @@ bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
         && GifEncoder::fitsFormat(canvas.width(), canvas.height());
 }
 
-qint64 KRGifSavingHelper::heldBytes(const QSize &canvas)
+qint64 KRGifSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
 {
-    return qint64(canvas.width()) * canvas.height() * 4
+    return qint64(canvas.width()) * canvas.height() * (framePixelBytes + 4)
         + qint64(GifEncoder::heldBytes(canvas.width(), canvas.height()));
 }
 
