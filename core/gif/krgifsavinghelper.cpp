@@ -80,7 +80,8 @@ bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
 
 qint64 KRGifSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
 {
-    return qint64(canvas.width()) * canvas.height() * (framePixelBytes + 4)
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    return pixels * (framePixelBytes + 4) + pixels / 4
         + qint64(GifEncoder::heldBytes(canvas.width(), canvas.height()));
 }
 
