@@ -36,15 +36,15 @@ public:
     // first frame): the whole budget, so that the file runs alone.
     static constexpr qint64 unknownSize = std::numeric_limits<qint64>::max();
 
-    // The most pixels the conversion holds at once, as far as the file tells before it is
-    // decoded, in the budget's 32-bit pixels: its declared size, the converted size, or what
-    // decoding any of its images holds (at the bytes a pixel of the format decoded to; libmng
+    // The most pixels decoding the file holds, or its converted size, as far as the file tells
+    // before it is decoded, in the budget's 32-bit pixels: its declared size, the converted size,
+    // or what decoding any of its images holds (at the bytes a pixel of the format decoded to; libmng
     // keeps an MNG's objects besides its frame; libtiff a TIFF's strips or tiles; each page,
     // entry and top-level image counts), whichever is the largest; unknownSize when the file does
     // not tell; 0 when it is refused before decoding (no reader can read it, it declares a size
     // over the pixel limit, or decoding one of its images holds more than the budget: unreadable;
     // or its converted size is more than the output format holds, or than the pixel limit:
-    // unwritten, as it would be once decoded). May open the file for run.
+    // unwritten, as it would be once decoded; or its memory ran out). May open the file for run.
     qint64 open();
     // What converting the file holds at most, known once open() has answered, in the budget's
     // pixels: decoding, the engine's copies and the writer of the output format, whichever phase
