@@ -17,9 +17,8 @@ public:
     // its pixels: libjpeg stops at 65500 pixels a side, libwebp at 16383.
     static bool holds(const QSize &size, const QString &suffix);
     // The bytes writing an image of that size and of pixelBytes a pixel in that format holds, the
-    // image included, measured on photographs: the file, encoded in memory first, and while that
-    // grows its copy. A BMP is 3 or 4 bytes a pixel, written from a 32-bit copy of a deeper
-    // image; a photograph's PNG under 1 for each 4 bytes of the image, its JPEG under half.
+    // image included, measured on photographs: the file, encoded in memory first. A BMP holds 3
+    // bytes a pixel, written from a 32-bit copy of a deeper image.
     static qint64 heldBytes(const QSize &size, const QString &suffix, int pixelBytes);
 
     // True if every byte reached the file. A failed write leaves no file behind; a file the
@@ -30,6 +29,8 @@ public:
     bool save(const QImage &image, QFile &file, const QString &suffix) const;
 
 private:
+    static qint64 bmpFileBytes(const QSize &size);
+
     QString m_author;
     int m_quality;
 };

@@ -141,10 +141,13 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
         ? KRAnimationWriter::heldBytes(m_settings.format, converted, pixelBytes)
         : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
     const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
+    // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
+    // large blocks the engine and the writers make (the allocator's share beside them).
+    const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
     using KRImageLimits::plusBytes;
     return std::max({ plusBytes(decodingBytes, kept),
-                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
-                      plusBytes(canvas, writing) });
+                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)) + allocator,
+                      plusBytes(canvas, writing) + allocator });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

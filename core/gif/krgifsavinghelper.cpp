@@ -81,7 +81,7 @@ bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
 qint64 KRGifSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
 {
     const qint64 pixels = qint64(canvas.width()) * canvas.height();
-    return pixels * (framePixelBytes + 4) + pixels / 4
+    return pixels * (framePixelBytes + 4)
         + qint64(GifEncoder::heldBytes(canvas.width(), canvas.height()));
 }
 

@@ -30,9 +30,8 @@ public:
     // Whether a GIF holds a canvas of that size: 16 to 65535 pixels a side.
     static bool holdsCanvas(const QSize &canvas);
     // The bytes adding a frame of framePixelBytes a pixel to a canvas of that size holds, the
-    // frame included: its RGBA copy and the encoder's own besides, and, measured, a quarter byte
-    // a pixel more that the allocator holds beside these large blocks. Of those, keptBytes stay
-    // from frame to frame.
+    // frame included: its RGBA copy and the encoder's own besides. Of those, keptBytes stay from
+    // frame to frame.
     static qint64 heldBytes(const QSize &canvas, int framePixelBytes);
     static qint64 keptBytes(const QSize &canvas);
 
