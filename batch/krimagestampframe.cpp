@@ -99,6 +99,7 @@ void KRImageStampFrame::loadWatermark(const QString &fileName)
 {
     // Read in pixels and within the pixel budget, as every picture the engine takes.
     QImageReader reader(fileName);
+    KRImageLimits::passOverRefusingGifReader(reader);
     const QImage image = KRImageLimits::readWithinLimit(reader);
     if (image.isNull()) {
         QMessageBox::warning(this, QApplication::applicationDisplayName(), tr("IDS_OPEN_FAILED"),

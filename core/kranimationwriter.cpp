@@ -18,6 +18,19 @@ KRAnimationWriter::KRAnimationWriter(int format, int duration, int webpQuality)
     , m_webpQuality(webpQuality)
 { }
 
+qint64 KRAnimationWriter::heldBytes(int format, const QSize &canvas, int framePixelBytes)
+{
+    return format == KRConvertSettings::Gif
+        ? KRGifSavingHelper::heldBytes(canvas, framePixelBytes)
+        : KRWebpSavingHelper::heldBytes(canvas, framePixelBytes);
+}
+
+qint64 KRAnimationWriter::keptBytes(int format, const QSize &canvas)
+{
+    return format == KRConvertSettings::Gif ? KRGifSavingHelper::keptBytes(canvas)
+                                            : KRWebpSavingHelper::keptBytes(canvas);
+}
+
 bool KRAnimationWriter::begin(const QSize &canvas, std::unique_ptr<QFile> file)
 {
     if (m_gif)

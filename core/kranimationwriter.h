@@ -17,6 +17,11 @@ public:
     // (GIF keeps hundredths of a second).
     KRAnimationWriter(int format, int duration, int webpQuality);
 
+    // The bytes the writer of the format holds while it adds a frame of framePixelBytes a pixel
+    // to a canvas of that size, the frame included, and the bytes it keeps from frame to frame.
+    static qint64 heldBytes(int format, const QSize &canvas, int framePixelBytes);
+    static qint64 keptBytes(int format, const QSize &canvas);
+
     // Writes into file, opened here unless it is open already.
     bool begin(const QSize &canvas, std::unique_ptr<QFile> file);
     // frame is replaced by its form fitted to the canvas.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -60,6 +61,38 @@ int textWidth(const QPainter &painter, const QRect &rect, const QString &text)
     return painter.fontMetrics().boundingRect(rect, Qt::TextWordWrap, text).width();
 }
 
+bool drawsBorder(const KRConvertSettings &settings)
+{
+    return settings.borderEnabled && settings.borderWidth > 0;
+}
+
+bool drawsText(const KRConvertSettings &settings)
+{
+    return settings.textEnabled && !settings.text.trimmed().isEmpty();
+}
+
+bool drawsStamp(const KRConvertSettings &settings)
+{
+    return settings.stampEnabled && !settings.stampImage.isNull();
+}
+
+bool drawsAnything(const KRConvertSettings &settings)
+{
+    return drawsBorder(settings) || drawsText(settings) || drawsStamp(settings);
+}
+
+// Mirrors and quarter turns each make a new image.
+bool turns(const KRConvertSettings &settings)
+{
+    return settings.rotateEnabled
+        && (settings.flipHorizontal || settings.flipVertical || settings.rotateAngle() != 0.0);
+}
+
+qint64 bytesOf(const QSize &size, int pixelBytes)
+{
+    return qint64(size.width()) * size.height() * pixelBytes;
+}
+
 } // namespace
 
 KRConvertEngine::KRConvertEngine(KRConvertSettings *settings)
@@ -82,7 +115,8 @@ QImage KRConvertEngine::convert(QImage image)
         result = result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawStamps(result);
     applyResolution(result);
-    return result;
+    // Every step makes its image from the one before: a null one is memory that was refused.
+    return KRImageUtils::allocated(std::move(result));
 }
 
 // Quarter turns and mirrors are exact pixel moves; scaling happens once, afterwards.
@@ -96,6 +130,17 @@ QImage KRConvertEngine::turned(QImage image) const
     if (angle != 0.0)
         image = image.transformed(QTransform().rotate(angle), Qt::FastTransformation);
     return image;
+}
+
+qint64 KRConvertEngine::heldBytes(const QSize &input, int pixelBytes,
+                                  const KRConvertSettings &settings)
+{
+    const double angle = settings.rotateAngle();
+    const bool quarterTurn = settings.rotateEnabled && (angle == 90.0 || angle == 270.0);
+    const QSize output = outputSize(input.width(), input.height(), settings);
+    const bool scales = output != (quarterTurn ? input.transposed() : input);
+    return std::max(turns(settings) ? bytesOf(input, pixelBytes) : 0,
+                    scales || drawsAnything(settings) ? bytesOf(output, pixelBytes) : 0);
 }
 
 QSize KRConvertEngine::resizedSize(int width, int height, const KRConvertSettings &settings)
@@ -153,32 +198,17 @@ QSize KRConvertEngine::outputSize(int width, int height, const KRConvertSettings
     return { w, h };
 }
 
-bool KRConvertEngine::drawsBorder() const
-{
-    return m_settings->borderEnabled && m_settings->borderWidth > 0;
-}
-
-bool KRConvertEngine::drawsText() const
-{
-    return m_settings->textEnabled && !m_settings->text.trimmed().isEmpty();
-}
-
-bool KRConvertEngine::drawsStamp() const
-{
-    return m_settings->stampEnabled && !m_settings->stampImage.isNull();
-}
-
 void KRConvertEngine::drawStamps(QImage &image)
 {
-    if (!drawsBorder() && !drawsText() && !drawsStamp())
+    if (!drawsAnything(*m_settings))
         return;
     image = paintable(image);
     QPainter painter(&image);
-    if (drawsBorder())
+    if (drawsBorder(*m_settings))
         drawBorder(painter, image);
-    if (drawsText())
+    if (drawsText(*m_settings))
         drawTextStamp(painter, image);
-    if (drawsStamp())
+    if (drawsStamp(*m_settings))
         drawImageStamp(painter, image);
 }
 

@@ -23,9 +23,15 @@ public:
     ~KRConvertEngine() override;
 
     // An image handed over whole (moved in) is changed in place where it can be: setting the
-    // resolution on an image shared with the caller would copy every pixel.
+    // resolution on an image shared with the caller would copy every pixel. Throws
+    // std::bad_alloc when a copy could not be made.
     QImage convert(QImage image);
 
+    // The most bytes the pipeline holds beside an image of that size, of pixelBytes a pixel: each
+    // of its steps makes a new image (the mirror and the quarter turn at the input's size, the
+    // scale at the output's) and frees the one before; a drawing is made on a 32-bit copy of an
+    // image QPainter cannot draw on, and on an image shared with its reader's canvas.
+    static qint64 heldBytes(const QSize &input, int pixelBytes, const KRConvertSettings &settings);
     static QSize resizedSize(int width, int height, const KRConvertSettings &settings);
     static QSize outputSize(int width, int height, const KRConvertSettings &settings);
 
@@ -37,9 +43,6 @@ public:
 
 private:
     QImage turned(QImage image) const;
-    bool drawsBorder() const;
-    bool drawsText() const;
-    bool drawsStamp() const;
     void drawStamps(QImage &image);
     void applyResolution(QImage &image) const;
     const QImage &stampCache();

@@ -11,6 +11,7 @@
 #include "krimageutils.h"
 #include "kroutputfiles.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
@@ -57,19 +58,26 @@ void KRExportThread::run()
     KROutputFiles files(m_imageFile->absoluteFilePath());
     QString path;
     bool written = false;
-    switch (m_settings.option) {
-    case KRExportSettings::CurrentFrame:
-        written = exportCurrentFrame(path, files);
-        break;
-    case KRExportSettings::AllFrames:
-        written = exportAllFrames(path, files);
-        break;
-    case KRExportSettings::Animation:
-        written = exportAnimation(path, files);
-        break;
+    try {
+        written = exportAsAsked(path, files);
+    } catch (const std::bad_alloc &) {
+        qWarning().noquote() << "Out of memory:" << m_imageFile->absoluteFilePath();
     }
     written = files.finish(written);
     emit saveFinished(m_imageFile, path, written);
+}
+
+bool KRExportThread::exportAsAsked(QString &path, KROutputFiles &files)
+{
+    switch (m_settings.option) {
+    case KRExportSettings::CurrentFrame:
+        return exportCurrentFrame(path, files);
+    case KRExportSettings::AllFrames:
+        return exportAllFrames(path, files);
+    case KRExportSettings::Animation:
+        return exportAnimation(path, files);
+    }
+    return false;
 }
 
 void KRExportThread::setAskedAbout(const KROutputFiles::Standings &standings)

@@ -44,6 +44,8 @@ signals:
 
 private:
     void replaceOnlyWhatStands(const QStringList &paths, KROutputFiles &files) const;
+    // Memory that runs out fails the export, which writes nothing then.
+    bool exportAsAsked(QString &path, KROutputFiles &files);
     bool exportCurrentFrame(QString &path, KROutputFiles &files);
     bool exportAllFrames(QString &path, KROutputFiles &files);
     bool exportAnimation(QString &path, KROutputFiles &files);

@@ -98,10 +98,17 @@ std::optional<KRThumbnailCache::Thumbnail>
 KRIconReadThread::readThumbnail(const KRThumbnailCache::Source &source) const
 {
     QImageReader reader(m_path);
+    KRImageLimits::passOverRefusingGifReader(reader);
     reader.setAutoTransform(true);
     QSize originalSize;
-    const QImage picture = KRFileUtils::isHeic(m_path) ? readHeif(reader, originalSize)
-                                                       : readScaled(reader, originalSize);
+    QImage picture;
+    try {
+        picture = KRFileUtils::isHeic(m_path) ? readHeif(reader, originalSize)
+                                              : readScaled(reader, originalSize);
+    } catch (const std::bad_alloc &) {
+        // The tile of an unreadable file, as for any picture that cannot be read.
+        qWarning().noquote() << "Out of memory:" << m_path;
+    }
     if (m_aborted) {
         qDebug() << "abort:" << m_path;
         return std::nullopt;

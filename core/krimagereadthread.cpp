@@ -9,22 +9,52 @@
 #include "qheicmovie.h"
 #include "qstdmovie.h"
 
+#include <QDebug>
 #include <QImageReader>
 
 #include <memory>
 
 namespace {
 
-// 32-bit ARGB with the width rounded up to a multiple of 4 by stretching, the height kept.
-QImage withAlignedWidth(const QImage &image)
+QSize alignedSize(const QSize &size)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = (argb.width() + 3) / 4 * 4;
-    if (width == argb.width())
-        return argb;
+    return { (size.width() + 3) / 4 * 4, size.height() };
+}
+
+// 32-bit ARGB with the width rounded up to a multiple of 4 by stretching, the height kept. Each
+// conversion is made in place where the formats allow it (from RGB32, the format of a photograph),
+// so that no more than the image and its stretched form are held at once.
+QImage withAlignedWidth(QImage image)
+{
+    const QSize aligned = alignedSize(image.size());
     // Smooth scaling works premultiplied.
-    return argb.scaled(width, argb.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(aligned == image.size() ? QImage::Format_ARGB32
+                                            : QImage::Format_ARGB32_Premultiplied);
+    if (aligned == image.size())
+        return image;
+    QImage stretched = KRImageUtils::allocated(
+        image.scaled(aligned, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    image = QImage();
+    stretched.convertTo(QImage::Format_ARGB32);
+    return stretched;
+}
+
+// What showing a still of that size holds besides its decoding: the image and its stretched
+// form, and, when the page asks for it converted, the engine's copies and the result, beside a
+// copy the engine makes of the image the page keeps.
+qint64 heldToShow(const QSize &declared, bool converted)
+{
+    using KRImageLimits::decodedBytes;
+    const QSize aligned = alignedSize(declared);
+    const qint64 image = decodedBytes(aligned, 4);
+    const qint64 stretching = aligned == declared ? 0 : decodedBytes(declared, 4);
+    if (!converted)
+        return image + stretching;
+    const KRConvertSettings &settings = *KRConvertSettings::instance();
+    const QSize output = KRConvertEngine::outputSize(aligned.width(), aligned.height(), settings);
+    return std::max(image + stretching,
+                    image + KRConvertEngine::heldBytes(aligned, 4, settings)
+                        + 2 * decodedBytes(output, 4));
 }
 
 } // namespace
@@ -47,6 +77,16 @@ bool KRImageReadThread::isAnimated(KRImageFile *imageFile)
 void KRImageReadThread::run()
 {
     const QString path = m_imageFile->absoluteFilePath();
+    try {
+        read(path);
+    } catch (const std::bad_alloc &) {
+        qWarning().noquote() << "Out of memory:" << path;
+        emit readStaticFinished(m_imageFile, QImage(), QImage(), m_update);
+    }
+}
+
+void KRImageReadThread::read(const QString &path)
+{
     if (!isAnimated(m_imageFile)) {
         readStaticImage(path);
     } else if (KRFileUtils::isHeic(path)) {
@@ -58,6 +98,20 @@ void KRImageReadThread::run()
         movie->load(path, m_imageFile->format().toUtf8());
         emit readAnimationFinished(m_imageFile, movie.release());
     }
+}
+
+// Held to the batch's rule: what the read holds stays within twice the budget.
+bool KRImageReadThread::refusesToShow(QImageReader &reader) const
+{
+    const QSize declared = KRImageLimits::declaredSize(reader);
+    if (declared.isEmpty() || KRImageLimits::exceedsPixelLimit(declared))
+        return false;
+    const qint64 held = heldToShow(declared, m_apply);
+    if (held <= 2 * KRImageLimits::maxDecodeBytes)
+        return false;
+    qWarning().noquote() << "Image too large:" << reader.fileName() << held
+                         << "bytes held while showing";
+    return true;
 }
 
 bool KRImageReadThread::readHeifAnimation(const QString &path)
@@ -74,13 +128,14 @@ bool KRImageReadThread::readHeifAnimation(const QString &path)
 void KRImageReadThread::readStaticImage(const QString &path)
 {
     QImageReader reader(path);
+    KRImageLimits::passOverRefusingGifReader(reader);
     reader.setAutoTransform(true);
-    const QImage read = KRImageLimits::readWithinLimit(reader);
+    QImage read = refusesToShow(reader) ? QImage() : KRImageLimits::readWithinLimit(reader);
     if (read.isNull()) {
         emit readStaticFinished(m_imageFile, QImage(), QImage(), m_update);
         return;
     }
-    const QImage image = withAlignedWidth(read);
+    const QImage image = KRImageUtils::allocated(withAlignedWidth(std::move(read)));
     const QImage converted
         = m_apply ? KRConvertEngine(KRConvertSettings::instance()).convert(image) : QImage();
     emit readStaticFinished(m_imageFile, image, converted, m_update);

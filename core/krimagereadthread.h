@@ -5,6 +5,7 @@
 #include <QThread>
 
 class KRImageFile;
+class QImageReader;
 class QMovieProxy;
 
 // Loads the file the editing page shows: a still as a 32-bit image (optionally converted with
@@ -29,6 +30,9 @@ signals:
     void readAnimationFinished(KRImageFile *imageFile, QMovieProxy *movie);
 
 private:
+    // Memory that runs out while reading gives a null still.
+    void read(const QString &path);
+    bool refusesToShow(QImageReader &reader) const;
     bool readHeifAnimation(const QString &path);
     void readStaticImage(const QString &path);
 

@@ -9,6 +9,9 @@
 #include <QImageWriter>
 #include <QSize>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // libjpeg's JPEG_MAX_DIMENSION.
@@ -47,6 +50,27 @@ bool KRImageSavingHelper::holds(const QSize &size, const QString &suffix)
     return true;
 }
 
+qint64 KRImageSavingHelper::heldBytes(const QSize &size, const QString &suffix, int pixelBytes)
+{
+    const QString format = suffix.toLower();
+    const qint64 image = qint64(size.width()) * size.height() * pixelBytes;
+    if (format == QLatin1String("bmp"))
+        return image + bmpFileBytes(size)
+            + (pixelBytes > 4 ? qint64(size.width()) * size.height() * 4 : 0);
+    // A photograph's PNG is under 1 byte a pixel for each 4 of the image, its JPEG under half
+    // a byte; the buffer grows in place or by copying.
+    const double encodedPerImageByte = format == QLatin1String("png") ? 1.5 / 4 : 1.0 / 4;
+    return image + qint64(double(image) * encodedPerImageByte);
+}
+
+// Qt writes a 32-bit image in 24-bit rows, each padded to 4 bytes, after a colour table of at
+// most 256 entries for an image of 8 bits or less, and its headers.
+qint64 KRImageSavingHelper::bmpFileBytes(const QSize &size)
+{
+    constexpr qint64 headersAndColourTable = 14 + 40 + 256 * 4;
+    return (qint64(size.width()) * 3 + 3) / 4 * 4 * size.height() + headersAndColourTable;
+}
+
 bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 {
     QFile file(path);
@@ -58,6 +82,9 @@ bool KRImageSavingHelper::save(const QImage &image, const QString &path) const
 bool KRImageSavingHelper::save(const QImage &image, QFile &file, const QString &suffix) const
 {
     QByteArray bytes;
+    // A BMP's size is known: its buffer, made whole at once, is never copied as it grows.
+    if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        bytes.reserve(int(std::min<qint64>(bmpFileBytes(image.size()), INT_MAX)));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, suffix.toLower().toLatin1());

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -90,6 +91,13 @@ void releaseFreedMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+QImage allocated(QImage made)
+{
+    if (made.isNull())
+        throw std::bad_alloc();
+    return made;
 }
 
 QImage inPixels(QImage image)

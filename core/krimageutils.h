@@ -13,6 +13,11 @@ namespace KRImageUtils {
 // ("name@2x.png" reads at a ratio of 2), everything is measured and painted in pixels.
 QImage inPixels(QImage image);
 
+// An image Qt made from one that was not null, handed back; null only where its memory could not
+// be had, which is thrown as std::bad_alloc, as operator new throws it. The workers catch it and
+// fail the file they were converting.
+QImage allocated(QImage made);
+
 // Creates every image-format plug-in's instance, once; every worker's constructor calls it, on
 // the thread that starts the worker. Qt creates a plug-in's instance the first time it is asked
 // for it, without a lock, so workers asking at the same moment would race to create it.

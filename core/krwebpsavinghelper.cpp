@@ -1,12 +1,39 @@
 #include "krwebpsavinghelper.h"
 
 #include "krdefinedimage.h"
+#include "krimageutils.h"
 
 #include <QFile>
 
 #include <webp/encode.h>
 
+#include <algorithm>
+
 namespace {
+
+// libwebp's ARGB words are Qt's ARGB32 (and RGB32) pixels as a little-endian machine holds them:
+// there the encoder, which copies each frame onto its canvas, reads the image's own pixels.
+bool setPixels(WebPPicture &picture, const QImage &argb)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    picture.argb = reinterpret_cast<uint32_t *>(const_cast<uchar *>(argb.constBits()));
+    picture.argb_stride = argb.bytesPerLine() / 4;
+    return true;
+#else
+    return WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine());
+#endif
+}
+
+// What Qt's conversion of RGB32 to ARGB32 does, in place also in memory the image does not own (a
+// photograph decoded into a worker's kept memory), where Qt would copy it.
+void makeOpaque(QImage &rgb32)
+{
+    for (int y = 0; y < rgb32.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(rgb32.scanLine(y));
+        for (int x = 0; x < rgb32.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+}
 
 // Adds one frame at timestamp; the picture is always freed. modesOverflowed tells whether a
 // lossy frame failed because VP8's first partition, which holds the prediction modes of every
@@ -20,8 +47,8 @@ bool addPicture(WebPAnimEncoder *encoder, const QImage &argb, int timestamp,
     picture.use_argb = 1;
     picture.width = argb.width();
     picture.height = argb.height();
-    const bool added = WebPPictureImportBGRA(&picture, argb.constBits(), argb.bytesPerLine())
-        && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    const bool added
+        = setPixels(picture, argb) && WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
     modesOverflowed = !added && picture.error_code == VP8_ENC_ERROR_PARTITION0_OVERFLOW;
     WebPPictureFree(&picture);
     return added;
@@ -47,6 +74,18 @@ bool KRWebpSavingHelper::holdsCanvas(const QSize &canvas)
 {
     return canvas.width() >= 1 && canvas.height() >= 1 && canvas.width() <= WEBP_MAX_DIMENSION
         && canvas.height() <= WEBP_MAX_DIMENSION;
+}
+
+qint64 KRWebpSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
+{
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    const qint64 converting = framePixelBytes > 4 ? pixels * (framePixelBytes + 4) : 0;
+    return std::max(converting, pixels * (4 + 3) + keptBytes(canvas));
+}
+
+qint64 KRWebpSavingHelper::keptBytes(const QSize &canvas)
+{
+    return qint64(canvas.width()) * canvas.height() * 12;
 }
 
 // The encoder takes any canvas of under 2^32 pixels; only its frames are held to the sides.
@@ -78,9 +117,11 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
         return false;
     // Qt's conversion makes an index past the colour table transparent; the other writers show
     // it opaque black.
-    if (image.format() != QImage::Format_ARGB32) {
-        const QImage complete = KRDefinedImage::withCompleteColorTable(image);
-        image = complete.convertToFormat(QImage::Format_ARGB32);
+    if (image.format() == QImage::Format_RGB32) {
+        makeOpaque(image);
+    } else if (image.format() != QImage::Format_ARGB32) {
+        image = KRDefinedImage::withCompleteColorTable(std::move(image));
+        image.convertTo(QImage::Format_ARGB32);
     }
     WebPConfig config;
     const bool configured = WebPConfigInit(&config);
@@ -88,6 +129,7 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
     config.quality = float(quality);
     if (image.size() != QSize(m_width, m_height))
         image = fitToCanvas(m_width, m_height, image).convertToFormat(QImage::Format_ARGB32);
+    image = KRImageUtils::allocated(std::move(image));
     const bool added = configured && add(image, config);
     m_timestamp += duration;
     return added;

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int frame = 2; frame <= qMin(reader.imageCount(), 4); ++frame)
         reader.readFrame(frame);
     QImageReader thumbnail(path);
+    KRImageLimits::passOverRefusingGifReader(thumbnail);
     thumbnail.setScaledSize(QSize(240, 240));
     KRImageLimits::readWithinLimit(thumbnail);
     return 0;

@@ -1,5 +1,6 @@
 #include "krconvertjob.h"
 
+#include "documentinfo.h"
 #include "kranimationwriter.h"
 #include "krconvertengine.h"
 #include "krconvertsettings.h"
@@ -8,8 +9,10 @@
 #include "krimagesavinghelper.h"
 #include "kroutputfiles.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -29,6 +32,16 @@ qint64 budgetPixels(qint64 bytes)
 bool writesAnimation(const KRConvertSettings &settings)
 {
     return settings.format == KRConvertSettings::Gif || settings.format == KRConvertSettings::Webp;
+}
+
+// Qt's GIF reader, and its WebP reader for an animation, compose each frame on a canvas they keep,
+// and hand the frame on sharing it: a file of several frames keeps it beside what converts them.
+bool keepsCanvas(const QString &path, const QByteArray &format)
+{
+    if (format == "webp")
+        return DocumentInfo::isAnimatedWebp(path);
+    // Given its format, the reader counts the frames without laying out the screen.
+    return format == "gif" && QImageReader(path, format).imageCount() > 1;
 }
 
 bool turnsQuarter(const KRConvertSettings &settings)
@@ -59,6 +72,16 @@ KRConvertJob::KRConvertJob(const QString &path, const KRConvertSettings &setting
 // no size before decoding.
 qint64 KRConvertJob::open()
 {
+    try {
+        return measure();
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory();
+        return 0;
+    }
+}
+
+qint64 KRConvertJob::measure()
+{
     const KRImageLimits::HeaderImage header = KRImageLimits::headerImage(m_path);
     QSize declared = header.size;
     if (!header.measured()) {
@@ -72,23 +95,59 @@ qint64 KRConvertJob::open()
     // runs alone: its other images are converted, that one refused when it is read. An unknown
     // size may be any until the image is decoded and checked, so that file runs alone too.
     const qint64 decodeBytes = readerBytes();
+    m_conversionPixels = 0;
     const bool onlyImageOverBudget
         = decodeBytes > KRImageLimits::maxDecodeBytes && m_reader->imageCount() <= 1;
     if (KRImageLimits::exceedsPixelLimit(declared) || KRImageLimits::exceedsPixelLimit(header)
         || onlyImageOverBudget)
         return 0;
     if (declared.isEmpty())
-        return unknownSize;
+        return m_conversionPixels = unknownSize;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
     if (outputsTakeTheSizeOfFrameOne(header)
         && KRSavingHeler::warnsUnwritable(m_settings.format, converted, m_path)) {
         m_outcome = Outcome::Unwritten;
+        m_refused = true;
         m_reader.reset();
         return 0;
     }
+    // An image that decoding holds more than the budget for is refused when it is read.
+    const qint64 decodingBytes = std::min(
+        std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
+        KRImageLimits::maxDecodeBytes);
+    const qint64 conversion = conversionBytes(declared, decodingBytes, header);
+    qDebug().noquote() << "Counted:" << m_path << conversion << "bytes";
+    m_conversionPixels = budgetPixels(conversion);
     return std::max({ pixelsOf(declared), pixelsOf(converted), budgetPixels(header.bytes),
                       budgetPixels(decodeBytes) });
+}
+
+// Decoding holds its count at once; then the engine holds the frame and its copies, then the
+// writer the converted frame and its own buffers. What an animation's writer keeps from frame to
+// frame is held meanwhile, and a reader's canvas throughout.
+qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes,
+                                     const KRImageLimits::HeaderImage &header) const
+{
+    const int pixelBytes = m_reader ? m_reader->framePixelBytes() : 4;
+    const QSize converted
+        = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
+    const qint64 canvas
+        = keepsCanvas(m_path, header.format) ? KRImageLimits::decodedBytes(declared, 4) : 0;
+    const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
+    const bool animation = writesAnimation(m_settings);
+    const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
+    const qint64 writing = animation
+        ? KRAnimationWriter::heldBytes(m_settings.format, converted, pixelBytes)
+        : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
+    const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
+    // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
+    // large blocks the engine and the writers make (the allocator's share beside them).
+    const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
+    using KRImageLimits::plusBytes;
+    return std::max({ plusBytes(decodingBytes, kept),
+                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)) + allocator,
+                      plusBytes(canvas, writing) + allocator });
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,
@@ -108,18 +167,56 @@ qint64 KRConvertJob::readerBytes() const
     return m_reader ? m_reader->largestDecodeBytes() : 0;
 }
 
+bool KRConvertJob::refusesPast(qint64 pixels)
+{
+    if (m_conversionPixels <= pixels || m_conversionPixels == unknownSize)
+        return false;
+    qWarning().noquote() << "Image too large:" << m_path << m_conversionPixels * 4
+                         << "bytes held while converting";
+    m_refused = true;
+    m_reader.reset();
+    return true;
+}
+
 void KRConvertJob::run(KRConvertEngine &engine, const std::atomic_bool &stop,
                        KRFrameReader::Memory &memory)
 {
-    // Refused by open(), before decoding, for an output it cannot be written to.
-    if (m_outcome == Outcome::Unwritten)
+    // Refused before decoding, for an output it cannot be written to or what converting holds.
+    if (m_refused)
         return;
-    if (!m_reader)
-        m_reader = std::make_unique<KRFrameReader>(m_path);
-    m_outcome = convert(*m_reader, readFirst(*m_reader, memory), engine, stop);
+    try {
+        m_outcome = readAndConvert(engine, stop, memory);
+    } catch (const std::bad_alloc &) {
+        failOutOfMemory();
+    }
     m_reader.reset();
     if (m_outcome == Outcome::Stopped)
         discard();
+}
+
+KRConvertJob::Outcome KRConvertJob::readAndConvert(KRConvertEngine &engine,
+                                                   const std::atomic_bool &stop,
+                                                   KRFrameReader::Memory &memory)
+{
+    if (!m_reader)
+        m_reader = std::make_unique<KRFrameReader>(m_path);
+    QImage first = readFirst(*m_reader, memory);
+    const int count = m_reader->imageCount();
+    // Qt's GIF and WebP readers hand a frame on sharing the canvas they compose it on: a file of
+    // one frame lets its reader go first, so that the frame is changed in place, not copied.
+    if (count <= 1)
+        m_reader.reset();
+    return convert(std::move(first), count, engine, stop);
+}
+
+// The file fails whole, unwritten; the batch goes on.
+void KRConvertJob::failOutOfMemory()
+{
+    qWarning().noquote() << "Out of memory:" << m_path;
+    m_outcome = Outcome::Unwritten;
+    m_refused = true;
+    m_outputs.clear();
+    m_reader.reset();
 }
 
 void KRConvertJob::discard()
@@ -152,19 +249,18 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
         orientation);
 }
 
-KRConvertJob::Outcome KRConvertJob::convert(KRFrameReader &reader, QImage first,
-                                            KRConvertEngine &engine, const std::atomic_bool &stop)
+KRConvertJob::Outcome KRConvertJob::convert(QImage first, int count, KRConvertEngine &engine,
+                                            const std::atomic_bool &stop)
 {
-    const int count = reader.imageCount();
     if (first.isNull())
         return Outcome::Unreadable;
     if (stop)
         return Outcome::Stopped;
     bool written = false;
     if (writesAnimation(m_settings)) {
-        written = writeAnimation(reader, std::move(first), std::max(count, 1), engine, stop);
+        written = writeAnimation(std::move(first), std::max(count, 1), engine, stop);
     } else if (count >= 2) {
-        written = writeFrames(reader, std::move(first), count, engine, stop);
+        written = writeFrames(std::move(first), count, engine, stop);
     } else {
         writeStill(engine.convert(std::move(first)));
         written = m_outputs.front().whole;
@@ -188,30 +284,32 @@ void KRConvertJob::writeStill(const QImage &image)
     m_outputs.back().whole = file && helper.save(image, *file, m_settings.fileSuffix());
 }
 
-bool KRConvertJob::writeFrames(KRFrameReader &reader, QImage first, int count,
-                               KRConvertEngine &engine, const std::atomic_bool &stop)
+bool KRConvertJob::writeFrames(QImage first, int count, KRConvertEngine &engine,
+                               const std::atomic_bool &stop)
 {
     m_perFrame = true;
     bool written = true;
     for (int frame = 1; frame <= count && !stop; ++frame) {
-        writeStill(engine.convert(frame == 1 ? std::move(first) : reader.readFrame(frame)));
+        writeStill(engine.convert(frame == 1 ? std::move(first) : m_reader->readFrame(frame)));
         written = m_outputs.back().whole && written;
     }
     return written;
 }
 
-// The canvas is the size of the first converted frame; later frames are fitted onto it.
-bool KRConvertJob::writeAnimation(KRFrameReader &reader, QImage first, int count,
-                                  KRConvertEngine &engine, const std::atomic_bool &stop)
+// The canvas is the size of the first converted frame; later frames are fitted onto it. Each
+// frame is let go once added: the writer keeps what it needs of it.
+bool KRConvertJob::writeAnimation(QImage first, int count, KRConvertEngine &engine,
+                                  const std::atomic_bool &stop)
 {
     KRAnimationWriter writer(m_settings.format, m_settings.duration, m_settings.webpQuality);
     QImage converted = engine.convert(std::move(first));
     std::unique_ptr<QFile> file = addOutput();
     if (!file || !writer.begin(converted.size(), std::move(file)))
         return false;
-    bool added = writer.addFrame(converted);
-    for (int frame = 2; frame <= count && !stop; ++frame) {
-        QImage image = engine.convert(reader.readFrame(frame));
+    bool added = true;
+    for (int frame = 1; frame <= count && !stop; ++frame) {
+        QImage image
+            = frame == 1 ? std::move(converted) : engine.convert(m_reader->readFrame(frame));
         added = writer.addFrame(image) && added;
     }
     m_outputs.back().whole = writer.end();

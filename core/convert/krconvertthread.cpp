@@ -53,6 +53,42 @@ QString outputName(const QString &base, bool ownName, int number, const KRConver
 
 } // namespace
 
+// A worker's decode memory, kept from file to file while the budget holds it: its pixels stay
+// reserved between files, and memory and reservation are given back before the worker waits
+// for anything, so that it never holds a later file back.
+class KRConvertThread::KeptMemory
+{
+public:
+    explicit KeptMemory(KRPixelBudget &budget)
+        : m_budget(budget)
+    { }
+    ~KeptMemory() { giveBack(); }
+    KeptMemory(const KeptMemory &) = delete;
+    KeptMemory &operator=(const KeptMemory &) = delete;
+
+    KRFrameReader::Memory &memory() { return m_memory; }
+    qint64 reserved() const { return m_reserved; }
+    void giveBack()
+    {
+        m_memory = KRFrameReader::Memory();
+        m_budget.release(m_reserved);
+        m_reserved = 0;
+    }
+    // After a file that held that many pixels of the budget, this memory's among them: the memory
+    // kept stays reserved, the rest is released.
+    void keepOf(qint64 held)
+    {
+        m_memory.trim();
+        m_reserved = std::min(held, m_memory.size / 4 + (m_memory.size % 4 != 0));
+        m_budget.release(held - m_reserved);
+    }
+
+private:
+    KRPixelBudget &m_budget;
+    KRFrameReader::Memory m_memory;
+    qint64 m_reserved = 0;
+};
+
 struct KRConvertThread::Output
 {
     QString base;
@@ -162,21 +198,15 @@ void KRConvertThread::startWorkers(QThreadPool &pool,
     }
 }
 
-// Together the workers hold no more pixels than one image of the largest size the program
-// reads: a file waits for its reservation before it is decoded.
+// Together the workers hold no more than the budget: a file waits for its reservation before it
+// is decoded.
 void KRConvertThread::work(KRConvertEngine &engine)
 {
-    KRFrameReader::Memory memory;
+    KeptMemory kept(*m_budget);
     std::unique_lock lock(m_mutex);
-    for (int index = takeNext(lock); index >= 0; index = takeNext(lock)) {
+    for (int index = takeNext(lock, kept); index >= 0; index = takeNext(lock, kept)) {
         lock.unlock();
-        KRConvertJob &job = *m_jobs[index];
-        const qint64 reserved = m_budget->reserve(index, job.open());
-        if (reserved >= 0) {
-            job.run(engine, m_stop, memory);
-            m_budget->release(reserved);
-        }
-        memory.trim();
+        convertWithinBudget(*m_jobs[index], index, engine, kept);
         lock.lock();
         m_done[index] = true;
         m_changed.notify_all();
@@ -185,26 +215,54 @@ void KRConvertThread::work(KRConvertEngine &engine)
     ++m_stalled;
 }
 
+// A file whose conversion passes the budget runs alone, up to twice the budget. The worker's kept
+// memory counts beside it, but for the first frame decoded into it; where both do not fit at
+// once, the memory is given back before the worker waits.
+void KRConvertThread::convertWithinBudget(KRConvertJob &job, int index, KRConvertEngine &engine,
+                                          KeptMemory &kept)
+{
+    job.open();
+    const qint64 needed = job.refusesPast(2 * m_pixelBudget) ? 0 : job.conversionPixels();
+    const qint64 reused = std::min(kept.reserved(), job.pixelsReadIntoMemory());
+    qint64 held = m_budget->tryReserve(index, needed - reused);
+    if (held >= 0) {
+        held += kept.reserved();
+    } else {
+        kept.giveBack();
+        held = m_budget->reserve(index, needed);
+    }
+    if (held < 0)
+        return;
+    job.run(engine, m_stop, kept.memory());
+    kept.keepOf(held);
+}
+
 // The next file to convert, or -1 when there is none. Files run only a few ahead of the one
 // being named. An input that an earlier file's output may write is read only once every earlier
 // file is in place, as it would be if the files went one after another.
-int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock)
+int KRConvertThread::takeNext(std::unique_lock<std::mutex> &lock, KeptMemory &kept)
 {
     const int count = int(m_jobs.size());
-    waitUntil(lock, [&] {
-        return m_closing || m_next >= count || m_next < m_handled + m_threadCount * lookahead;
-    });
+    waitUntil(
+        lock,
+        [&] {
+            return m_closing || m_next >= count || m_next < m_handled + m_threadCount * lookahead;
+        },
+        kept);
     if (m_closing || m_next >= count)
         return -1;
     const int index = m_next++;
-    waitUntil(lock, [&] { return m_closing || !m_heldBack[index] || m_handled >= index; });
+    waitUntil(
+        lock, [&] { return m_closing || !m_heldBack[index] || m_handled >= index; }, kept);
     return m_closing ? -1 : index;
 }
 
-// A worker counts as stalled while it waits.
+// A worker counts as stalled while it waits, and gives its kept memory back first.
 void KRConvertThread::waitUntil(std::unique_lock<std::mutex> &lock,
-                                const std::function<bool()> &ready)
+                                const std::function<bool()> &ready, KeptMemory &kept)
 {
+    if (!ready())
+        kept.giveBack();
     while (!ready()) {
         ++m_stalled;
         m_changed.wait(lock);

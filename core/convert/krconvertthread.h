@@ -67,9 +67,14 @@ private:
     struct Output;
 
     void startWorkers(QThreadPool &pool, std::vector<std::unique_ptr<KRConvertEngine>> &engines);
+    class KeptMemory;
+
     void work(KRConvertEngine &engine);
-    int takeNext(std::unique_lock<std::mutex> &lock);
-    void waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready);
+    void convertWithinBudget(KRConvertJob &job, int index, KRConvertEngine &engine,
+                             KeptMemory &kept);
+    int takeNext(std::unique_lock<std::mutex> &lock, KeptMemory &kept);
+    void waitUntil(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready,
+                   KeptMemory &kept);
     KRConvertJob &waitFor(int index);
     void markHandled(int index);
     bool commit(KRConvertJob &job, const Output &output) const;

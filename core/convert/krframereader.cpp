@@ -13,6 +13,7 @@ KRFrameReader::KRFrameReader(const QString &path)
     : m_reader(path)
     , m_tiffBlocks(m_reader.device())
 {
+    KRImageLimits::passOverRefusingGifReader(m_reader);
     m_reader.setAutoTransform(true);
     // Asked before anything else: Qt's ICO reader looks for its header where counting left the
     // file, its PNG reader tells no more once asked the size of a file it cannot read.
@@ -57,6 +58,15 @@ qint64 KRFrameReader::largestDecodeBytes()
         largest = std::max(largest, KRImageLimits::decodeBytes(m_reader));
     m_reader.jumpToImage(current);
     return largest;
+}
+
+int KRFrameReader::framePixelBytes() const
+{
+    const QImage::Format format = m_readable ? m_reader.imageFormat() : QImage::Format_Invalid;
+    return std::max(4,
+                    format == QImage::Format_Invalid
+                        ? 0
+                        : int(QImage::toPixelFormat(format).bitsPerPixel() / 8));
 }
 
 QSize KRFrameReader::orientedSize() const
@@ -104,6 +114,13 @@ uchar *allocateDecodeMemory(qsizetype bytes)
 }
 
 } // namespace
+
+qint64 KRFrameReader::pixelsReadIntoMemory() const
+{
+    const QSize size = m_readable ? storedSize() : QSize();
+    return m_reader.format() == "jpeg" && !size.isEmpty() ? qint64(size.width()) * size.height()
+                                                          : 0;
+}
 
 QImage KRFrameReader::readFirstFrame(Memory &memory)
 {

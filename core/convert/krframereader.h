@@ -41,6 +41,9 @@ public:
     // before decoding: a TIFF's largest strip, tile or page at its decoded bytes a pixel, the
     // largest top-level image of a HEIF file. 0 for a refused file.
     qint64 largestDecodeBytes();
+    // The bytes a pixel of the image frame 1 is read into, at least the 4 of a 32-bit image:
+    // samples of 16 bits give 8. 4 for a refused file.
+    int framePixelBytes() const;
     // Makes a JPEG's next reads give it as stored, not upright. Answers whether it will.
     bool readStoredOrientation();
 
@@ -57,6 +60,8 @@ public:
     // Frame 1; a JPEG is decoded into memory (grown as needed), and the image shares memory
     // until its next use.
     QImage readFirstFrame(Memory &memory);
+    // The pixels of frame 1 that readFirstFrame decodes into the memory it is given: a JPEG's.
+    qint64 pixelsReadIntoMemory() const;
 
 private:
     QImageReader m_reader;

@@ -16,8 +16,21 @@ qint64 KRPixelBudget::reserve(int index, qint64 pixels)
     m_waiting.erase(index);
     // The next file in order may fit beside this one.
     m_changed.notify_all();
-    if (m_closed)
+    return m_closed ? -1 : take(amount);
+}
+
+qint64 KRPixelBudget::tryReserve(int index, qint64 pixels)
+{
+    const qint64 amount = std::clamp<qint64>(pixels, 0, m_total);
+    const std::lock_guard lock(m_mutex);
+    const bool earlierWaits = !m_waiting.empty() && m_waiting.begin()->first < index;
+    if (m_closed || earlierWaits || m_reserved + amount > m_total)
         return -1;
+    return take(amount);
+}
+
+qint64 KRPixelBudget::take(qint64 amount)
+{
     m_reserved += amount;
     m_peak = std::max(m_peak, m_reserved);
     return amount;

@@ -18,6 +18,8 @@ public:
     // Waits until pixels fit beside what is reserved and no earlier file is waiting; answers the
     // amount reserved (at most the whole budget), to be released later, or -1 once closed.
     qint64 reserve(int index, qint64 pixels);
+    // The same without waiting: -1 when the pixels do not fit now or an earlier file waits.
+    qint64 tryReserve(int index, qint64 pixels);
     void release(qint64 reserved);
     // Refuses every waiting and later reservation.
     void close();
@@ -29,6 +31,7 @@ public:
 
 private:
     bool fits(int index, qint64 pixels) const;
+    qint64 take(qint64 amount);
 
     const qint64 m_total;
     qint64 m_reserved = 0;

@@ -196,12 +196,16 @@ HeaderImage measuredHeader(const QByteArray &format, QIODevice &device)
     return {};
 }
 
+bool isNamedGif(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+}
+
 // The reader Qt's QImageReader picks for the file, but for a file named .gif, settled here since
 // asking Qt's GIF reader would make it lay out its screen: past that reader, the content decides.
 QByteArray decodingFormat(const QString &path, QIODevice &file)
 {
-    const bool namedGif
-        = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    const bool namedGif = isNamedGif(path);
     if (namedGif && KRImageHeaders::gifReaderTakes(file))
         return "gif";
     QImageReader reader(path);
@@ -404,6 +408,14 @@ HeaderImage headerImage(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return measuredHeader(decodingFormat(path, file), file);
+}
+
+void passOverRefusingGifReader(QImageReader &reader)
+{
+    const QString path = reader.fileName();
+    QFile file(path);
+    if (isNamedGif(path) && file.open(QIODevice::ReadOnly) && !KRImageHeaders::gifReaderTakes(file))
+        reader.setDecideFormatFromContent(true);
 }
 
 bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)

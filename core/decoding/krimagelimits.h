@@ -74,6 +74,12 @@ bool exceedsPixelLimit(const HeaderImage &header);
 // neither is asked anything here.
 HeaderImage headerImage(const QString &path);
 
+// Makes a reader of a file named .gif that Qt's GIF reader would refuse read it by its content
+// alone, as Qt's reader does once the GIF reader has refused it: that reader would first lay out
+// the screen the file declares, before anything could count it. Call it before asking the
+// reader anything.
+void passOverRefusingGifReader(QImageReader &reader);
+
 // True, with a warning, when decoding the reader's next image would hold more than the pixel
 // budget: its declared size, at the bytes a pixel of the format it decodes to, and its file's
 // header read for that reader (the frame and objects of an MNG, any image of an ICNS or ICO

@@ -76,7 +76,11 @@ void writeImageDescriptor(FILE *file, int width, int height, int depth)
 // which the search never gives, marks an empty slot.
 class NearestColorCache
 {
+    static constexpr int slotBits = 16;
+
 public:
+    static constexpr size_t bytes = (size_t(1) << slotBits) * sizeof(uint32_t);
+
     explicit NearestColorCache(const GifColorTable &table)
         : m_table(table)
         , m_slots(size_t(1) << slotBits, 0)
@@ -97,7 +101,6 @@ public:
     }
 
 private:
-    static constexpr int slotBits = 16;
     // 2^32 divided by the golden ratio: spreads neighbouring colours over the slots.
     static constexpr uint32_t goldenRatioMultiplier = 2654435761u;
     const GifColorTable &m_table;
@@ -146,6 +149,9 @@ public:
         m_cells[at] = uint16_t(code);
         m_filled.push_back(at);
     }
+
+    static constexpr size_t bytes
+        = dictionaryCodes * dictionaryIndexes * sizeof(uint16_t) + dictionaryCodes * sizeof(size_t);
 
     void clear()
     {
@@ -224,6 +230,16 @@ GifEncoder::~GifEncoder()
 bool GifEncoder::fitsFormat(int width, int height)
 {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;
+}
+
+size_t GifEncoder::heldBytes(int width, int height)
+{
+    return 2 * keptBytes(width, height) + LzwDictionary::bytes + NearestColorCache::bytes;
+}
+
+size_t GifEncoder::keptBytes(int width, int height)
+{
+    return size_t(width) * size_t(height) * 4;
 }
 
 bool GifEncoder::open(const char *path, int width, int height, int delay)

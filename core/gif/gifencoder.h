@@ -27,6 +27,11 @@ public:
 
     // Whether a canvas of this size fits the format's 16-bit sides.
     static bool fitsFormat(int width, int height);
+    // The bytes writing a frame of that size holds: the frame kept from one to the next and the
+    // copy of the pixels its colour table is cut from, 4 bytes a pixel each, the LZW dictionary
+    // and the nearest-colour cache. Of those, keptBytes stay from frame to frame.
+    static size_t heldBytes(int width, int height);
+    static size_t keptBytes(int width, int height);
 
 private:
     FILE *m_file = nullptr;

@@ -1,6 +1,7 @@
 #include "krgifsavinghelper.h"
 
 #include "gifencoder.h"
+#include "krimageutils.h"
 
 #include <QFile>
 #include <QSize>
@@ -56,7 +57,7 @@ bool KRGifSavingHelper::addFrame(QImage &image, int delay)
     if (!m_encoder)
         return false;
     image = fitToCanvas(m_width, m_height, image);
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage rgba = KRImageUtils::allocated(image.convertToFormat(QImage::Format_RGBA8888));
     return m_encoder->writeFrame(rgba.constBits(), m_width, m_height, delay, colourDepth);
 }
 
@@ -75,6 +76,18 @@ bool KRGifSavingHelper::holdsCanvas(const QSize &canvas)
 {
     return canvas.width() >= minimumSide && canvas.height() >= minimumSide
         && GifEncoder::fitsFormat(canvas.width(), canvas.height());
+}
+
+qint64 KRGifSavingHelper::heldBytes(const QSize &canvas, int framePixelBytes)
+{
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    return pixels * (framePixelBytes + 4)
+        + qint64(GifEncoder::heldBytes(canvas.width(), canvas.height()));
+}
+
+qint64 KRGifSavingHelper::keptBytes(const QSize &canvas)
+{
+    return qint64(GifEncoder::keptBytes(canvas.width(), canvas.height()));
 }
 
 bool KRGifSavingHelper::saveImage(const QImage &image, const QString &path, int delay)

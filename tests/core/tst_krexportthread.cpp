@@ -17,6 +17,7 @@
 #include "krtestnameswap.h"
 #include "krtestoutputtargets.h"
 #include "krtestworker.h"
+#include "outofmemoryplugin.h"
 
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -111,6 +112,8 @@ struct ExportRecord
 
 } // namespace
 
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
+
 class TestKRExportThread : public QObject
 {
     Q_OBJECT
@@ -133,6 +136,8 @@ private slots:
     void unreadableFrameFailsTheExport_data();
     void unreadableFrameFailsTheExport();
     void unwritableFrameFailsAllFrames();
+    void failedAllocationFailsTheExport_data();
+    void failedAllocationFailsTheExport();
     void canvasBeyondThePixelLimitFailsTheExport_data();
     void canvasBeyondThePixelLimitFailsTheExport();
     void sizeTheFormatCannotHoldFailsUnread_data();
@@ -465,6 +470,27 @@ void TestKRExportThread::unreadableFrameFailsTheExport()
     for (const QString &name : files)
         paths << output(name);
     QVERIFY(similar(frameColours(paths), { Qt::red, Qt::green }));
+}
+
+void TestKRExportThread::failedAllocationFailsTheExport_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("format");
+    QTest::newRow("all frames") << int(KRExportSettings::AllFrames) << int(KRConvertSettings::Png);
+    QTest::newRow("animation") << int(KRExportSettings::Animation) << int(KRConvertSettings::Gif);
+}
+
+// A read that runs out of memory fails the export with a message saying so, and writes nothing.
+void TestKRExportThread::failedAllocationFailsTheExport()
+{
+    QFETCH(int, option);
+    QFETCH(int, format);
+    const QString path = krtest::writeFile(input("image.krnomemory"), "no memory");
+    const ExportRecord record = runExport(path, request(option, format));
+    QCOMPARE(record.finished, 1);
+    QVERIFY(!record.success);
+    QCOMPARE(outputFiles(), QStringList());
+    QCOMPARE(m_log->messages().filter("Out of memory:").size(), 1);
 }
 
 void TestKRExportThread::unwritableFrameFailsAllFrames()

@@ -7,7 +7,9 @@
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestmemory.h"
 #include "krtestpipe.h"
+#include "outofmemoryplugin.h"
 
 #include <QDateTime>
 #include <QPixmapCache>
@@ -73,6 +75,8 @@ void save(const QString &path, const QByteArray &bytes, bool renamed)
 
 } // namespace
 
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
+
 class TestKRIconReadThread : public QObject
 {
     Q_OBJECT
@@ -86,6 +90,7 @@ private slots:
     void turnedJpegKeepsItsStoredSize();
     void unreadableGivesEmptyThumbnail_data();
     void unreadableGivesEmptyThumbnail();
+    void screenOfARefusedGifIsNeverLaidOut();
     void abortedBeforeItRunsEmitsNothing();
     void abortedWhileReadingLogsAndEmitsNothing();
     void fiveJobsAtOnceEachGetTheirOwn();
@@ -259,6 +264,8 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail_data()
         << "deep.png"
         << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
         << QSize(12000, 12000) << 1;
+    QTest::newRow("a file whose decoding runs out of memory")
+        << "image.krnomemory" << QByteArray("no memory") << QSize(16, 16) << 0;
     // The picture it names would be drawn.
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("red.png")) << QSize(-1, -1)
@@ -284,6 +291,20 @@ void TestKRIconReadThread::unreadableGivesEmptyThumbnail()
     QCOMPARE(results.value(job).image.size(), QSize(240, 240));
     QCOMPARE(drawnRect(results.value(job).image), QRect());
     QCOMPARE(m_log->messages().filter("Image too large:").size(), refusals);
+    delete job;
+}
+
+// As the batch's frame reader: Qt's GIF reader would lay out 1 GiB before refusing the file.
+void TestKRIconReadThread::screenOfARefusedGifIsNeverLaidOut()
+{
+    auto *job
+        = new KRIconReadThread(fixture("screen.gif", ImageBytes::gifScreenWithoutImageData()), 0);
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    const auto results = runJobs({ job });
+    QCOMPARE(drawnRect(results.value(job).image), QRect());
+    QVERIFY2(peak.growth() < 256 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
     delete job;
 }
 

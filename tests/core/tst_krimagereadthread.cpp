@@ -9,7 +9,9 @@
 #include "krtestcorpus.h"
 #include "krtestfiles.h"
 #include "krtestimages.h"
+#include "krtestmemory.h"
 #include "krtestworker.h"
+#include "outofmemoryplugin.h"
 #include "qheicmovie.h"
 #include "qstdmovie.h"
 #include "webpwriter.h"
@@ -35,6 +37,8 @@ struct ReadResult
 
 } // namespace
 
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
+
 class TestKRImageReadThread : public QObject
 {
     Q_OBJECT
@@ -50,8 +54,10 @@ private slots:
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
+    void conversionPastTwiceTheBudgetIsRefused();
     void hugeImagesAreRefused_data();
     void hugeImagesAreRefused();
+    void screenOfARefusedGifIsNeverLaidOut();
     void hostileFilesGiveOneAnswer_data();
     void hostileFilesGiveOneAnswer();
 
@@ -233,6 +239,22 @@ void TestKRImageReadThread::conversionOnlyWhenAsked()
         QCOMPARE(result.converted.size(), QSize(48, 64));
 }
 
+// The still the page asks for converted holds, beside the image, the engine's copies and its
+// result: enlarged to 16000 x 16000, over twice the budget, the file is refused unread.
+void TestKRImageReadThread::conversionPastTwiceTheBudgetIsRefused()
+{
+    KRConvertSettings &settings = *KRConvertSettings::instance();
+    settings.resizeEnabled = true;
+    settings.resizeMode = KRConvertSettings::ByPercentage;
+    settings.resizePercentage = 25000;
+    settings.enlargeSmall = true;
+    KRImageFile record(m_dir.filePath("still.jpg"));
+    const ReadResult result = read(record, true);
+    QCOMPARE(result.signalNames, QStringList { "static" });
+    QVERIFY(result.image.isNull());
+    QCOMPARE(m_log->messages().filter("Image too large:").size(), 1);
+}
+
 void TestKRImageReadThread::exifOrientationIsApplied()
 {
     const QString path
@@ -279,6 +301,8 @@ void TestKRImageReadThread::hugeImagesAreRefused_data()
         << "deep.png"
         << ImageBytes::pngHeader(QSize(12000, 12000), 16) + ImageBytes::pngChunk("IDAT", {})
         << QString();
+    QTest::newRow("a file whose decoding runs out of memory")
+        << "image.krnomemory" << QByteArray("no memory") << "Out of memory:";
     // Qt's SVG reader would read the picture from that file.
     QTest::newRow("an SVG naming a file")
         << "named.svg" << ImageBytes::svg(QSize(40, 30), m_dir.filePath("still.jpg"))
@@ -301,6 +325,18 @@ void TestKRImageReadThread::hugeImagesAreRefused()
     QCOMPARE(result.signalNames, QStringList { "static" });
     QVERIFY(result.image.isNull());
     QCOMPARE(m_log->messages().filter(warning.isEmpty() ? "Image too large:" : warning).size(), 1);
+}
+
+// As the batch's frame reader: Qt's GIF reader would lay out 1 GiB before refusing the file.
+void TestKRImageReadThread::screenOfARefusedGifIsNeverLaidOut()
+{
+    KRImageFile record(fixture("screen.gif", ImageBytes::gifScreenWithoutImageData()));
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    const ReadResult result = read(record, false);
+    QVERIFY(result.image.isNull());
+    QVERIFY2(peak.growth() < 256 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
 }
 
 void TestKRImageReadThread::hostileFilesGiveOneAnswer_data()

@@ -262,6 +262,14 @@ QByteArray baselineJpegMarkers(QSize size, int scanComponents)
     return QByteArray("\xff\xd8", 2) + frame + scan;
 }
 
+QByteArray gifScreenWithoutImageData()
+{
+    QByteArray bytes = gif(1, -1);
+    bytes.replace(0, 6, "NOTGIF").replace(6, 4, QByteArray("\x00\x40\xff\x3f", 4));
+    bytes.truncate(bytes.indexOf('\x2c') + 10);
+    return bytes;
+}
+
 QByteArray progressiveJpeg(const QImage &image, QSize declared)
 {
     QByteArray bytes;

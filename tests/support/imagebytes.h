@@ -15,6 +15,10 @@ QByteArray encoded(const QImage &image, const char *format);
 // A 1 x 1 GIF89a whose frames alternate red and blue at 100 ms; a NETSCAPE2.0 loop block with
 // loopCount unless it is negative.
 QByteArray gif(int frameCount, int loopCount);
+// A file without the GIF signature declaring a screen of 16384 x 16383, cut after its first
+// image descriptor: offered it (named .gif), Qt's GIF reader lays that screen out, 1 GiB, and
+// then refuses the file, no image data following.
+QByteArray gifScreenWithoutImageData();
 
 // An uncompressed RGB TIFF with one page per image; each page's pixels follow its directory,
 // so cutting the file short spoils the last page only.

@@ -18,4 +18,18 @@ public:
     MemoryHoldingPattern &operator=(const MemoryHoldingPattern &) = delete;
 };
 
+// How much the process's peak resident size grows while it lives, in bytes: Linux lets a process
+// set its peak back to what it holds now (/proc/self/clear_refs), which this does when made.
+// Where it cannot, valid() is false.
+class ResidentPeak
+{
+public:
+    ResidentPeak();
+    bool valid() const { return m_start >= 0; }
+    long long growth() const;
+
+private:
+    long long m_start = -1;
+};
+
 } // namespace krtest

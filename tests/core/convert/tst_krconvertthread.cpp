@@ -22,6 +22,7 @@
 #include "krtestpipe.h"
 #include "krwebpsavinghelper.h"
 #include "krworkingfile.h"
+#include "outofmemoryplugin.h"
 
 #include <QImageIOPlugin>
 #include <QImageReader>
@@ -356,6 +357,7 @@ public:
 };
 
 Q_IMPORT_PLUGIN(FramesPlugin)
+Q_IMPORT_PLUGIN(OutOfMemoryPlugin)
 
 class TestKRConvertThread : public QObject
 {
@@ -370,6 +372,7 @@ private slots:
     void emptyListSignals();
     void stoppedBeforeStartWritesNothing();
     void unreadableFileIsSkippedAndReported();
+    void failedAllocationFailsOnlyItsFile();
     void sequenceNumberFollowsWrittenFiles();
     void animatedGifToPngGivesAFilePerFrame();
     void threePageTiffToJpegGivesThreeFiles();
@@ -393,6 +396,7 @@ private slots:
     void fileNamedAt2xKeepsItsBorderAllRound();
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
+    void conversionHoldsTheCanvasOfSeveralFrames();
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
@@ -598,6 +602,18 @@ void TestKRConvertThread::unreadableFileIsSkippedAndReported()
              QStringList({ "start 1", "converting 0 " + broken, "failed", "end " + broken }));
     QCOMPARE(record.failed, QStringList { broken });
     QVERIFY(outputFiles().isEmpty());
+}
+
+// A decoding that runs out of memory fails its file with a message saying so; the batch goes on.
+void TestKRConvertThread::failedAllocationFailsOnlyItsFile()
+{
+    krtest::writeFile(input("a.krnomemory"), "no memory");
+    QVERIFY(filled(20, 20, Qt::blue).save(input("b.png")));
+    const KRLogCapture log;
+    const BatchRecord record = runBatch({ input("a.krnomemory"), input("b.png") });
+    QCOMPARE(record.failed, QStringList { input("a.krnomemory") });
+    QCOMPARE(outputFiles(), QStringList { "b.jpg" });
+    QCOMPARE(log.messages().filter("Out of memory:").size(), 1);
 }
 
 void TestKRConvertThread::sequenceNumberFollowsWrittenFiles()
@@ -1278,6 +1294,19 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
 
 // A reader that cannot decode smaller decodes whole and QImageReader scales the result, as for a
 // thumbnail: the check after decoding sees what was decoded, 65536 x 256 here, not 240 x 1.
+// Qt's GIF reader hands each frame on sharing the screen it composes the frames on: a file of
+// several frames keeps that screen beside each frame converted. One of one frame lets it go.
+void TestKRConvertThread::conversionHoldsTheCanvasOfSeveralFrames()
+{
+    const QByteArray screen("\x40\0\x30\0", 4); // 64 x 48
+    krtest::writeFile(input("one.gif"), ImageBytes::gif(1, -1).replace(6, 4, screen));
+    krtest::writeFile(input("two.gif"), ImageBytes::gif(2, -1).replace(6, 4, screen));
+    KRConvertJob one(input("one.gif"), m_settings);
+    KRConvertJob two(input("two.gif"), m_settings);
+    QCOMPARE(one.open(), two.open());
+    QCOMPARE(two.conversionPixels() - one.conversionPixels(), qint64(64 * 48));
+}
+
 void TestKRConvertThread::readSeesWhatWasDecoded()
 {
     QImageReader reader(krtest::writeFile(input("wide.krunsized"), "65536x256"));
@@ -1351,18 +1380,31 @@ void TestKRConvertThread::iconAndMngFilesConvert()
 void TestKRConvertThread::decodesStayWithinThePixelBudget_data()
 {
     QTest::addColumn<QStringList>("suffixes");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("mostAtOnce");
     const QStringList known = QVector<QString>(16, "krsized").toList();
     QStringList oneUnknown = known;
     oneUnknown[1] = "krunsized";
-    QTest::newRow("known sizes") << known;
-    QTest::newRow("an unknown size") << oneUnknown;
+    const int jpeg = KRConvertSettings::Jpeg;
+    QTest::newRow("known sizes") << known << jpeg << 2;
+    QTest::newRow("an unknown size") << oneUnknown << jpeg << 2;
+    // The BMP it encodes in memory first is twice the image: each conversion passes the room.
+    QTest::newRow("known sizes to BMP, whose writer holds the file, alone")
+        << known << int(KRConvertSettings::Bmp) << 1;
+    // The encoder's dictionary alone passes twice the budget: each file is refused.
+    QTest::newRow("known sizes to GIF, whose encoder holds more than twice the budget, refused")
+        << known << int(KRConvertSettings::Gif) << 0;
 }
 
-// With room for two of the images, eight workers decode two at a time, and a file whose size is
-// not known before decoding alone. Decodes wait until the run can start no more.
+// With room for the conversions of two of the images to JPEG, eight workers decode two at a time,
+// a file whose size is not known before decoding alone, and a file whose conversion to another
+// format passes the room alone, or not at all past twice the room. Decodes wait until the run
+// can start no more.
 void TestKRConvertThread::decodesStayWithinThePixelBudget()
 {
     QFETCH(QStringList, suffixes);
+    QFETCH(int, format);
+    QFETCH(int, mostAtOnce);
     QStringList files;
     for (int index = 0; index < suffixes.size(); ++index) {
         const QString name = QStringLiteral("f%1.").arg(index, 2, 10, QChar('0'));
@@ -1371,7 +1413,11 @@ void TestKRConvertThread::decodesStayWithinThePixelBudget()
     const int threads = 8;
     KRConvertThread thread(files, &m_settings, new KRConvertEngine(&m_settings));
     thread.setThreadCount(threads);
-    thread.setPixelBudget(2 * 32 * 32);
+    KRConvertJob one(files.constFirst(), m_settings);
+    one.open();
+    thread.setPixelBudget(2 * one.conversionPixels());
+    m_settings.format = format;
+    const KRLogCapture log;
     decodeProbe.start();
     std::atomic_bool ended { false };
     const auto cleanUp = qScopeGuard([&] {
@@ -1384,9 +1430,11 @@ void TestKRConvertThread::decodesStayWithinThePixelBudget()
                                  patience);
         decodeProbe.letGo();
     }
-    QCOMPARE(decodeProbe.mostAtOnce(), 2);
+    QCOMPARE(decodeProbe.mostAtOnce(), mostAtOnce);
     QVERIFY(!decodeProbe.unsizedShared());
-    QCOMPARE(outputFiles().size(), files.size());
+    const int refused = log.messages().filter("Image too large:").size();
+    QCOMPARE(refused, mostAtOnce > 0 ? 0 : int(files.size()));
+    QCOMPARE(outputFiles().size(), files.size() - refused);
 }
 
 void TestKRConvertThread::slowFileKeepsLaterFilesFewAhead_data()

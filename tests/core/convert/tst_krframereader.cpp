@@ -97,6 +97,7 @@ private slots:
     void everyWritableFormatReads_data();
     void everyWritableFormatReads();
     void refusedCanvasIsNeverLaidOut();
+    void screenOfARefusedGifIsNeverLaidOut();
     void tiffPageIsRefusedByItsOwnStrips();
     void refusedFileIsNeverAskedItsSize_data();
     void refusedFileIsNeverAskedItsSize();
@@ -143,6 +144,24 @@ void TestKRFrameReader::refusedCanvasIsNeverLaidOut()
     KRFrameReader::Memory memory;
     QVERIFY(reader.readFirstFrame(memory).isNull());
     QVERIFY(reader.readFrame(2).isNull());
+}
+
+// Qt's GIF reader, offered a file named .gif, lays out the screen it declares as soon as the
+// stream reaches an image, signature or not, and refuses the file when no image data follows
+// (1 GiB here, before anything is reserved for it): such a file is read by its content and never
+// offered to that reader.
+void TestKRFrameReader::screenOfARefusedGifIsNeverLaidOut()
+{
+    QTemporaryDir dir;
+    const QString path
+        = krtest::writeFile(dir.filePath("screen.gif"), ImageBytes::gifScreenWithoutImageData());
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    const KRFrameReader reader(path);
+    QVERIFY(!reader.canRead());
+    QCOMPARE(reader.imageCount(), -1);
+    QVERIFY2(peak.growth() < 256 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
 }
 
 void TestKRFrameReader::refusedFileIsNeverAskedItsSize_data()

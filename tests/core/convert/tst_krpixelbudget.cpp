@@ -68,6 +68,7 @@ private slots:
     void reservationsStayWithinTheBudget();
     void laterFileWaitsBehindAnEarlierOne();
     void closeRefusesWaitingReservations();
+    void reservationThatDoesNotWait();
 };
 
 void TestKRPixelBudget::reservationsStayWithinTheBudget_data()
@@ -126,6 +127,23 @@ void TestKRPixelBudget::closeRefusesWaitingReservations()
     budget.close();
     QCOMPARE(waiting.get(), qint64(-1));
     QCOMPARE(budget.reserve(2, 0), qint64(-1));
+}
+
+// Granted only when it fits now and no earlier file waits; nothing changes otherwise.
+void TestKRPixelBudget::reservationThatDoesNotWait()
+{
+    KRPixelBudget budget(10);
+    QCOMPARE(budget.tryReserve(0, 6), qint64(6));
+    QCOMPARE(budget.tryReserve(1, 5), qint64(-1));
+    auto waiting = std::async(std::launch::async, [&] { return budget.reserve(2, 5); });
+    QTRY_COMPARE(budget.waiting(), 1);
+    QCOMPARE(budget.tryReserve(3, 1), qint64(-1));
+    QCOMPARE(budget.tryReserve(1, 1), qint64(1));
+    budget.release(7);
+    QCOMPARE(waiting.get(), qint64(5));
+    QCOMPARE(budget.peak(), qint64(7));
+    budget.close();
+    QCOMPARE(budget.tryReserve(4, 0), qint64(-1));
 }
 
 KR_TEST_MAIN(TestKRPixelBudget)
