@@ -23,15 +23,16 @@ QSize alignedSize(const QSize &size)
 
 // 32-bit ARGB with the width rounded up to a multiple of 4 by stretching, the height kept. Each
 // conversion is made in place where the formats allow it (from RGB32, the format of a photograph),
-// so that no more than the image and its stretched form are held at once.
+// so that no more than the image and its stretched form are held at once. Deeper images come to
+// 8 bits first, as the stretch has always seen them.
 QImage withAlignedWidth(QImage image)
 {
     const QSize aligned = alignedSize(image.size());
-    // Smooth scaling works premultiplied.
-    image.convertTo(aligned == image.size() ? QImage::Format_ARGB32
-                                            : QImage::Format_ARGB32_Premultiplied);
+    image.convertTo(QImage::Format_ARGB32);
     if (aligned == image.size())
         return image;
+    // Smooth scaling works premultiplied.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     QImage stretched = KRImageUtils::allocated(
         image.scaled(aligned, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     image = QImage();

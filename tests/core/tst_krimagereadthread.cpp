@@ -16,6 +16,7 @@
 #include "qstdmovie.h"
 #include "webpwriter.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void routing();
     void stillWidthIsRoundedUpToFour_data();
     void stillWidthIsRoundedUpToFour();
+    void deepTranslucentStillIsStretchedAtEightBits();
     void conversionOnlyWhenAsked_data();
     void conversionOnlyWhenAsked();
     void exifOrientationIsApplied();
@@ -215,6 +217,25 @@ void TestKRImageReadThread::stillWidthIsRoundedUpToFour()
     QCOMPARE(result.image.size(), QSize(expected, 7));
     QCOMPARE(result.image.format(), QImage::Format_ARGB32);
     QCOMPARE(result.image.pixelColor(expected - 1, 6), QColor(Qt::blue));
+}
+
+// A 16-bit still with alpha is stretched as its 32-bit ARGB form: premultiplying the 16-bit
+// samples first would round other pixels than the ones shown and exported before.
+void TestKRImageReadThread::deepTranslucentStillIsStretchedAtEightBits()
+{
+    QImage deep(1001, 9, QImage::Format_RGBA64);
+    QRandomGenerator random(5);
+    for (int y = 0; y < deep.height(); ++y) {
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(QRgba64::fromRgba64(random.generate64())));
+    }
+    const QString path = fixture("deep.png", ImageBytes::encoded(deep, "PNG"));
+    KRImageFile record(path);
+    const QImage stretched = QImage(path)
+                                 .convertToFormat(QImage::Format_ARGB32)
+                                 .scaled(1004, 9, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(read(record, false).image, stretched);
 }
 
 void TestKRImageReadThread::conversionOnlyWhenAsked_data()
