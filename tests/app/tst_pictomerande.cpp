@@ -211,6 +211,10 @@ QProcessEnvironment TestPictomerande::programEnvironment() const
     const QString home = m_dir.filePath("home");
     environment.insert("DISPLAY", m_display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // The program draws nothing through OpenGL. Without Qt's GLX integration Mesa's GLX driver is
+    // never loaded, whose block left at exit, from a library already unloaded, LeakSanitizer would
+    // lay at the program's door.
+    environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("HOME", home);
     environment.insert("XDG_CONFIG_HOME", home + "/.config");
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
