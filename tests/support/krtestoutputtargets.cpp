@@ -500,6 +500,11 @@ void addBatchRows()
                    row.claim = "out/a_1.png";
                    row.changed = QStringList { "out/a_1_1.png", "out/a_2.png" };
                });
+    addLinkRow("a plain output file another program replaces while the output is placed",
+               [](Row &row) {
+                   makePlainOutput(row);
+                   row.change = "replace";
+               });
 }
 
 void addExportRows()
@@ -846,6 +851,9 @@ void OutputTargets::changeWatched(const QString &change)
             qFatal("cannot put another file under %s", qPrintable(name));
         m_watched = identityOf(path(name));
         m_before.insert(name, claimed);
+        m_replacement = std::make_unique<QFile>(path(name));
+        if (!m_replacement->open(QIODevice::ReadOnly))
+            qFatal("cannot hold %s open", qPrintable(name));
         return;
     }
     const QString first = fetched<QStringList>("changed").first();
@@ -918,6 +926,11 @@ void OutputTargets::verify() const
     }
     if (m_lease)
         QVERIFY2(m_lease->givenBack(), "the output was placed without waiting for the lease");
+    if (m_replacement) {
+        QVERIFY(m_replacement->seek(0));
+        QVERIFY2(m_replacement->readAll() == claimed,
+                 "the output was written into the file another program put under its name");
+    }
     const int project = fetched<int>("project");
     if (project >= 0)
         QCOMPARE(projectOf(path(watched)), project);

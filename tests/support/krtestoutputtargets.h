@@ -5,6 +5,7 @@
 #include "krtestmount.h"
 #include "krtestroot.h"
 
+#include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -97,6 +98,9 @@ private:
     // A bind mount made while the output is placed, over the view's own.
     bool m_boundMeanwhile = false;
     QStringList m_openedByAnother;
+    // The file another program put under a name, as that program holds it open: replaced, it
+    // keeps its bytes.
+    std::unique_ptr<QFile> m_replacement;
 };
 
 } // namespace krtest
