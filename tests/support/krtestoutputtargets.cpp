@@ -62,8 +62,10 @@ struct Row
     bool fillTree = false;
     // Another program changes the watched file just before the first output is placed: "link"
     // gives it the second name z/late.png, "chmod" the mode 0600, "replace" puts a file of its own
-    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount;
-    // or the first changed file: "remove" removes it, "rename" moves it to "<name>.bak".
+    // under its name, "lock" takes a lock on it, "bind" shows it at bindMount through a bind mount,
+    // "relink" moves it to z/moved.png and leaves a link to it under its name (as a program keeping
+    // versions does); or the first changed file: "remove" removes it, "rename" moves it to
+    // "<name>.bak".
     QString change;
     // z/real.png is 600 x 500, larger than any output, so that writing over it needs no more room
     // unless the file system copies on write.
@@ -380,6 +382,17 @@ void addSharedRows()
                    row.change = "bind";
                    row.bindMount = "z/view.png";
                    row.changed << "z/view.png";
+               });
+    addLinkRow("a frame file whose file a bind mount shows elsewhere, that another program moves "
+               "behind a link while an earlier frame is placed",
+               [](Row &row) {
+                   row.entries = QStringList { "out/a_1.png", "out/a_2.png -> ../z/real.png" };
+                   row.inputs = QStringList { "in/a.tif" };
+                   row.bindMount = "z/view.png";
+                   row.change = "relink";
+                   row.changed << "z/view.png"
+                               << "z/moved.png"
+                               << "out/a_1.png";
                });
     addLinkRow("a new output in an append-only folder", [](Row &row) {
         row.entries.clear();
@@ -839,6 +852,13 @@ void OutputTargets::changeWatched(const QString &change)
             != 0)
             qFatal("cannot show the file elsewhere");
         m_boundMeanwhile = true;
+        return;
+    }
+    if (change == "relink") {
+        const QByteArray watched = QFile::encodeName(path(fetched<QString>("watched")));
+        if (::rename(watched.constData(), QFile::encodeName(path("z/moved.png")).constData()) != 0
+            || ::symlink("moved.png", watched.constData()) != 0)
+            qFatal("cannot move %s behind a link", watched.constData());
         return;
     }
     if (change == "replace") {
