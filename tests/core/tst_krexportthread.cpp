@@ -676,7 +676,8 @@ void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole_data()
     krtest::addPowerCutRows();
 }
 
-// The frames an export wrote over files are found whole after a power cut, old or new.
+// The frames an export wrote are found whole after a power cut, old or new, never empty nor
+// partly new.
 void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole()
 {
     QFETCH(QString, fileSystem);
@@ -687,17 +688,13 @@ void TestKRExportThread::powerCutLeavesEveryReplacedFileWhole()
         KR_ROOT_ROW_CANNOT_RUN(disk.error());
     const KRExportSettings settings = request(KRExportSettings::AllFrames, KRConvertSettings::Png);
     const QStringList outputs = KRExportThread::outputPaths(settings, input("smaller-later.tif"));
-    for (const QString &path : outputs)
-        QVERIFY(filled({ 40, 30 }, Qt::blue).save(path));
+    const krtest::NamesBeforeCut before(outputs);
     QVERIFY(krtest::syncFileSystem(exportOutputFolder));
     QVERIFY(runExport(input("smaller-later.tif"), settings).success);
     QCOMPARE(disk.cutPower(committed), QString());
     const QList<QSize> written { { 64, 48 }, { 20, 10 }, { 80, 20 } };
-    for (int frame = 0; frame < outputs.size(); ++frame) {
-        const QSize size = QImage(outputs.at(frame)).size();
-        QVERIFY2(size == written.at(frame) || size == QSize(40, 30),
-                 qPrintable(outputs.at(frame) + QStringLiteral(" is not whole")));
-    }
+    for (int frame = 0; frame < outputs.size(); ++frame)
+        QCOMPARE(before.notWhole(outputs.at(frame), written.at(frame)), QString());
 }
 
 void TestKRExportThread::newOutputTakesItsModeFromTheUmask_data()

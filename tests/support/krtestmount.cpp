@@ -1,6 +1,12 @@
 #include "krtestmount.h"
 
+#include "krtestfiles.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -270,10 +276,52 @@ void addPowerCutRows()
 {
     QTest::addColumn<QString>("fileSystem");
     QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("before");
     for (const QString fileSystem : { "ext4", "xfs" }) {
-        QTest::newRow(qPrintable(fileSystem + ", its log written")) << fileSystem << true;
-        QTest::newRow(qPrintable(fileSystem + ", at once")) << fileSystem << false;
+        QTest::newRow(qPrintable(fileSystem + ", its log written"))
+            << fileSystem << true << "files";
+        QTest::newRow(qPrintable(fileSystem + ", at once")) << fileSystem << false << "files";
+        QTest::newRow(qPrintable(fileSystem + ", files of two names, its log written"))
+            << fileSystem << true << "files of two names";
+        QTest::newRow(qPrintable(fileSystem + ", new files, its log written"))
+            << fileSystem << true << "nothing";
     }
+}
+
+NamesBeforeCut::NamesBeforeCut(const QStringList &paths)
+{
+    const QString before = *static_cast<QString *>(QTest::qData("before", QMetaType::QString));
+    if (before == QLatin1String("nothing"))
+        return;
+    QImage old(40, 30, QImage::Format_RGB32);
+    old.fill(Qt::blue);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    old.save(&bytes, "PNG");
+    for (const QString &path : paths) {
+        m_before.insert(path, bytes.data());
+        writeFile(path, bytes.data());
+        const QFileInfo name(path);
+        if (before == QLatin1String("files of two names")
+            && (!name.dir().mkpath(QStringLiteral("kept"))
+                || ::link(QFile::encodeName(path).constData(),
+                          QFile::encodeName(name.dir().filePath("kept/" + name.fileName()))
+                              .constData())
+                    != 0))
+            qFatal("cannot give %s a second name", qPrintable(path));
+    }
+}
+
+QString NamesBeforeCut::notWhole(const QString &path, const QSize &written) const
+{
+    const QByteArray held = readFile(path);
+    const bool free = !QFileInfo::exists(path) && !m_before.contains(path);
+    if (free || (m_before.contains(path) && held == m_before.value(path))
+        || QImage::fromData(held).size() == written)
+        return {};
+    return QStringLiteral("%1 holds %2 bytes, neither the old file nor the output")
+        .arg(path)
+        .arg(held.size());
 }
 
 bool syncFileSystem(const QString &folder)

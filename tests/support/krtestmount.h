@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -53,9 +56,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_backing;
 };
 
-// The rows of a power cut: the file system it hits ("fileSystem": ext4, xfs) and whether its
-// log reached the disk first ("committed"), as a cut some seconds after a run finds it.
+// The rows of a power cut: the file system it hits ("fileSystem": ext4, xfs), whether its
+// log reached the disk first ("committed"), as a cut some seconds after a run finds it, and what
+// the outputs' names held before the run ("before", as NamesBeforeCut lays it out).
 void addPowerCutRows();
+
+// What the names of a power-cut row held before its run, by its column "before": "files" puts a
+// file under each; "files of two names" gives each a second name in the folder "kept" beside it,
+// so that it is written in place; "nothing" leaves the names free.
+class NamesBeforeCut
+{
+public:
+    explicit NamesBeforeCut(const QStringList &paths);
+
+    // Empty when path holds the bytes it held before, or a whole image of the size written, or
+    // nothing where it held nothing; else what it holds.
+    QString notWhole(const QString &path, const QSize &written) const;
+
+private:
+    QMap<QString, QByteArray> m_before;
+};
 
 // Writes to the disk whatever the file system holding folder still keeps in memory.
 bool syncFileSystem(const QString &folder);

@@ -1845,8 +1845,8 @@ void TestKRConvertThread::powerCutLeavesEveryReplacedFileWhole_data()
     krtest::addPowerCutRows();
 }
 
-// Files a batch replaced are found whole after a power cut, old or new, never empty: the new
-// bytes reach the disk before they take the old ones' place.
+// Files a batch wrote are found whole after a power cut, old or new, never empty nor partly new:
+// the new bytes reach the disk before they take the old ones' place, or once written into them.
 void TestKRConvertThread::powerCutLeavesEveryReplacedFileWhole()
 {
     QFETCH(QString, fileSystem);
@@ -1856,23 +1856,21 @@ void TestKRConvertThread::powerCutLeavesEveryReplacedFileWhole()
     if (!disk.error().isEmpty())
         KR_ROOT_ROW_CANNOT_RUN(disk.error());
     QStringList inputs;
+    QStringList outputs;
     for (int index = 0; index < 6; ++index) {
         const QString name = QStringLiteral("c%1.png").arg(index);
         inputs << input(name);
+        outputs << output(name);
         QVERIFY(noisy(64, 48, quint32(index)).save(inputs.last()));
-        QVERIFY(filled(40, 30, Qt::blue).save(output(name)));
     }
+    const krtest::NamesBeforeCut before(outputs);
     QVERIFY(krtest::syncFileSystem(m_settings.outputDir));
     m_settings.overwrite = true;
     m_settings.format = KRConvertSettings::Png;
     QCOMPARE(runBatch(inputs).failed, QStringList());
     QCOMPARE(disk.cutPower(committed), QString());
-    for (const QString &path : std::as_const(inputs)) {
-        const QString name = QFileInfo(path).fileName();
-        const QSize size = QImage(output(name)).size();
-        QVERIFY2(size == QSize(64, 48) || size == QSize(40, 30),
-                 qPrintable(name + QStringLiteral(" is not whole")));
-    }
+    for (const QString &path : std::as_const(outputs))
+        QCOMPARE(before.notWhole(path, QSize(64, 48)), QString());
 }
 
 void TestKRConvertThread::nameSwappedBeforePlacing_data()
