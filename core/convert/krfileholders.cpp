@@ -52,10 +52,9 @@ std::vector<Mount> mountsOf(const QByteArray &mountinfo)
 }
 
 // The calling thread's mount table, kept while the system tells that no mount came or went (a
-// poll on mountinfo), the thread stays in its mount namespace and it renames nothing a mount may
-// show, so that a host of many mounts costs one look a file. The roots it tells are named as
-// they were when it was read: a file mounted elsewhere that another program renames later shows
-// under its old name. One thread's.
+// poll on mountinfo) and the thread stays in its mount namespace, so that a host of many mounts
+// costs one look a file. The roots it tells are named as they were when it was read: a file
+// mounted elsewhere and renamed since shows under its old name. One thread's.
 class MountTable
 {
 public:
@@ -68,8 +67,8 @@ public:
     MountTable(const MountTable &) = delete;
     MountTable &operator=(const MountTable &) = delete;
 
-    // Null when there is no /proc to read it from.
-    const std::vector<Mount> *mounts()
+    // Null when there is no /proc to read it from. Read anew when fresh is set.
+    const std::vector<Mount> *mounts(bool fresh = false)
     {
         struct stat space;
         if (::stat("/proc/thread-self/ns/mnt", &space) != 0)
@@ -78,12 +77,10 @@ public:
             reopen();
             m_space = space.st_ino;
         }
-        if (m_file < 0 || (changed() && !read()))
+        if (m_file < 0 || ((fresh || changed()) && !read()))
             return nullptr;
         return &m_mounts;
     }
-
-    void forget() { m_read = false; }
 
 private:
     void reopen()
@@ -140,12 +137,6 @@ quint64 mountIdOf(int file)
         : 0;
 }
 
-MountTable &threadsMountTable()
-{
-    thread_local MountTable table;
-    return table;
-}
-
 const Mount *mountById(const std::vector<Mount> &mounts, quint64 id)
 {
     const auto found = std::find_if(mounts.cbegin(), mounts.cend(),
@@ -179,19 +170,16 @@ bool KRFileHolders::locked(int file)
 
 // Another mount of the file's own file system whose root is the file itself shows it elsewhere:
 // only one of a part of the tree the file is reached through can (not a btrfs subvolume mounted
-// beside it). A mount that comes while an output is placed is in the table read again after the
-// exchange, under the name the exchange gave the file; one that came before was found then. Mount
+// beside it). Where there is one, the table is read anew, since roots are told by their names of
+// the moment: a file renamed since the table was read (by another program, or by an exchange)
+// would be looked for under the wrong name. Mount
 // points are compared as the table tells them, never looked at: a file system that no longer
 // answers would hold the look up.
-void KRFileHolders::renamedFile()
-{
-    threadsMountTable().forget();
-}
-
 bool KRFileHolders::mountedElsewhere(int file)
 {
+    thread_local MountTable table;
     const quint64 id = mountIdOf(file);
-    const std::vector<Mount> *mounts = threadsMountTable().mounts();
+    const std::vector<Mount> *mounts = table.mounts();
     const Mount *own = mounts ? mountById(*mounts, id) : nullptr;
     if (!own)
         return true;
@@ -203,8 +191,10 @@ bool KRFileHolders::mountedElsewhere(int file)
     };
     if (std::none_of(mounts->cbegin(), mounts->cend(), showsPart))
         return false;
+    mounts = table.mounts(true);
+    own = mounts ? mountById(*mounts, id) : nullptr;
     const QByteArray path = pathOf(file);
-    if (!path.startsWith(own->point))
+    if (!own || !path.startsWith(own->point))
         return true;
     const QByteArray inside = path.mid(own->point == "/" ? 0 : own->point.size());
     const QByteArray root = own->root == "/" ? inside : own->root + inside;

@@ -11,9 +11,6 @@ class KRFileHolders
 public:
     // Whether anything holds the open file so; true where that cannot be told (no /proc).
     static bool anyHold(int file);
-    // Tells that the calling thread gave a file that a mount may show elsewhere another name: the
-    // mount table, which would tell it under the old one, is read again.
-    static void renamedFile();
 
 private:
     static bool locked(int file);

@@ -227,7 +227,6 @@ Placing exchangeAt(KRWorkingFile &file, const QString &target, const Replaced &r
         return keepPlaced(file);
     if (!exchange(name, at))
         return Placing::Failed;
-    KRFileHolders::renamedFile();
     if (entryAt(file.name()) == entryOf(file))
         return Placing::Moved;
     return exchange(name, at) ? keepPlaced(file) : Placing::Failed;
@@ -253,7 +252,9 @@ bool nameHidden(KRWorkingFile &file)
 }
 
 // The working file, given the replaced file's standing (when there is one to take) and a hidden
-// name beside target, takes the place of what stands there. A working file made elsewhere (the
+// name beside target, takes the place of what stands there. The name stays until the file is
+// placed or discarded: a file once named cannot be unnamed and named again, and the name may
+// be looked at again. A working file made elsewhere (the
 // temporary folder) is never named: it would stand there, readable, with the target's standing.
 // Its bytes are on the disk before it takes the place of another's, as a careful editor saves: a
 // power cut then leaves the old file or the new one whole, never an empty one.
@@ -265,14 +266,10 @@ Placing replaceAt(KRWorkingFile &file, const QString &target, const Replaced &re
         return Placing::Refused;
     if (::fdatasync(file.descriptor()) != 0)
         return Placing::Failed;
-    const bool unnamed = file.name().isEmpty();
-    if (unnamed && !nameHidden(file))
+    if (file.name().isEmpty() && !nameHidden(file))
         return Placing::Refused;
     announcePlacing(file);
-    const Placing placed = exchangeAt(file, target, replaced);
-    if (unnamed && placed != Placing::Done)
-        file.dropName();
-    return placed;
+    return exchangeAt(file, target, replaced);
 }
 
 // A copy of the working file's bytes in made, a new file; no file when made is none or the copy
@@ -425,10 +422,12 @@ Placing deliverIntoFile(KRWorkingFile &file, const QString &path, bool linked)
     announcePlacing(file);
     if (entryAt(path) != entryOf(status))
         return Placing::Moved;
-    return KRFileBytes::overwrite(target.get(), source, folderOf(path), file.suffix())
-            && target.close()
-        ? Placing::Done
-        : Placing::Failed;
+    if (!KRFileBytes::overwrite(target.get(), source, folderOf(path), file.suffix())
+        || ::fdatasync(target.get()) != 0 || !target.close())
+        return Placing::Failed;
+    // A file another program moved while it was written has the bytes, as any writer's would
+    // leave them; the name is looked at again for them.
+    return entryAt(path) == entryOf(status) ? Placing::Done : Placing::Moved;
 }
 
 Placing placeOnce(KRWorkingFile &file, const QString &target, Reach reach)

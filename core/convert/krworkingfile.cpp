@@ -211,17 +211,6 @@ bool KRWorkingFile::name(const QString &path)
     return named;
 }
 
-void KRWorkingFile::dropName()
-{
-    struct stat status;
-    if (m_descriptor >= 0 && !m_name.isEmpty()
-        && ::lstat(nativePath(m_name).constData(), &status) == 0
-        && quint64(status.st_dev) == m_device && quint64(status.st_ino) == m_inode)
-        ::unlink(nativePath(m_name).constData());
-    if (m_descriptor >= 0)
-        m_name.clear();
-}
-
 void KRWorkingFile::placed()
 {
     forget();

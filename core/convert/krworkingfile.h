@@ -52,8 +52,6 @@ public:
     // Links an unnamed file in under a name in its folder; false, with errno set, when the
     // folder refuses (EEXIST: something stands there).
     bool name(const QString &path);
-    // An unnamed file that was given a name loses it again, while the name still holds it.
-    void dropName();
     // The file is now under another name, or has been linked in: nothing is left to remove.
     void placed();
     // Removes it: its name goes only while it still holds this file.

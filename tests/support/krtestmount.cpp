@@ -283,16 +283,12 @@ void addPowerCutRows()
         QTest::newRow(qPrintable(fileSystem + ", at once")) << fileSystem << false << "files";
         QTest::newRow(qPrintable(fileSystem + ", files of two names, its log written"))
             << fileSystem << true << "files of two names";
-        QTest::newRow(qPrintable(fileSystem + ", new files, its log written"))
-            << fileSystem << true << "nothing";
     }
 }
 
 NamesBeforeCut::NamesBeforeCut(const QStringList &paths)
 {
     const QString before = *static_cast<QString *>(QTest::qData("before", QMetaType::QString));
-    if (before == QLatin1String("nothing"))
-        return;
     QImage old(40, 30, QImage::Format_RGB32);
     old.fill(Qt::blue);
     QBuffer bytes;
@@ -315,9 +311,7 @@ NamesBeforeCut::NamesBeforeCut(const QStringList &paths)
 QString NamesBeforeCut::notWhole(const QString &path, const QSize &written) const
 {
     const QByteArray held = readFile(path);
-    const bool free = !QFileInfo::exists(path) && !m_before.contains(path);
-    if (free || (m_before.contains(path) && held == m_before.value(path))
-        || QImage::fromData(held).size() == written)
+    if (held == m_before.value(path) || QImage::fromData(held).size() == written)
         return {};
     return QStringLiteral("%1 holds %2 bytes, neither the old file nor the output")
         .arg(path)

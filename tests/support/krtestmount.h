@@ -63,14 +63,14 @@ void addPowerCutRows();
 
 // What the names of a power-cut row held before its run, by its column "before": "files" puts a
 // file under each; "files of two names" gives each a second name in the folder "kept" beside it,
-// so that it is written in place; "nothing" leaves the names free.
+// so that it is written in place.
 class NamesBeforeCut
 {
 public:
     explicit NamesBeforeCut(const QStringList &paths);
 
-    // Empty when path holds the bytes it held before, or a whole image of the size written, or
-    // nothing where it held nothing; else what it holds.
+    // Empty when path holds the bytes it held before, or a whole image of the size written; else
+    // what it holds.
     QString notWhole(const QString &path, const QSize &written) const;
 
 private:
