@@ -6,13 +6,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <map>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// A file by its device and inode.
+using Identity = std::pair<dev_t, ino_t>;
+
+std::optional<Identity> identityOf(int file)
+{
+    struct stat status;
+    return ::fstat(file, &status) == 0 ? std::optional(Identity(status.st_dev, status.st_ino))
+                                       : std::nullopt;
+}
 
 // A path of mountinfo, whose spaces, tabs, newlines and backslashes come as octal escapes.
 QByteArray unescaped(const QByteArray &field)
@@ -51,10 +66,26 @@ std::vector<Mount> mountsOf(const QByteArray &mountinfo)
     return mounts;
 }
 
+// The file a mount shows at its mount point, looked up only as far as the system has it at
+// hand (a mount point always is): a file system that no longer answers holds nothing up, and
+// what it would have to be asked stays unknown.
+std::optional<Identity> shownAt(const QByteArray &point)
+{
+    open_how how {};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_CACHED | RESOLVE_NO_MAGICLINKS;
+    const int shown = int(::syscall(SYS_openat2, AT_FDCWD, point.constData(), &how, sizeof how));
+    if (shown < 0)
+        return std::nullopt;
+    const std::optional<Identity> identity = identityOf(shown);
+    ::close(shown);
+    return identity;
+}
+
 // The calling thread's mount table, kept while the system tells that no mount came or went (a
 // poll on mountinfo) and the thread stays in its mount namespace, so that a host of many mounts
-// costs one look a file. The roots it tells are named as they were when it was read: a file
-// mounted elsewhere and renamed since shows under its old name. One thread's.
+// costs one look a file. Mounts are known by the file they show, which no rename changes. One
+// thread's.
 class MountTable
 {
 public:
@@ -67,8 +98,8 @@ public:
     MountTable(const MountTable &) = delete;
     MountTable &operator=(const MountTable &) = delete;
 
-    // Null when there is no /proc to read it from. Read anew when fresh is set.
-    const std::vector<Mount> *mounts(bool fresh = false)
+    // Null when there is no /proc to read it from.
+    const std::vector<Mount> *mounts()
     {
         struct stat space;
         if (::stat("/proc/thread-self/ns/mnt", &space) != 0)
@@ -77,9 +108,18 @@ public:
             reopen();
             m_space = space.st_ino;
         }
-        if (m_file < 0 || ((fresh || changed()) && !read()))
+        if (m_file < 0 || (changed() && !read()))
             return nullptr;
         return &m_mounts;
+    }
+
+    // The file the mount shows; unknown where it cannot be told without waiting.
+    std::optional<Identity> shows(const Mount &mount)
+    {
+        const auto known = m_shown.find(mount.id);
+        if (known != m_shown.end())
+            return known->second;
+        return m_shown[mount.id] = shownAt(mount.point);
     }
 
 private:
@@ -109,6 +149,7 @@ private:
             table.append(buffer, int(std::max<ssize_t>(got, 0)));
         }
         m_mounts = mountsOf(table);
+        m_shown.clear();
         return m_read = true;
     }
 
@@ -116,16 +157,8 @@ private:
     ino_t m_space = 0;
     bool m_read = false;
     std::vector<Mount> m_mounts;
+    std::map<quint64, std::optional<Identity>> m_shown;
 };
-
-// The path of an open file, as this process reaches it.
-QByteArray pathOf(int file)
-{
-    QByteArray path(4096, '\0');
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(file);
-    const ssize_t size = ::readlink(link.constData(), path.data(), size_t(path.size()));
-    return size > 0 && size < path.size() ? path.left(int(size)) : QByteArray();
-}
 
 // The id of the mount an open file was reached through; 0 when the system does not tell.
 quint64 mountIdOf(int file)
@@ -168,36 +201,21 @@ bool KRFileHolders::locked(int file)
     return false;
 }
 
-// Another mount of the file's own file system whose root is the file itself shows it elsewhere:
-// only one of a part of the tree the file is reached through can (not a btrfs subvolume mounted
-// beside it). Where there is one, the table is read anew, since roots are told by their names of
-// the moment: a file renamed since the table was read (by another program, or by an exchange)
-// would be looked for under the wrong name. Mount
-// points are compared as the table tells them, never looked at: a file system that no longer
-// answers would hold the look up.
+// Another mount of the file's own file system that shows the file itself at its mount point
+// shows it elsewhere; the file's own mount and those showing the whole file system cannot.
 bool KRFileHolders::mountedElsewhere(int file)
 {
     thread_local MountTable table;
     const quint64 id = mountIdOf(file);
     const std::vector<Mount> *mounts = table.mounts();
     const Mount *own = mounts ? mountById(*mounts, id) : nullptr;
-    if (!own)
+    const std::optional<Identity> identity = identityOf(file);
+    if (!own || !identity)
         return true;
-    const QByteArray device = own->device;
-    const QByteArray tree = own->root == "/" ? QByteArray("/") : own->root + '/';
-    const auto showsPart = [&](const Mount &mount) {
-        return mount.id != id && mount.device == device && mount.root.startsWith(tree)
-            && mount.root != "/";
-    };
-    if (std::none_of(mounts->cbegin(), mounts->cend(), showsPart))
-        return false;
-    mounts = table.mounts(true);
-    own = mounts ? mountById(*mounts, id) : nullptr;
-    const QByteArray path = pathOf(file);
-    if (!own || !path.startsWith(own->point))
-        return true;
-    const QByteArray inside = path.mid(own->point == "/" ? 0 : own->point.size());
-    const QByteArray root = own->root == "/" ? inside : own->root + inside;
-    return std::any_of(mounts->cbegin(), mounts->cend(),
-                       [&](const Mount &mount) { return showsPart(mount) && mount.root == root; });
+    return std::any_of(mounts->cbegin(), mounts->cend(), [&](const Mount &mount) {
+        if (mount.id == id || mount.device != own->device || mount.root == "/")
+            return false;
+        const std::optional<Identity> shown = table.shows(mount);
+        return !shown || *shown == *identity;
+    });
 }
