@@ -3,9 +3,9 @@
 # stand under its output names, with overwrite on, in a folder of TMPDIR's file system. Rows: the
 # machine as it is; with 5000 flocks held by another process on files elsewhere (a file server's
 # or a database's); as root, with 300 more mounts (a container host's), then 300 bind mounts of
-# folders of the output's own file system besides (a cluster node's volumes). Prints seconds a
-# run, the fastest of ROUNDS (3). BEFORE_BUILD_DIR names an earlier build whose krbatch runs every
-# row too.
+# folders of the output's own file system besides (a cluster node's volumes), and new and
+# replacing through FUSE (bindfs). Prints seconds a run, the fastest of ROUNDS (3), and the
+# outputs a run failed. BEFORE_BUILD_DIR names an earlier build whose krbatch runs every row too.
 # A benchmark: it never fails a build, and CI never runs it.
 # Usage: bench/replacecost.sh [files]; BUILD_DIR, BEFORE_BUILD_DIR, ROUNDS may override.
 set -euo pipefail
@@ -32,17 +32,25 @@ for n in range(count):
                    0, 0, 0)) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
 PY
 
-# Seconds of one run of a krbatch over fresh files standing under every output name.
+# Where the outputs go (output_folder) and where their files lie (output_files): the same folder
+# but for a FUSE row. replacing says whether files stand under the output names first.
+output_folder=$work/out
+output_files=$work/out
+replacing=1
+
+# Seconds of one run of a krbatch, and the outputs it failed when it failed any.
 one_run() { # krbatch
-    rm -rf "$work/out"
-    cp -r "$work/in" "$work/out"
-    sync -f "$work/out"
+    rm -rf "$output_files"
+    mkdir -p "$output_files"
+    [ "$replacing" -eq 0 ] || cp "$work"/in/*.png "$output_files"
+    sync -f "$output_files"
     local start end
     start=$(date +%s.%N)
-    "$1" --threads 4 --set format=1 --set overwrite=1 --out "$work/out" "$work"/in/*.png \
-        >/dev/null 2>&1
+    "$1" --threads 4 --set format=1 --set overwrite="$replacing" --out "$output_folder" \
+        "$work"/in/*.png >"$work/said" 2>/dev/null
     end=$(date +%s.%N)
-    echo "$start $end" | awk '{ printf "%.2f\n", $2 - $1 }'
+    echo "$start $end $(awk '$1 == "files" { print $4 }' "$work/said")" |
+        awk '{ printf "%.2f%s\n", $2 - $1, ($3 > 0) ? " (" $3 " failed)" : "" }'
 }
 
 fastest() { # krbatch
@@ -83,7 +91,7 @@ holder=
 
 if [ "$(id -u)" -eq 0 ]; then
     export -f one_run fastest row
-    export krbatch before work rounds files
+    export krbatch before work rounds files output_folder output_files replacing
     unshare -m --propagation private bash -c '
         for n in $(seq 300); do
             mkdir -p "$work/mounts/$n" && mount -t tmpfs -o size=1m none "$work/mounts/$n"
@@ -94,4 +102,12 @@ if [ "$(id -u)" -eq 0 ]; then
             mount --bind "$work/binds/$n/from" "$work/binds/$n/to"
         done
         row "$files replaced, and 300 bind mounts of folders of their file system"'
+    # FUSE as sshfs and bindfs are by default: what they told of names and files is kept a second.
+    unshare -m --propagation private bash -c '
+        mkdir -p "$work/fuse" "$work/backing"
+        bindfs -o allow_other "$work/backing" "$work/fuse"
+        output_folder=$work/fuse/out output_files=$work/backing/out
+        replacing=0 row "$files new outputs, through FUSE"
+        replacing=1 row "$files replaced, through FUSE"
+        umount "$work/fuse"'
 fi

@@ -273,7 +273,9 @@ KRConvertJob::Outcome KRConvertJob::convert(QImage first, int count, KRConvertEn
 std::unique_ptr<QFile> KRConvertJob::addOutput()
 {
     Output &output = m_outputs.emplace_back(
-        Output { KRWorkingFile::create(m_settings.outputDir, m_settings.fileSuffix()), false });
+        Output { KRWorkingFile::create(m_settings.outputDir, m_settings.fileSuffix(),
+                                       m_settings.overwrite),
+                 false });
     return output.file.isValid() ? output.file.openForWriting() : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -78,10 +79,26 @@ Identity entryOf(const struct stat &status)
     return { quint64(status.st_dev), quint64(status.st_ino) };
 }
 
+// What a path, or with an empty path the open file at, names, as its file system tells it now: a
+// network or FUSE file system is asked again, not its cache, whose inode numbers may be another
+// file's by then. False, with errno set, when it cannot be told.
+bool statusNow(int at, const char *path, int flags, struct stat &status)
+{
+    struct statx now;
+    if (::statx(at, path, flags | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_MODE | STATX_INO, &now)
+        != 0)
+        return false;
+    status = {};
+    status.st_dev = makedev(now.stx_dev_major, now.stx_dev_minor);
+    status.st_ino = now.stx_ino;
+    status.st_mode = now.stx_mode;
+    return true;
+}
+
 std::optional<Identity> entryAt(const QString &path)
 {
     struct stat status;
-    if (::lstat(nativePath(path).constData(), &status) != 0)
+    if (!statusNow(AT_FDCWD, nativePath(path).constData(), AT_SYMLINK_NOFOLLOW, status))
         return std::nullopt;
     return entryOf(status);
 }
@@ -314,8 +331,8 @@ Placing nameAnew(KRWorkingFile &made, const QString &target)
 
 // Where nothing stands, the output is made anew, standing as a file made there does (the umask,
 // or the folder's default access control list), and whole from the moment it has the name: an
-// unnamed file is linked in; a hidden one, private to its owner, is copied into a plain hidden
-// file beside the name, which then takes it.
+// unnamed file is linked in, a plain hidden one beside the name takes it; a hidden one private
+// to its owner is copied into a plain one first.
 Placing placeNew(KRWorkingFile &file, const QString &target)
 {
     if (file.name().isEmpty()) {
@@ -326,6 +343,10 @@ Placing placeNew(KRWorkingFile &file, const QString &target)
         }
         if (errno == EEXIST)
             return Placing::Moved;
+    }
+    if (file.isPlain() && sameFolder(file.folder(), folderOf(target))) {
+        announcePlacing(file);
+        return nameAnew(file, target);
     }
     KRWorkingFile made = copyOf(file, KRWorkingFile::createPlain(folderOf(target), file.suffix()));
     if (!made.isValid())
@@ -382,13 +403,13 @@ Descriptor openRegularFile(const QString &path, struct stat &status)
 {
     status = {};
     const Descriptor found(::open(nativePath(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!found || ::fstat(found.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!found || !statusNow(found.get(), "", AT_EMPTY_PATH, status) || !S_ISREG(status.st_mode))
         return Descriptor();
     const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(found.get());
     Descriptor file(::open(reopened.constData(), O_WRONLY | O_CLOEXEC));
     if (!file && errno == ENOENT)
         file = openWithoutProc(path);
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!file || !statusNow(file.get(), "", AT_EMPTY_PATH, status) || !S_ISREG(status.st_mode))
         return Descriptor();
     return file;
 }
@@ -504,7 +525,8 @@ bool KROutputFiles::write(const QString &path,
                           const std::function<bool(std::unique_ptr<QFile>)> &writeWhole)
 {
     const QFileInfo target(path);
-    KRWorkingFile file = KRWorkingFile::create(target.path(), target.suffix());
+    KRWorkingFile file
+        = KRWorkingFile::create(target.path(), target.suffix(), m_replaceable.contains(path));
     std::unique_ptr<QFile> writing = file.isValid() ? file.openForWriting() : nullptr;
     if (!writing || !writeWhole(std::move(writing)))
         return false;

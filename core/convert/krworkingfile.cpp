@@ -74,29 +74,30 @@ bool takesNoNewFile(int error)
 
 } // namespace
 
-// Nobody else may open a hidden one; a folder's default access control list, masked by its mode,
-// lets nobody in either. A folder that takes no new file may still hold one that can be written
-// into: the working file is then made in the temporary folder.
-KRWorkingFile KRWorkingFile::create(const QString &folder, const QString &suffix)
+// Nobody else may open a hidden one that may replace a file; a folder's default access control
+// list, masked by its mode, lets nobody in either. A folder that takes no new file may still hold
+// one that can be written into: the working file is then made in the temporary folder.
+KRWorkingFile KRWorkingFile::create(const QString &folder, const QString &suffix, bool replacing)
 {
     QString name;
     int descriptor = createUnnamed(folder);
+    const bool plain = descriptor < 0 && !replacing;
     if (descriptor < 0)
-        descriptor = createHidden(folder, suffix, 0600, name);
+        descriptor = createHidden(folder, suffix, plain ? 0666 : 0600, name);
     if (descriptor < 0 && takesNoNewFile(errno) && folder != QDir::tempPath())
-        return create(QDir::tempPath(), suffix);
-    return made(folder, suffix, descriptor, name);
+        return create(QDir::tempPath(), suffix, replacing);
+    return made(folder, suffix, descriptor, name, plain);
 }
 
 KRWorkingFile KRWorkingFile::createPlain(const QString &folder, const QString &suffix)
 {
     QString name;
     const int descriptor = createHidden(folder, suffix, 0666, name);
-    return made(folder, suffix, descriptor, name);
+    return made(folder, suffix, descriptor, name, true);
 }
 
 KRWorkingFile KRWorkingFile::made(const QString &folder, const QString &suffix, int descriptor,
-                                  const QString &name)
+                                  const QString &name, bool plain)
 {
     KRWorkingFile file;
     if (descriptor < 0)
@@ -106,6 +107,7 @@ KRWorkingFile KRWorkingFile::made(const QString &folder, const QString &suffix, 
     file.m_suffix = suffix;
     file.m_name = name;
     file.m_descriptor = descriptor;
+    file.m_plain = plain;
     struct stat status;
     if (::fstat(descriptor, &status) != 0) {
         if (!name.isEmpty())
@@ -122,8 +124,9 @@ KRWorkingFile KRWorkingFile::made(const QString &folder, const QString &suffix, 
 
 QString KRWorkingFile::hiddenName(const QString &folder, const QString &suffix)
 {
-    return folder + QStringLiteral("/.krbatch-") + QString::number(QCoreApplication::applicationPid())
-        + '-' + QString::number(hiddenNames++) + '.' + suffix;
+    return folder + QStringLiteral("/.krbatch-")
+        + QString::number(QCoreApplication::applicationPid()) + '-' + QString::number(hiddenNames++)
+        + '.' + suffix;
 }
 
 bool KRWorkingFile::isWorkingFile(quint64 device, quint64 inode)
@@ -142,6 +145,7 @@ KRWorkingFile::KRWorkingFile(KRWorkingFile &&other) noexcept
     , m_suffix(std::move(other.m_suffix))
     , m_name(std::move(other.m_name))
     , m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_plain(std::exchange(other.m_plain, false))
     , m_device(std::exchange(other.m_device, 0))
     , m_inode(std::exchange(other.m_inode, 0))
 { }
@@ -154,6 +158,7 @@ KRWorkingFile &KRWorkingFile::operator=(KRWorkingFile &&other) noexcept
         m_suffix = std::move(other.m_suffix);
         m_name = std::move(other.m_name);
         m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_plain = std::exchange(other.m_plain, false);
         m_device = std::exchange(other.m_device, 0);
         m_inode = std::exchange(other.m_inode, 0);
     }
@@ -181,8 +186,8 @@ int KRWorkingFile::descriptor()
 {
     if (m_descriptor >= 0 || m_name.isEmpty() || !isValid())
         return m_descriptor;
-    const int file = ::open(nativePath(m_name).constData(),
-                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int file
+        = ::open(nativePath(m_name).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat status;
     if (file < 0)
         return -1;
@@ -245,6 +250,7 @@ void KRWorkingFile::forget()
         registry.erase({ m_device, m_inode });
     }
     m_name.clear();
+    m_plain = false;
     m_device = 0;
     m_inode = 0;
 }

@@ -7,18 +7,22 @@
 class QFile;
 
 // An output's file while it is written and until it is given its name, in the folder of that
-// name (or the temporary folder, where that folder takes no new file). Unnamed where the file system makes such files and the process may hold one more
-// descriptor: nobody else can open it, no name of it can be linked to, and it goes with the
-// process however that ends. Else hidden under a name of its own, open to its owner alone. Known
-// by device and inode throughout, so that nothing put under its name is ever taken for it. One
-// thread uses a working file at a time.
+// name (or the temporary folder, where that folder takes no new file). Unnamed where the file
+// system makes such files and the process may hold one more descriptor: nobody else can open it, no
+// name of it can be linked to, and it goes with the process however that ends. Else hidden under a
+// name of its own: open to its owner alone where it may take another's file's place, made as any
+// new file there where it only gets a new name. Known by device and inode throughout, so that
+// nothing put under its name is ever taken for it. One thread uses a working file at a time.
 class KRWorkingFile
 {
 public:
     // No file.
     KRWorkingFile() = default;
     // A new file in folder for an output with that suffix; no file when the folder takes none.
-    static KRWorkingFile create(const QString &folder, const QString &suffix);
+    // A hidden one is open to its owner alone while it may take the place of another's file
+    // (replacing); one that only ever gets a new name stands as a file made there does.
+    static KRWorkingFile create(const QString &folder, const QString &suffix,
+                                bool replacing = true);
     // A new file under a hidden name in folder that stands as one made under its own name there
     // would (the umask, or the folder's default access control list).
     static KRWorkingFile createPlain(const QString &folder, const QString &suffix);
@@ -36,6 +40,9 @@ public:
     KRWorkingFile &operator=(const KRWorkingFile &) = delete;
 
     bool isValid() const { return m_inode != 0; }
+    // A hidden file made as one made under its own name in its folder would be (the umask, or the
+    // folder's default access control list): named, it stands as a new file there.
+    bool isPlain() const { return m_plain; }
     // The file open for writing on a descriptor of its own, with no name: a writer can neither
     // open nor remove anything by it.
     std::unique_ptr<QFile> openForWriting();
@@ -59,7 +66,7 @@ public:
 
 private:
     static KRWorkingFile made(const QString &folder, const QString &suffix, int descriptor,
-                              const QString &name);
+                              const QString &name, bool plain);
     void closeDescriptor();
     void forget();
 
@@ -67,6 +74,7 @@ private:
     QString m_suffix;
     QString m_name;
     int m_descriptor = -1;
+    bool m_plain = false;
     quint64 m_device = 0;
     quint64 m_inode = 0;
 };
