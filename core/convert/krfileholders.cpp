@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -185,20 +186,25 @@ bool KRFileHolders::anyHold(int file)
 }
 
 // A lock of any kind and any process conflicts with one asked for the whole file: a record lock
-// shows to the query, a whole-file lock refuses the probe's, which is given back at once.
+// shows to the query, a whole-file lock refuses the probe's, which is given back at once. Another
+// batch probing the same file at the same moment holds its probe as briefly: a probe refused is
+// tried again before the file counts as locked.
 bool KRFileHolders::locked(int file)
 {
-    struct flock probe
-    {
-    };
+    constexpr int probes = 3;
+    struct flock probe = {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     if (::fcntl(file, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK)
         return true;
-    if (::flock(file, LOCK_EX | LOCK_NB) != 0)
-        return true;
-    ::flock(file, LOCK_UN);
-    return false;
+    for (int attempt = 0; attempt < probes; ++attempt) {
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(file, LOCK_UN);
+            return false;
+        }
+        ::sched_yield();
+    }
+    return true;
 }
 
 // Another mount of the file's own file system that shows the file itself at its mount point
