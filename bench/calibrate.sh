@@ -43,7 +43,7 @@ photo() { # width height: the mosaic cut to that size, as JPEG
 }
 small=$(photo 1800 1200)
 
-# Peak resident MiB and counted MiB of one run: allocator options ("" for the program's own),
+# Peak resident KiB and counted KiB of one run: allocator options ("" for the program's own),
 # format, file.
 run() {
     local out=$work/out
@@ -51,9 +51,8 @@ run() {
     MALLOC_CONF=$1 /usr/bin/time -f 'peak %M' "$krbatch" --threads 1 --set format="$2" \
         --out "$out" "$3" >/dev/null 2>"$work/log"
     local peak counted
-    peak=$(awk '/^peak/ { print int($2 / 1024) }' "$work/log")
-    counted=$(awk '/^Counted:/ { bytes += $(NF - 1) } END { print int(bytes / 1048576) }' \
-        "$work/log")
+    peak=$(awk '/^peak/ { print $2 }' "$work/log")
+    counted=$(awk '/^Counted:/ { bytes += $(NF - 1) } END { print int(bytes / 1024) }' "$work/log")
     echo "$peak $counted"
 }
 
@@ -72,21 +71,22 @@ baseline() { # format
 names=(JPEG PNG BMP GIF WebP)
 row() { # case format file [why a row may stand outside its bounds]
     [ -f "$3" ] || { printf '| %s | %s | input not made |||||||\n' "$1" "${names[$2]}"; return; }
-    local peak counted own_peak own_counted base holding
+    local peak counted own_peak own_counted base
     base=$(baseline "$2")
     read -r peak counted < <(run "$lean_allocator" "$2" "$3")
     read -r own_peak own_counted < <(run "" "$2" "$3")
-    holding=$((peak - base))
-    printf '| %s | %s | %d | %d | %d | %d | %s | %d | %d | %s |\n' "$1" "${names[$2]}" \
-        "$counted" "$peak" "$base" "$holding" "$(ratio "$counted" "$holding")" "$own_peak" \
-        "$((own_peak - peak))" "$(verdict "$counted" "$holding" "${4:-}")"
-}
-ratio() { awk -v c="$1" -v h="$2" 'BEGIN { if (h > 0) printf "%.2f", c / h; else print "-" }'; }
-verdict() { # count holding why
-    awk -v c="$1" -v h="$2" -v why="$3" 'BEGIN {
-        if (c == 0) print "refused or not counted" (why == "" ? "" : ": " why)
-        else if (h > 0 && c >= h && c <= 1.3 * h) print "within"
-        else print (c < h ? "short" : "over 1.3") (why == "" ? "" : ": " why) }'
+    awk -v case="$1" -v writer="${names[$2]}" -v c="$counted" -v p="$peak" -v b="$base" \
+        -v own="$own_peak" -v why="${4:-}" 'BEGIN {
+        h = p - b
+        if (c == 0) verdict = "not counted"
+        else if (h < 10240) verdict = "too small to judge beside the baseline"
+        else if (c < h) verdict = "short"
+        else if (c > 1.3 * h) verdict = "over 1.3"
+        else verdict = "within"
+        if (verdict != "within" && why != "") verdict = verdict ": " why
+        printf "| %s | %s | %.0f | %.0f | %.0f | %.0f | %s | %.0f | %.0f | %s |\n", case, writer,
+            c / 1024, p / 1024, b / 1024, h / 1024, (c > 0 && h > 0 ? sprintf("%.2f", c / h) : "-"),
+            own / 1024, (own - p) / 1024, verdict }'
 }
 
 header() {

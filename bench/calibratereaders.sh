@@ -29,14 +29,18 @@ wrap() { # kind source target
     python3 - "$@" <<'EOF'
 import base64, gzip, struct, sys, zlib
 kind, source, target = sys.argv[1:4]
-data = open(source, "rb").read()
+data = open(source, "rb").read() if kind != "animation" else b""
 
 def png_chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-if kind == "texts":  # 8 compressed texts of 8 MB each after the header chunk
-    text = png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b"calibration " * 700000, 9))
-    out = data[:33] + text * 8 + data[33:]
+if kind == "texts":  # 16 compressed texts of 4 MB each (libpng's most is 8 MB) after the header
+    text = png_chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b"calibration " * 350000, 9))
+    out = data[:33] + text * 16 + data[33:]
+elif kind == "tga":  # the raw RGB samples of a picture of sys.argv[4] x sys.argv[5], top down
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, int(sys.argv[4]),
+                         int(sys.argv[5]), 24, 0x20)
+    out = header + data + struct.pack("<II", 0, 0) + b"TRUEVISION-XFILE.\0"
 elif kind in ("ico", "cur"):  # one entry: the PNG
     out = struct.pack("<HHH", 0, 1 if kind == "ico" else 2, 1)
     out += struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(data), 22) + data
@@ -47,6 +51,18 @@ elif kind == "svg-embedded":
     out = (b'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
            b' width="1000" height="750"><image width="1000" height="750"'
            b' xlink:href="data:image/png;base64,' + base64.b64encode(data) + b'"/></svg>')
+elif kind == "animation":  # the stills named in source, comma-separated, as frames covering
+    def chunk(kind, body):  # a canvas of sys.argv[4] x sys.argv[5]
+        return kind + struct.pack("<I", len(body)) + body + b"\0" * (len(body) & 1)
+    def side(value):
+        return struct.pack("<I", value)[:3]
+    width, height = int(sys.argv[4]), int(sys.argv[5])
+    body = b"WEBP" + chunk(b"VP8X", b"\2\0\0\0" + side(width - 1) + side(height - 1))
+    body += chunk(b"ANIM", bytes(6))
+    for still in source.split(","):
+        frame = side(0) + side(0) + side(width - 1) + side(height - 1) + side(100) + b"\2"
+        body += chunk(b"ANMF", frame + open(still, "rb").read()[12:])
+    out = b"RIFF" + struct.pack("<I", len(body)) + body
 elif kind == "svgz":
     out = gzip.compress(data)
 open(target, "wb").write(out)
@@ -110,13 +126,13 @@ make_inputs() {
     "${convert[@]}" "$in/jpeg-baseline.jpg" -colorspace CMYK -quality 92 "$in/jpeg-cmyk.jpg"
     jpegtran -scans "$in/scans.txt" -outfile "$in/jpeg-scans.jpg" "$in/jpeg-baseline.jpg"
     "${convert[@]}" "$in/rgb.png" "$in/mng.mng"
-    "${convert[@]}" "$in/jpeg-baseline.jpg" JNG:"$in/jng.jng"
+    "${convert[@]}" "$in/jpeg-baseline.jpg" -compress JPEG MNG:"$in/mng-jng.mng"
     drawing "$in/svg-plain.svg" "$width" "$height"
     wrap svgz "$in/svg-plain.svg" "$in/svgz.svgz"
     vips pngsave "$in/frame.png" "$in/embedded.png" --compression 1
     wrap svg-embedded "$in/embedded.png" "$in/svg-embedded.svg"
     drawing "$in/svg-entities.svg" "$width" "$height" 30000
-    "${convert[@]}" "$in/rgb.png" "$in/tga.tga"
+    vips rawsave "$in/rgb.v" "$in/rgb.raw" && wrap tga "$in/rgb.raw" "$in/tga.tga" "$width" "$height"
     vips tiffsave "$in/rgb.v" "$in/tiff-strips.tif" --compression lzw
     tiffcp -c lzw -r 100000 "$in/tiff-strips.tif" "$in/tiff-one-strip.tif"
     vips tiffsave "$in/rgb.v" "$in/tiff-tiles.tif" --compression lzw --tile
@@ -130,7 +146,13 @@ make_inputs() {
     cwebp -quiet -q 90 "$in/rgb.png" -o "$in/webp-lossy.webp"
     cwebp -quiet -lossless -z 0 "$in/rgb.png" -o "$in/webp-lossless.webp"
     cwebp -quiet -q 90 "$in/rgba.png" -o "$in/webp-alpha.webp"
-    img2webp -q 90 -lossy "${frames[@]}" -o "$in/webp-animated.webp" >/dev/null
+    local stills=()
+    for frame in "${frames[@]}"; do
+        cwebp -quiet -q 90 "$frame" -o "$frame.webp" && stills+=("$frame.webp")
+    done
+    wrap animation "$(IFS=,; echo "${stills[*]}")" "$in/webp-animated.webp" "$frame_width" \
+        "$frame_height"
+    img2webp -q 90 -lossy "${frames[@]}" -o "$in/webp-animated-alpha.webp" >/dev/null
     local encode=(heif-enc -q 60 -p preset=ultrafast)
     "${encode[@]}" "$in/rgb.png" -o "$in/heif-8-420.heic" >/dev/null
     "${encode[@]}" -p chroma=422 "$in/rgb.png" -o "$in/heif-8-422.heic" >/dev/null
@@ -165,7 +187,7 @@ reader_row "png, 16-bit RGB" "$in/png-rgb-16.png"
 reader_row "png, 8-bit RGBA" "$in/png-rgba-8.png"
 reader_row "png, 16-bit RGBA" "$in/png-rgba-16.png"
 reader_row "png, palette" "$in/png-palette.png"
-reader_row "png, 8-bit RGB with 8 texts of 8 MB" "$in/png-texts.png"
+reader_row "png, 8-bit RGB with 16 texts of 4 MB" "$in/png-texts.png"
 reader_row "gif, one frame" "$in/gif-one.gif"
 reader_row "gif, 3 frames of ${frame_width}x$frame_height" "$in/gif-frames.gif"
 reader_row "gif, 3 frames restored (disposal 3)" "$in/gif-restored.gif"
@@ -179,7 +201,7 @@ reader_row "jpeg, CMYK" "$in/jpeg-cmyk.jpg"
 reader_row "jpeg, 4:4:4" "$in/jpeg-444.jpg"
 reader_row "jpeg, sequential, first scan lacking a component" "$in/jpeg-scans.jpg"
 reader_row "mng, one PNG" "$in/mng.mng"
-reader_row "jng" "$in/jng.jng"
+reader_row "mng, one JNG" "$in/mng-jng.mng"
 reader_row "svg, plain drawing" "$in/svg-plain.svg"
 reader_row "svgz, the same" "$in/svgz.svgz"
 reader_row "svg embedding a ${frame_width}x$frame_height PNG" "$in/svg-embedded.svg"
@@ -198,7 +220,10 @@ reader_row "wbmp" "$in/wbmp.wbmp"
 reader_row "webp, lossy" "$in/webp-lossy.webp"
 reader_row "webp, lossless" "$in/webp-lossless.webp"
 reader_row "webp, lossy with alpha" "$in/webp-alpha.webp"
-reader_row "webp, 3 frames" "$in/webp-animated.webp"
+reader_row "webp, 3 lossy frames" "$in/webp-animated.webp"
+reader_row "webp, 3 lossy frames, the last two with an alpha plane (as img2webp writes them)" \
+    "$in/webp-animated-alpha.webp" "an alpha plane is counted at 5 bytes a pixel, as libwebp \
+decodes it unless its prefix codes let it decode 1 byte a pixel, which only they tell"
 reader_row "heic, 8-bit 4:2:0" "$in/heif-8-420.heic"
 reader_row "heic, 8-bit 4:2:2" "$in/heif-8-422.heic"
 reader_row "heic, 8-bit 4:4:4" "$in/heif-8-444.heic"

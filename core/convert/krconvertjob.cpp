@@ -44,6 +44,17 @@ bool keepsCanvas(const QString &path, const QByteArray &format)
     return format == "gif" && QImageReader(path, format).imageCount() > 1;
 }
 
+// What such a reader keeps while the file converts: Qt's GIF reader, beside its screen, what
+// frames to be restored cover, which the header counts with it.
+qint64 keptCanvasBytes(const QString &path, const KRImageLimits::HeaderImage &header,
+                       const QSize &declared)
+{
+    if (!keepsCanvas(path, header.format))
+        return 0;
+    const qint64 canvas = KRImageLimits::decodedBytes(declared, 4);
+    return header.format == "gif" ? std::max(canvas, header.bytes) : canvas;
+}
+
 bool turnsQuarter(const KRConvertSettings &settings)
 {
     const double angle = settings.rotateAngle();
@@ -132,8 +143,7 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     const int pixelBytes = m_reader ? m_reader->framePixelBytes() : 4;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    const qint64 canvas
-        = keepsCanvas(m_path, header.format) ? KRImageLimits::decodedBytes(declared, 4) : 0;
+    const qint64 canvas = keptCanvasBytes(m_path, header, declared);
     const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
     const bool animation = writesAnimation(m_settings);
     const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
@@ -142,10 +152,10 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
         : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
     const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
     // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
-    // large blocks the engine and the writers make (the allocator's share beside them).
+    // large blocks decoding, the engine and the writers make (the allocator's share beside them).
     const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
     using KRImageLimits::plusBytes;
-    return std::max({ plusBytes(decodingBytes, kept),
+    return std::max({ plusBytes(decodingBytes, kept) + allocator,
                       plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)) + allocator,
                       plusBytes(canvas, writing) + allocator });
 }

@@ -56,8 +56,8 @@ QSize gifRestoredArea(QIODevice &device);
 // The bytes a pixel of the canvas that decoding holds beyond the canvas itself: libwebp decodes a
 // lossless picture (VP8L) whole into a buffer of its own, 4 bytes a pixel, before its rows are
 // handed on, and an alpha plane (ALPH) whole, 1 byte a pixel, beside up to 4 more when it is
-// coded losslessly; Qt's reader decodes each frame of an animation into an image of its own, 4
-// more. 0 for a still that holds neither.
+// coded losslessly; Qt's reader decodes each frame of an animation into an image of its own and
+// paints it from a premultiplied copy, 8 more. 0 for a still that holds neither.
 int webpDecoderPixelBytes(QIODevice &device);
 
 // A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the

@@ -24,6 +24,7 @@
 #include "krworkingfile.h"
 #include "outofmemoryplugin.h"
 
+#include <QBuffer>
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
@@ -1123,9 +1124,15 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("an MNG cloning its object, by every clone")
         << "cloned.mng" << 0 << qint64(16 * 16 + (2 * 400 + 3 * 400) / 4) << jpeg;
     // Readers whose header tells the size they decode, at most 4 bytes a pixel.
-    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga", "webp" })
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga" })
         QTest::addRow("a still %s, by its size", format)
             << QStringLiteral("still.%1").arg(format) << 0 << qint64(40 * 30) << jpeg;
+    // Qt's WebP reader keeps the file read whole beside its canvas.
+    QBuffer webpFile;
+    webpFile.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&webpFile, "webp").write(filled(40, 30, Qt::red)));
+    QTest::newRow("a still webp, by its size and its file")
+        << "still.webp" << 0 << qint64(40 * 30 + (webpFile.size() + 3) / 4) << jpeg;
     QTest::newRow("a progressive JPEG, by its image and coefficients")
         << "progressive.jpg" << 0 << qint64((40 * 30 * 4 + (24 + 6 + 6) * 128) / 4) << jpeg;
     QTest::newRow("a camera RAW file, by its output size")
@@ -1296,15 +1303,25 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
 // thumbnail: the check after decoding sees what was decoded, 65536 x 256 here, not 240 x 1.
 // Qt's GIF reader hands each frame on sharing the screen it composes the frames on: a file of
 // several frames keeps that screen beside each frame converted. One of one frame lets it go.
+// It keeps beside the screen what a frame to be restored covers, its first 1 x 1 frame here: a
+// GIF of 4000 x 2666 whose frames cover its screen, the first restored, held 12.2 bytes a pixel
+// converted to JPEG, counted at 9.25 without the area.
 void TestKRConvertThread::conversionHoldsTheCanvasOfSeveralFrames()
 {
     const QByteArray screen("\x40\0\x30\0", 4); // 64 x 48
     krtest::writeFile(input("one.gif"), ImageBytes::gif(1, -1).replace(6, 4, screen));
     krtest::writeFile(input("two.gif"), ImageBytes::gif(2, -1).replace(6, 4, screen));
+    const int firstDisposal = 22;
+    krtest::writeFile(
+        input("restoring.gif"),
+        ImageBytes::gif(2, -1).replace(6, 4, screen).replace(firstDisposal, 1, "\x0c"));
     KRConvertJob one(input("one.gif"), m_settings);
     KRConvertJob two(input("two.gif"), m_settings);
+    KRConvertJob restoring(input("restoring.gif"), m_settings);
     QCOMPARE(one.open(), two.open());
     QCOMPARE(two.conversionPixels() - one.conversionPixels(), qint64(64 * 48));
+    restoring.open();
+    QCOMPARE(restoring.conversionPixels() - two.conversionPixels(), qint64(1));
 }
 
 void TestKRConvertThread::readSeesWhatWasDecoded()

@@ -666,17 +666,17 @@ void TestKRImageHeaders::webpDecoderPixelBytes_data()
     QTest::newRow("lossless") << webp({ { "VP8L", "lossless" } }) << 4;
     QTest::newRow("lossy with an alpha plane")
         << webp({ { "VP8X", QByteArray(10, '\0') }, { "ALPH", "a" }, { "VP8 ", "lossy" } }) << 5;
-    // Qt's reader decodes each frame into an image of its own.
+    // Qt's reader decodes each frame into an image of its own and paints it from a copy.
     QTest::newRow("an animation of a lossless frame")
         << webp({ { "VP8X", QByteArray(10, '\0') },
                   { "ANMF", frameHeader + webp({ { "VP8 ", "lossy" } }).mid(12) },
                   { "ANMF", frameHeader + webp({ { "VP8L", "lossless" } }).mid(12) } })
-        << 8;
+        << 12;
     QTest::newRow("a frame inside a frame, not looked into") << webp(
         { { "ANMF",
             frameHeader
                 + webp({ { "ANMF", frameHeader + webp({ { "VP8L", "x" } }).mid(12) } }).mid(12) } })
-                                                             << 4;
+                                                             << 8;
     QTest::newRow("a chunk longer than the file")
         << webp({ { "VP8 ", "lossy" } }).append("VP8L\xff\xff\xff\x7f", 8) << 4;
 }

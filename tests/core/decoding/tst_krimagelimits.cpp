@@ -197,6 +197,8 @@ private slots:
     void headerOverTheBudget();
     void headerImage_data();
     void headerImage();
+    void headerBytes_data();
+    void headerBytes();
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
 
@@ -295,6 +297,33 @@ void TestKRImageLimits::headerImage()
         = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
     QCOMPARE(header.measured(), measured);
     QCOMPARE(header.size, size);
+}
+
+void TestKRImageLimits::headerBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("pixelBytes");
+    // Measured on the calibration's pictures of 6000 x 4000 (bench/calibrate.sh): a lossless
+    // WebP held 8.47 bytes a pixel of its canvas, the file 0.49 of them; an animation of lossy
+    // frames 12.2.
+    QTest::newRow("a lossless WebP") << "a.webp" << losslessWebp(QSize(1000, 1000)) << qint64(8);
+    QTest::newRow("an animated WebP of a lossless frame")
+        << "a.webp" << animatedLosslessWebp(QSize(1000, 1000)) << qint64(16);
+}
+
+// What decoding holds as the header tells it: the canvas and what is held beside it, a pixel of
+// it, with the file read whole.
+void TestKRImageLimits::headerBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, pixelBytes);
+    QTemporaryDir dir;
+    const KRImageLimits::HeaderImage header
+        = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    QCOMPARE(header.bytes,
+             qint64(header.size.width()) * header.size.height() * pixelBytes + bytes.size());
 }
 
 void TestKRImageLimits::oversizedImageIsRefusedUnread_data()
