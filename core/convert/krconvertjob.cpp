@@ -136,7 +136,7 @@ qint64 KRConvertJob::measure()
 
 // Decoding holds its count at once; then the engine holds the frame and its copies, then the
 // writer the converted frame and its own buffers. What an animation's writer keeps from frame to
-// frame is held meanwhile, and a reader's canvas throughout.
+// frame is held meanwhile, and a reader's canvas and the file a reader maps throughout.
 qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes,
                                      const KRImageLimits::HeaderImage &header) const
 {
@@ -154,10 +154,13 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
     // large blocks decoding, the engine and the writers make (the allocator's share beside them).
     const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
+    // Where the reader maps the file, what it has read of it stays resident throughout.
+    const qint64 mapped = m_reader && m_reader->mapsFile() ? QFileInfo(m_path).size() : 0;
     using KRImageLimits::plusBytes;
-    return std::max({ plusBytes(decodingBytes, kept) + allocator,
-                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)) + allocator,
-                      plusBytes(canvas, writing) + allocator });
+    const qint64 phases = std::max({ plusBytes(decodingBytes, kept),
+                                     plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
+                                     plusBytes(canvas, writing) });
+    return plusBytes(phases, allocator + mapped);
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

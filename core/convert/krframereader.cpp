@@ -42,6 +42,11 @@ qint64 KRFrameReader::largestTiffBlock()
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
 }
 
+bool KRFrameReader::mapsFile() const
+{
+    return m_readable && m_reader.format() == "tiff";
+}
+
 // The images of a multi-image file are looked at one after another, without decoding, and the
 // reader is put back where it was.
 qint64 KRFrameReader::largestDecodeBytes()

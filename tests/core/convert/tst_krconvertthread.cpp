@@ -398,6 +398,7 @@ private slots:
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
     void conversionHoldsTheCanvasOfSeveralFrames();
+    void conversionHoldsAMappedFile();
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
@@ -1322,6 +1323,19 @@ void TestKRConvertThread::conversionHoldsTheCanvasOfSeveralFrames()
     QCOMPARE(two.conversionPixels() - one.conversionPixels(), qint64(64 * 48));
     restoring.open();
     QCOMPARE(restoring.conversionPixels() - two.conversionPixels(), qint64(1));
+}
+
+// Qt's TIFF reader maps the file, and the pages it has read stay resident until it is done: a
+// TIFF of five 6000 x 4000 pages, 85 MB, held 70 MB more converted than one page of them.
+void TestKRConvertThread::conversionHoldsAMappedFile()
+{
+    QVERIFY(filled(64, 48, Qt::red).save(input("picture.tif")));
+    krtest::writeFile(input("padded.tif"),
+                      krtest::readFile(input("picture.tif")) + QByteArray(4000, '\0'));
+    KRConvertJob picture(input("picture.tif"), m_settings);
+    KRConvertJob padded(input("padded.tif"), m_settings);
+    QCOMPARE(picture.open(), padded.open());
+    QCOMPARE(padded.conversionPixels() - picture.conversionPixels(), qint64(1000));
 }
 
 void TestKRConvertThread::readSeesWhatWasDecoded()
