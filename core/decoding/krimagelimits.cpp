@@ -161,11 +161,12 @@ HeaderImage jpegHeader(QIODevice &device)
              plusBytes(decodedBytes(frame.size, 4), frame.coefficientBytes) };
 }
 
-// Qt's reader a 32-bit frame, libmng its objects.
+// Qt's reader a 32-bit frame, libmng its objects and the chunks it has read.
 HeaderImage mngHeader(QIODevice &device)
 {
     const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
-    return { "mng", layout.frame, plusBytes(layout.imageBytes, decodedBytes(layout.frame, 4)) };
+    const qint64 objects = plusBytes(layout.imageBytes, decodedBytes(layout.frame, 4));
+    return { "mng", layout.frame, plusBytes(objects, device.size()) };
 }
 
 // The header as the reader of that format lays the file out; the device is read from its start.

@@ -1297,7 +1297,9 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
     m_settings.format = format;
-    QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+    // libmng keeps the chunks it reads: an MNG read counts its file beside the rows' pixels.
+    const qint64 file = pixels > 0 && name.endsWith(".mng") ? QFileInfo(input(name)).size() : 0;
+    QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels + (file + 3) / 4);
 }
 
 // A reader that cannot decode smaller decodes whole and QImageReader scales the result, as for a

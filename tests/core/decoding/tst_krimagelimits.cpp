@@ -303,27 +303,31 @@ void TestKRImageLimits::headerBytes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qint64>("pixelBytes");
+    QTest::addColumn<qint64>("beyondFile");
     // Measured on the calibration's pictures of 6000 x 4000 (bench/calibrate.sh): a lossless
     // WebP held 8.47 bytes a pixel of its canvas, the file 0.49 of them; an animation of lossy
     // frames 12.2.
-    QTest::newRow("a lossless WebP") << "a.webp" << losslessWebp(QSize(1000, 1000)) << qint64(8);
+    QTest::newRow("a lossless WebP")
+        << "a.webp" << losslessWebp(QSize(1000, 1000)) << qint64(1000 * 1000 * 8);
     QTest::newRow("an animated WebP of a lossless frame")
-        << "a.webp" << animatedLosslessWebp(QSize(1000, 1000)) << qint64(16);
+        << "a.webp" << animatedLosslessWebp(QSize(1000, 1000)) << qint64(1000 * 1000 * 16);
+    // Its frame, and libmng's object of 3 bytes a pixel with its copy. libmng keeps the chunks it
+    // reads: an MNG of the same PNG held 51 MB more in 72 MB than in 20 MB.
+    QTest::newRow("an MNG") << "a.mng"
+                            << ImageBytes::mng(QSize(64, 48), QImage(2, 2, QImage::Format_RGB32))
+                            << qint64(64 * 48 * 4 + 2 * 2 * 3 * 2);
 }
 
-// What decoding holds as the header tells it: the canvas and what is held beside it, a pixel of
-// it, with the file read whole.
+// What decoding holds as the header tells it, with the file read whole.
 void TestKRImageLimits::headerBytes()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(qint64, pixelBytes);
+    QFETCH(qint64, beyondFile);
     QTemporaryDir dir;
     const KRImageLimits::HeaderImage header
         = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
-    QCOMPARE(header.bytes,
-             qint64(header.size.width()) * header.size.height() * pixelBytes + bytes.size());
+    QCOMPARE(header.bytes, beyondFile + bytes.size());
 }
 
 void TestKRImageLimits::oversizedImageIsRefusedUnread_data()
