@@ -157,10 +157,23 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     // Where the reader maps the file, what it has read of it stays resident throughout.
     const qint64 mapped = m_reader && m_reader->mapsFile() ? QFileInfo(m_path).size() : 0;
     using KRImageLimits::plusBytes;
-    const qint64 phases = std::max({ plusBytes(decodingBytes, kept),
+    const qint64 phases = std::max({ plusBytes(decodingBytes, kept), rawDataBytes(declared),
                                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
                                      plusBytes(canvas, writing) });
     return plusBytes(phases, allocator + mapped);
+}
+
+// LibRaw's buffers while it decodes raw data (the sensor's samples, its 4-channel image and the
+// processed one) and the file the plug-in reads whole: 18.5 bytes a pixel of the output beside the
+// file, measured on the corpus's camera files. Beyond the decoding budget, which would refuse
+// camera files over 54 MP that convert: a file of 100 MP converts alone.
+qint64 KRConvertJob::rawDataBytes(const QSize &declared) const
+{
+    constexpr int quartersAPixel = 74;
+    if (!m_reader || !m_reader->decodesRawData())
+        return 0;
+    return KRImageLimits::plusBytes(KRImageLimits::decodedBytes(declared, quartersAPixel) / 4,
+                                    QFileInfo(m_path).size());
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

@@ -40,6 +40,9 @@ public:
     // Whether Qt's reader maps the file: a TIFF's. The pages it reads stay resident while it is
     // open.
     bool mapsFile() const;
+    // Whether LibRaw decodes the file's raw data: a camera file read at its full size, whose
+    // preview is no larger.
+    bool decodesRawData() const;
     // The most bytes that decoding any one image of the file holds, as far as the reader tells
     // before decoding: a TIFF's largest strip, tile or page at its decoded bytes a pixel, the
     // largest top-level image of a HEIF file. 0 for a refused file.

@@ -399,6 +399,7 @@ private slots:
     void jobNeedsItsLargerSize();
     void conversionHoldsTheCanvasOfSeveralFrames();
     void conversionHoldsAMappedFile();
+    void conversionHoldsLibRawsBuffers();
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
@@ -1338,6 +1339,21 @@ void TestKRConvertThread::conversionHoldsAMappedFile()
     KRConvertJob padded(input("padded.tif"), m_settings);
     QCOMPARE(picture.open(), padded.open());
     QCOMPARE(padded.conversionPixels() - picture.conversionPixels(), qint64(1000));
+}
+
+// LibRaw holds 18.5 bytes a pixel of the output beside the file while it decodes raw data (the
+// corpus's Canon and DNG files held 18.0 to 18.5, and 4 were counted), beyond the decoding budget:
+// a camera file of 100 MP, 2 GB, still converts, alone.
+void TestKRConvertThread::conversionHoldsLibRawsBuffers()
+{
+    krtest::writeFile(input("camera.dng"),
+                      DngWriter::dngFile(
+                          { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
+    KRConvertJob camera(input("camera.dng"), m_settings);
+    QCOMPARE(camera.open(), qint64(64 * 48));
+    const qint64 allocator = 64 * 48 / 4;
+    const qint64 held = 64 * 48 * 74 / 4 + QFileInfo(input("camera.dng")).size() + allocator;
+    QCOMPARE(camera.conversionPixels(), (held + 3) / 4);
 }
 
 void TestKRConvertThread::readSeesWhatWasDecoded()
