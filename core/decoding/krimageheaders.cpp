@@ -967,7 +967,7 @@ DecodedImage icoEntryImage(QIODevice &device, int index)
                                          : DecodedImage { { side(0), side(1) } };
 }
 
-constexpr int pngTextHeldPerByte = 6;
+constexpr int pngTextHeldPerByte = 8;
 // Texts past this many bytes are past the budget however they are held.
 constexpr qint64 mostPngTextBytes = KRImageLimits::maxDecodeBytes / pngTextHeldPerByte + 1;
 

@@ -32,8 +32,8 @@ DecodedImage pngImage(const QByteArray &head);
 // The same for a PNG that starts at on the device, with what its chunks tell: 16-bit grey
 // without a transparent colour (tRNS) decoded at 2 bytes a pixel (Grayscale16), and the texts:
 // Qt's reader keeps every one, as libpng inflates it, copied, and again in UTF-16 (a PNG of 684 KB
-// holding 700 MB of compressed text peaked at 4.3 GB), counted as six bytes each up to a part
-// past the budget.
+// holding 700 MB of compressed text peaked at 4.3 GB, 67 MB of it 7.5 bytes a byte), counted as
+// eight bytes each up to a part past the budget.
 DecodedImage pngImage(QIODevice &device, qint64 at);
 
 // The logical screen a GIF's header declares, from the file's first bytes. Unknown when the
