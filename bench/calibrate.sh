@@ -71,10 +71,10 @@ baseline() { # format
 names=(JPEG PNG BMP GIF WebP)
 row() { # case format file [why a row may stand outside its bounds]
     [ -f "$3" ] || { printf '| %s | %s | input not made |||||||\n' "$1" "${names[$2]}"; return; }
-    local peak counted own_peak own_counted base
+    local peak counted own_peak base
     base=$(baseline "$2")
     read -r peak counted < <(run "$lean_allocator" "$2" "$3")
-    read -r own_peak own_counted < <(run "" "$2" "$3")
+    read -r own_peak _ < <(run "" "$2" "$3")
     awk -v case="$1" -v writer="${names[$2]}" -v c="$counted" -v p="$peak" -v b="$base" \
         -v own="$own_peak" -v why="${4:-}" 'BEGIN {
         h = p - b
@@ -124,6 +124,9 @@ header
 for part in $parts; do
     case $part in
     writers) writer_rows ;;
-    readers) source "$root/bench/calibratereaders.sh" ;;
+    readers)
+        # shellcheck source=bench/calibratereaders.sh
+        source "$root/bench/calibratereaders.sh"
+        ;;
     esac
 done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # work, corpus and row come from bench/calibrate.sh
 # The reader rows of bench/calibrate.sh, which sources this file: every reader shape of
 # docs/ARCHITECTURE.md's reader table, made at run time from the mosaic (READER_SIZE, 6000x4000 by
 # default) with libvips, ImageMagick, libheif's, libwebp's, libjpeg's and libtiff's tools, and
@@ -74,14 +75,18 @@ import sys
 target, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 references = int(sys.argv[4]) if len(sys.argv) > 4 else 0
 head = '<?xml version="1.0"?>\n'
-if references:
-    head += '<!DOCTYPE svg [<!ENTITY ns "http://www.w3.org/2000/svg"><!ENTITY word "calibrated">]>\n'
-parts = [head + f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}">']
+if references:  # namespace entities, as drawing programs declare them
+    head += ('<!DOCTYPE svg [<!ENTITY ns_svg "http://www.w3.org/2000/svg">'
+             '<!ENTITY ns_xlink "http://www.w3.org/1999/xlink">]>\n')
+    root = '<svg xmlns="&ns_svg;" xmlns:xlink="&ns_xlink;"'
+else:
+    root = '<svg xmlns="http://www.w3.org/2000/svg"'
+parts = [head + f'{root} width="{width}" height="{height}">']
 for i in range(400):
     x, y = (i * 97) % width, (i * 61) % height
     parts.append(f'<circle cx="{x}" cy="{y}" r="{50 + i % 300}" fill="#{(i * 2654435) % 16777216:06x}"/>')
 for i in range(references):
-    parts.append(f'<text x="{(i * 13) % width}" y="{(i * 7) % height}">&word; &#xE9;&amp;</text>')
+    parts.append(f'<text x="{(i * 13) % width}" y="{(i * 7) % height}">caf&#xE9; &amp; th&#xE9;</text>')
 open(target, "w").write("\n".join(parts) + "</svg>\n")
 EOF
 }
@@ -126,7 +131,10 @@ make_inputs() {
     "${convert[@]}" "$in/jpeg-baseline.jpg" -colorspace CMYK -quality 92 "$in/jpeg-cmyk.jpg"
     jpegtran -scans "$in/scans.txt" -outfile "$in/jpeg-scans.jpg" "$in/jpeg-baseline.jpg"
     "${convert[@]}" "$in/rgb.png" "$in/mng.mng"
-    "${convert[@]}" "$in/jpeg-baseline.jpg" -compress JPEG MNG:"$in/mng-jng.mng"
+    # Without the photograph's metadata: libmng's JPEG reading ends the process on its 100 KB
+    # EXIF segment.
+    vips jpegsave "$in/rgb.v" "$in/jng-source.jpg" --Q 92 --strip
+    "${convert[@]}" "$in/jng-source.jpg" -compress JPEG MNG:"$in/mng-jng.mng"
     drawing "$in/svg-plain.svg" "$width" "$height"
     wrap svgz "$in/svg-plain.svg" "$in/svgz.svgz"
     vips pngsave "$in/frame.png" "$in/embedded.png" --compression 1
@@ -165,28 +173,32 @@ make_inputs() {
 } 2>"$work/inputs.log"
 make_inputs
 
+depth="a frame of 1 to 16 bits a pixel is counted at 32: the engine makes a 32-bit copy to \
+scale or draw, and the GIF and WebP writers always; the JPEG and PNG writers' allowance for the \
+encoded file is made for a 32-bit photograph"
+alone="its size is told only when Qt's reader parses it: it runs alone, checked then"
 reader_row() { # case file [why]
     row "$1" 0 "$2" "${3:-}"
 }
-reader_row "bmp, 1-bit" "$in/bmp-1.bmp"
-reader_row "bmp, 8-bit palette" "$in/bmp-8.bmp"
-reader_row "bmp, 8-bit RLE" "$in/bmp-rle.bmp"
+reader_row "bmp, 1-bit" "$in/bmp-1.bmp" "$depth"
+reader_row "bmp, 8-bit palette" "$in/bmp-8.bmp" "$depth"
+reader_row "bmp, 8-bit RLE" "$in/bmp-rle.bmp" "$depth"
 reader_row "bmp, 24-bit" "$in/bmp-24.bmp"
 reader_row "bmp, 32-bit with alpha" "$in/bmp-32.bmp"
-reader_row "pbm" "$in/pbm.pbm"
-reader_row "pgm, 8-bit" "$in/pgm-8.pgm"
-reader_row "pgm, 16-bit" "$in/pgm-16.pgm"
+reader_row "pbm" "$in/pbm.pbm" "$depth"
+reader_row "pgm, 8-bit" "$in/pgm-8.pgm" "$depth"
+reader_row "pgm, 16-bit" "$in/pgm-16.pgm" "$depth"
 reader_row "ppm, 8-bit" "$in/ppm-8.ppm"
 reader_row "ppm, 16-bit" "$in/ppm-16.ppm"
-reader_row "xbm" "$in/xbm.xbm"
-reader_row "xpm, 4 levels of grey" "$in/xpm.xpm"
-reader_row "png, 8-bit grey" "$in/png-grey-8.png"
-reader_row "png, 16-bit grey" "$in/png-grey-16.png"
+reader_row "xbm" "$in/xbm.xbm" "$depth"
+reader_row "xpm, 4 levels of grey" "$in/xpm.xpm" "$depth"
+reader_row "png, 8-bit grey" "$in/png-grey-8.png" "$depth"
+reader_row "png, 16-bit grey" "$in/png-grey-16.png" "$depth"
 reader_row "png, 8-bit RGB" "$in/png-rgb-8.png"
 reader_row "png, 16-bit RGB" "$in/png-rgb-16.png"
 reader_row "png, 8-bit RGBA" "$in/png-rgba-8.png"
 reader_row "png, 16-bit RGBA" "$in/png-rgba-16.png"
-reader_row "png, palette" "$in/png-palette.png"
+reader_row "png, palette" "$in/png-palette.png" "$depth"
 reader_row "png, 8-bit RGB with 16 texts of 4 MB" "$in/png-texts.png"
 reader_row "gif, one frame" "$in/gif-one.gif"
 reader_row "gif, 3 frames of ${frame_width}x$frame_height" "$in/gif-frames.gif"
@@ -196,27 +208,28 @@ reader_row "cur, a PNG entry" "$in/cur.cur"
 reader_row "icns, a PNG entry" "$in/icns.icns"
 reader_row "jpeg, baseline 4:2:0" "$in/jpeg-baseline.jpg"
 reader_row "jpeg, progressive" "$in/jpeg-progressive.jpg"
-reader_row "jpeg, grey" "$in/jpeg-grey.jpg"
+reader_row "jpeg, grey" "$in/jpeg-grey.jpg" "$depth"
 reader_row "jpeg, CMYK" "$in/jpeg-cmyk.jpg"
 reader_row "jpeg, 4:4:4" "$in/jpeg-444.jpg"
 reader_row "jpeg, sequential, first scan lacking a component" "$in/jpeg-scans.jpg"
 reader_row "mng, one PNG" "$in/mng.mng"
 reader_row "mng, one JNG" "$in/mng-jng.mng"
-reader_row "svg, plain drawing" "$in/svg-plain.svg"
-reader_row "svgz, the same" "$in/svgz.svgz"
-reader_row "svg embedding a ${frame_width}x$frame_height PNG" "$in/svg-embedded.svg"
-reader_row "svg declaring entities, 30000 references" "$in/svg-entities.svg"
+reader_row "svg, plain drawing" "$in/svg-plain.svg" "$alone"
+reader_row "svgz, the same" "$in/svgz.svgz" "$alone"
+reader_row "svg embedding a ${frame_width}x$frame_height PNG" "$in/svg-embedded.svg" "$alone"
+reader_row "svg declaring namespace entities, 30000 character references" \
+    "$in/svg-entities.svg" "$alone"
 reader_row "tga" "$in/tga.tga"
 reader_row "tiff, LZW strips" "$in/tiff-strips.tif"
 reader_row "tiff, one LZW strip" "$in/tiff-one-strip.tif"
 reader_row "tiff, LZW tiles" "$in/tiff-tiles.tif"
 reader_row "tiff, 3 pages" "$in/tiff-pages.tif"
-reader_row "tiff, 16-bit grey, strips" "$in/tiff-grey-16.tif"
-reader_row "tiff, 16-bit grey, one strip" "$in/tiff-grey-16-one-strip.tif"
+reader_row "tiff, 16-bit grey, strips" "$in/tiff-grey-16.tif" "$depth"
+reader_row "tiff, 16-bit grey, one strip" "$in/tiff-grey-16-one-strip.tif" "$depth"
 reader_row "tiff, 16-bit RGB, strips" "$in/tiff-rgb-16.tif"
 reader_row "tiff, 16-bit RGB, one strip" "$in/tiff-rgb-16-one-strip.tif"
 reader_row "tiff, JPEG-compressed YCbCr" "$in/tiff-jpeg.tif"
-reader_row "wbmp" "$in/wbmp.wbmp"
+reader_row "wbmp" "$in/wbmp.wbmp" "$depth"
 reader_row "webp, lossy" "$in/webp-lossy.webp"
 reader_row "webp, lossless" "$in/webp-lossless.webp"
 reader_row "webp, lossy with alpha" "$in/webp-alpha.webp"
@@ -236,5 +249,9 @@ for file in "$corpus"/heif/*; do
     reader_row "corpus $(basename "$file")" "$file"
 done
 for file in "$corpus"/raw/*; do
-    reader_row "corpus $(basename "$file")" "$file"
+    why=
+    case $file in
+    *.GPR) why="Qt's TIFF reader takes it and cannot read its samples: nothing is decoded" ;;
+    esac
+    reader_row "corpus $(basename "$file")" "$file" "$why"
 done
