@@ -79,7 +79,7 @@ row() { # case format file [why a row may stand outside its bounds]
         -v own="$own_peak" -v why="${4:-}" 'BEGIN {
         h = p - b
         if (c == 0) verdict = "not counted"
-        else if (h < 10240) verdict = "too small to judge beside the baseline"
+        else if (h < 10240 && c < 10240) verdict = "too small to judge beside the baseline"
         else if (c < h) verdict = "short"
         else if (c > 1.3 * h) verdict = "over 1.3"
         else verdict = "within"
@@ -116,7 +116,9 @@ writer_rows() {
     done
     gif_screen 1 "$work/screen-one.gif"
     gif_screen 3 "$work/screen-three.gif"
-    row "GIF, one frame on a 15000 x 15000 screen" 0 "$work/screen-one.gif"
+    row "GIF, one frame on a 15000 x 15000 screen" 0 "$work/screen-one.gif" "the JPEG writer's \
+allowance for the file it encodes, a byte a pixel for a photograph at any quality, where a blank \
+screen encodes to almost nothing"
     row "GIF, three frames on a 15000 x 15000 screen" 0 "$work/screen-three.gif"
 }
 

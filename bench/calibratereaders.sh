@@ -173,9 +173,8 @@ make_inputs() {
 } 2>"$work/inputs.log"
 make_inputs
 
-depth="a frame of 1 to 16 bits a pixel is counted at 32: the engine makes a 32-bit copy to \
-scale or draw, and the GIF and WebP writers always; the JPEG and PNG writers' allowance for the \
-encoded file is made for a 32-bit photograph"
+depth="a frame of 1 to 16 bits a pixel is counted at 32, as the readers' checks count every \
+frame; a 32-bit copy is made by the engine to scale or draw, and by the GIF and WebP writers"
 alone="its size is told only when Qt's reader parses it: it runs alone, checked then"
 reader_row() { # case file [why]
     row "$1" 0 "$2" "${3:-}"
@@ -246,7 +245,11 @@ reader_row "heic, 10-bit 4:4:4" "$in/heif-10-444.heic"
 reader_row "heic, 8-bit grey" "$in/heif-grey.heic"
 reader_row "heic, 8-bit with alpha" "$in/heif-alpha.heic"
 for file in "$corpus"/heif/*; do
-    reader_row "corpus $(basename "$file")" "$file"
+    why=
+    case $file in
+    *msf1*) why="an image sequence without a still image: unreadable" ;;
+    esac
+    reader_row "corpus $(basename "$file")" "$file" "$why"
 done
 for file in "$corpus"/raw/*; do
     why=

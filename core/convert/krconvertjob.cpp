@@ -164,12 +164,12 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
 }
 
 // LibRaw's buffers while it decodes raw data (the sensor's samples, its 4-channel image and the
-// processed one) and the file the plug-in reads whole: 18.5 bytes a pixel of the output beside the
-// file, measured on the corpus's camera files. Beyond the decoding budget, which would refuse
-// camera files over 54 MP that convert: a file of 100 MP converts alone.
+// processed one) and the file the plug-in reads whole: 18.0 to 18.6 bytes a pixel of the output
+// beside the file, measured on the corpus's camera files, counted at 19. Beyond the decoding
+// budget, which would refuse camera files over 54 MP that convert: a file of 100 MP runs alone.
 qint64 KRConvertJob::rawDataBytes(const QSize &declared) const
 {
-    constexpr int quartersAPixel = 74;
+    constexpr int quartersAPixel = 76;
     if (!m_reader || !m_reader->decodesRawData())
         return 0;
     return KRImageLimits::plusBytes(KRImageLimits::decodedBytes(declared, quartersAPixel) / 4,

@@ -1341,8 +1341,8 @@ void TestKRConvertThread::conversionHoldsAMappedFile()
     QCOMPARE(padded.conversionPixels() - picture.conversionPixels(), qint64(1000));
 }
 
-// LibRaw holds 18.5 bytes a pixel of the output beside the file while it decodes raw data (the
-// corpus's Canon and DNG files held 18.0 to 18.5, and 4 were counted), beyond the decoding budget:
+// LibRaw holds 19 bytes a pixel of the output beside the file while it decodes raw data (the
+// corpus's Canon and DNG files held 18.0 to 18.6, and 4 were counted), beyond the decoding budget:
 // a camera file of 100 MP, 2 GB, still converts, alone.
 void TestKRConvertThread::conversionHoldsLibRawsBuffers()
 {
@@ -1352,7 +1352,7 @@ void TestKRConvertThread::conversionHoldsLibRawsBuffers()
     KRConvertJob camera(input("camera.dng"), m_settings);
     QCOMPARE(camera.open(), qint64(64 * 48));
     const qint64 allocator = 64 * 48 / 4;
-    const qint64 held = 64 * 48 * 74 / 4 + QFileInfo(input("camera.dng")).size() + allocator;
+    const qint64 held = 64 * 48 * 19 + QFileInfo(input("camera.dng")).size() + allocator;
     QCOMPARE(camera.conversionPixels(), (held + 3) / 4);
 }
 
