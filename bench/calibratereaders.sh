@@ -173,8 +173,9 @@ make_inputs() {
 } 2>"$work/inputs.log"
 make_inputs
 
-depth="a frame of 1 to 16 bits a pixel is counted at 32, as the readers' checks count every \
-frame; a 32-bit copy is made by the engine to scale or draw, and by the GIF and WebP writers"
+depth="counted at 32 bits a pixel, as the readers' checks count every frame; at its own depth \
+the count would still pass 1.3 times the holding, as the JPEG writer's allowance for the file it \
+encodes at any quality, a byte a pixel, outweighs the frame"
 alone="its size is told only when Qt's reader parses it: it runs alone, checked then"
 reader_row() { # case file [why]
     row "$1" 0 "$2" "${3:-}"

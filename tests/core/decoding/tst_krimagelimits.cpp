@@ -622,6 +622,18 @@ void TestKRImageLimits::addOrdinaryFiles()
            "width='16' height='16'><text y='9'>"
             + text + "</text></svg>"
         << false;
+    // Drawing programs write styles as entities, named on every element: 30000 of them (a drawing
+    // of 6000 x 4000 in 1.9 MB held 113 MiB converted; counted at 4096 characters a name, it was
+    // refused).
+    QByteArray styled;
+    for (int element = 0; element < 30000; ++element)
+        styled += "<rect style='&st0;' width='1' height='1'/>";
+    QTest::newRow("an SVG naming a style entity on 30000 elements")
+        << "styled.svg"
+        << "<!DOCTYPE svg [<!ENTITY st0 'fill:#FFFFFF;'>]>"
+           "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+            + styled + "</svg>"
+        << false;
 }
 
 // Qt's MNG and ICNS readers tell no size before they decode; every reader of the program refuses
