@@ -75,9 +75,10 @@ import sys
 target, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 references = int(sys.argv[4]) if len(sys.argv) > 4 else 0
 head = '<?xml version="1.0"?>\n'
-if references:  # namespace entities, as drawing programs declare them
+if references:  # namespaces and a style as entities, as drawing programs declare them
     head += ('<!DOCTYPE svg [<!ENTITY ns_svg "http://www.w3.org/2000/svg">'
-             '<!ENTITY ns_xlink "http://www.w3.org/1999/xlink">]>\n')
+             '<!ENTITY ns_xlink "http://www.w3.org/1999/xlink">'
+             '<!ENTITY st0 "fill:#3366CC;stroke:#000000;">]>\n')
     root = '<svg xmlns="&ns_svg;" xmlns:xlink="&ns_xlink;"'
 else:
     root = '<svg xmlns="http://www.w3.org/2000/svg"'
@@ -87,6 +88,7 @@ for i in range(400):
     parts.append(f'<circle cx="{x}" cy="{y}" r="{50 + i % 300}" fill="#{(i * 2654435) % 16777216:06x}"/>')
 for i in range(references):
     parts.append(f'<text x="{(i * 13) % width}" y="{(i * 7) % height}">caf&#xE9; &amp; th&#xE9;</text>')
+    parts.append(f'<rect style="&st0;" x="{(i * 37) % width}" y="{(i * 53) % height}" width="20" height="20"/>')
 open(target, "w").write("\n".join(parts) + "</svg>\n")
 EOF
 }
@@ -217,8 +219,8 @@ reader_row "mng, one JNG" "$in/mng-jng.mng"
 reader_row "svg, plain drawing" "$in/svg-plain.svg" "$alone"
 reader_row "svgz, the same" "$in/svgz.svgz" "$alone"
 reader_row "svg embedding a ${frame_width}x$frame_height PNG" "$in/svg-embedded.svg" "$alone"
-reader_row "svg declaring namespace entities, 30000 character references" \
-    "$in/svg-entities.svg" "$alone"
+reader_row "svg declaring entities as drawing programs do, 30000 named, 30000 character \
+references" "$in/svg-entities.svg" "$alone"
 reader_row "tga" "$in/tga.tga"
 reader_row "tiff, LZW strips" "$in/tiff-strips.tif"
 reader_row "tiff, one LZW strip" "$in/tiff-one-strip.tif"
