@@ -247,16 +247,10 @@ reader_row "heic, 10-bit 4:2:2" "$in/heif-10-422.heic"
 reader_row "heic, 10-bit 4:4:4" "$in/heif-10-444.heic"
 reader_row "heic, 8-bit grey" "$in/heif-grey.heic"
 reader_row "heic, 8-bit with alpha" "$in/heif-alpha.heic"
-for file in "$corpus"/heif/*; do
+for file in "$corpus"/heif/* "$corpus"/raw/*; do
     why=
     case $file in
     *msf1*) why="an image sequence without a still image: unreadable" ;;
-    esac
-    reader_row "corpus $(basename "$file")" "$file" "$why"
-done
-for file in "$corpus"/raw/*; do
-    why=
-    case $file in
     *.GPR) why="Qt's TIFF reader takes it and cannot read its samples: nothing is decoded" ;;
     esac
     reader_row "corpus $(basename "$file")" "$file" "$why"
