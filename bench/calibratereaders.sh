@@ -176,8 +176,8 @@ make_inputs() {
 make_inputs
 
 depth="counted at 32 bits a pixel, as the readers' checks count every frame; at its own depth \
-the count would still pass 1.3 times the holding, as the JPEG writer's allowance for the file it \
-encodes at any quality, a byte a pixel, outweighs the frame"
+the count would still pass 1.3 times the holding, as the JPEG writer's allowance for a file \
+encoded at any quality outweighs such a frame"
 alone="its size is told only when Qt's reader parses it: it runs alone, checked then"
 reader_row() { # case file [why]
     row "$1" 0 "$2" "${3:-}"
