@@ -9,8 +9,8 @@
 # holding is the first peak less the process's own baseline (the peak of converting a 2 MP
 # photograph to the same format, less its count); a row is within its bounds when the count is
 # between the holding and 1.3 times it. The second peak less the first is shown as kept.
-# A benchmark: it never fails a build or CI, and CI never runs it. The runs take about half an
-# hour and up to about 2.5 GB; run nothing else heavy beside it.
+# A benchmark: it never fails a build or CI, and CI never runs it. The runs take about a quarter
+# of an hour and up to about 2.5 GB; run nothing else heavy beside it.
 #   bench/calibrate.sh [writers|readers]   (after scripts/setup.sh; BUILD_DIR, CORPUS_DIR,
 #                                           READER_SIZE=WIDTHxHEIGHT may override)
 set -uo pipefail
@@ -70,7 +70,10 @@ baseline() { # format
 
 names=(JPEG PNG BMP GIF WebP)
 row() { # case format file [why a row may stand outside its bounds]
-    [ -f "$3" ] || { printf '| %s | %s | input not made |||||||\n' "$1" "${names[$2]}"; return; }
+    if [ ! -f "$3" ]; then
+        printf '| %s | %s | input not made | | | | | | | |\n' "$1" "${names[$2]}"
+        return
+    fi
     local peak counted own_peak base
     base=$(baseline "$2")
     read -r peak counted < <(run "$lean_allocator" "$2" "$3")

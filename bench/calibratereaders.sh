@@ -85,10 +85,12 @@ else:
 parts = [head + f'{root} width="{width}" height="{height}">']
 for i in range(400):
     x, y = (i * 97) % width, (i * 61) % height
-    parts.append(f'<circle cx="{x}" cy="{y}" r="{50 + i % 300}" fill="#{(i * 2654435) % 16777216:06x}"/>')
+    colour = (i * 2654435) % 16777216
+    parts.append(f'<circle cx="{x}" cy="{y}" r="{50 + i % 300}" fill="#{colour:06x}"/>')
 for i in range(references):
-    parts.append(f'<text x="{(i * 13) % width}" y="{(i * 7) % height}">caf&#xE9; &amp; th&#xE9;</text>')
-    parts.append(f'<rect style="&st0;" x="{(i * 37) % width}" y="{(i * 53) % height}" width="20" height="20"/>')
+    x, y = (i * 13) % width, (i * 7) % height
+    parts.append(f'<text x="{x}" y="{y}">caf&#xE9; &amp; th&#xE9;</text>')
+    parts.append(f'<rect style="&st0;" x="{x}" y="{y}" width="20" height="20"/>')
 open(target, "w").write("\n".join(parts) + "</svg>\n")
 EOF
 }
@@ -142,7 +144,8 @@ make_inputs() {
     vips pngsave "$in/frame.png" "$in/embedded.png" --compression 1
     wrap svg-embedded "$in/embedded.png" "$in/svg-embedded.svg"
     drawing "$in/svg-entities.svg" "$width" "$height" 30000
-    vips rawsave "$in/rgb.v" "$in/rgb.raw" && wrap tga "$in/rgb.raw" "$in/tga.tga" "$width" "$height"
+    vips rawsave "$in/rgb.v" "$in/rgb.raw" \
+        && wrap tga "$in/rgb.raw" "$in/tga.tga" "$width" "$height"
     vips tiffsave "$in/rgb.v" "$in/tiff-strips.tif" --compression lzw
     tiffcp -c lzw -r 100000 "$in/tiff-strips.tif" "$in/tiff-one-strip.tif"
     vips tiffsave "$in/rgb.v" "$in/tiff-tiles.tif" --compression lzw --tile
