@@ -44,6 +44,17 @@ bool keepsCanvas(const QString &path, const QByteArray &format)
     return format == "gif" && QImageReader(path, format).imageCount() > 1;
 }
 
+// What such a reader keeps while the file converts: Qt's GIF reader, beside its screen, what
+// frames to be restored cover, which the header counts with it.
+qint64 keptCanvasBytes(const QString &path, const KRImageLimits::HeaderImage &header,
+                       const QSize &declared)
+{
+    if (!keepsCanvas(path, header.format))
+        return 0;
+    const qint64 canvas = KRImageLimits::decodedBytes(declared, 4);
+    return header.format == "gif" ? std::max(canvas, header.bytes) : canvas;
+}
+
 bool turnsQuarter(const KRConvertSettings &settings)
 {
     const double angle = settings.rotateAngle();
@@ -125,15 +136,14 @@ qint64 KRConvertJob::measure()
 
 // Decoding holds its count at once; then the engine holds the frame and its copies, then the
 // writer the converted frame and its own buffers. What an animation's writer keeps from frame to
-// frame is held meanwhile, and a reader's canvas throughout.
+// frame is held meanwhile, and a reader's canvas and the file a reader maps throughout.
 qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes,
                                      const KRImageLimits::HeaderImage &header) const
 {
     const int pixelBytes = m_reader ? m_reader->framePixelBytes() : 4;
     const QSize converted
         = KRConvertEngine::outputSize(declared.width(), declared.height(), m_settings);
-    const qint64 canvas
-        = keepsCanvas(m_path, header.format) ? KRImageLimits::decodedBytes(declared, 4) : 0;
+    const qint64 canvas = keptCanvasBytes(m_path, header, declared);
     const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
     const bool animation = writesAnimation(m_settings);
     const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
@@ -142,12 +152,28 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
         : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
     const qint64 engine = KRConvertEngine::heldBytes(declared, pixelBytes, m_settings);
     // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
-    // large blocks the engine and the writers make (the allocator's share beside them).
+    // large blocks decoding, the engine and the writers make (the allocator's share beside them).
     const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
+    // Where the reader maps the file, what it has read of it stays resident throughout.
+    const qint64 mapped = m_reader && m_reader->mapsFile() ? QFileInfo(m_path).size() : 0;
     using KRImageLimits::plusBytes;
-    return std::max({ plusBytes(decodingBytes, kept),
-                      plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)) + allocator,
-                      plusBytes(canvas, writing) + allocator });
+    const qint64 phases = std::max({ plusBytes(decodingBytes, kept), rawDataBytes(declared),
+                                     plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
+                                     plusBytes(canvas, writing) });
+    return plusBytes(phases, allocator + mapped);
+}
+
+// LibRaw's buffers while it decodes raw data (the sensor's samples, its 4-channel image and the
+// processed one) and the file the plug-in reads whole: 18.0 to 18.6 bytes a pixel of the output
+// beside the file, measured on the corpus's camera files, counted at 19. Beyond the decoding
+// budget, which would refuse camera files over 54 MP that convert: a file of 100 MP runs alone.
+qint64 KRConvertJob::rawDataBytes(const QSize &declared) const
+{
+    constexpr int quartersAPixel = 76;
+    if (!m_reader || !m_reader->decodesRawData())
+        return 0;
+    return KRImageLimits::plusBytes(KRImageLimits::decodedBytes(declared, quartersAPixel) / 4,
+                                    QFileInfo(m_path).size());
 }
 
 // The canvas of an animation is frame 1 converted, and so is every frame of a GIF, WebP or MNG,

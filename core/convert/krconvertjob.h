@@ -76,6 +76,7 @@ private:
     qint64 readerBytes() const;
     qint64 conversionBytes(const QSize &declared, qint64 decodingBytes,
                            const KRImageLimits::HeaderImage &header) const;
+    qint64 rawDataBytes(const QSize &declared) const;
     Outcome readAndConvert(KRConvertEngine &engine, const std::atomic_bool &stop,
                            KRFrameReader::Memory &memory);
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;

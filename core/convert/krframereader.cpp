@@ -42,6 +42,16 @@ qint64 KRFrameReader::largestTiffBlock()
     return m_readable && m_reader.format() == "tiff" ? m_tiffBlocks.largestBlock() : 0;
 }
 
+bool KRFrameReader::mapsFile() const
+{
+    return m_readable && m_reader.format() == "tiff";
+}
+
+bool KRFrameReader::decodesRawData() const
+{
+    return m_readable && m_reader.format() == "raw";
+}
+
 // The images of a multi-image file are looked at one after another, without decoding, and the
 // reader is put back where it was.
 qint64 KRFrameReader::largestDecodeBytes()

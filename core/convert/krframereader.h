@@ -37,6 +37,12 @@ public:
     // The most memory, in bytes, that libtiff sets aside at once to decode any image of a TIFF
     // file, however small its pictures; 0 for any other file.
     qint64 largestTiffBlock();
+    // Whether Qt's reader maps the file: a TIFF's. The pages it reads stay resident while it is
+    // open.
+    bool mapsFile() const;
+    // Whether LibRaw decodes the file's raw data: a camera file read at its full size, whose
+    // preview is no larger.
+    bool decodesRawData() const;
     // The most bytes that decoding any one image of the file holds, as far as the reader tells
     // before decoding: a TIFF's largest strip, tile or page at its decoded bytes a pixel, the
     // largest top-level image of a HEIF file. 0 for a refused file.

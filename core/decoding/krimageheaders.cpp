@@ -798,9 +798,9 @@ int webpChunksPixelBytes(QIODevice &device, qint64 end, bool topLevel = true)
         else if (type == "ALPH")
             most = 5;
         // Qt's reader decodes each frame of an animation into an image of its own, up to the
-        // canvas, before it paints it on the canvas.
+        // canvas, and paints it on the canvas from a premultiplied copy.
         else if (topLevel && type == "ANMF" && device.skip(frameHeaderBytes) == frameHeaderBytes)
-            most = std::max(most, 4 + webpChunksPixelBytes(device, next, false));
+            most = std::max(most, 8 + webpChunksPixelBytes(device, next, false));
         if (!device.seek(next))
             break;
     }
@@ -967,7 +967,7 @@ DecodedImage icoEntryImage(QIODevice &device, int index)
                                          : DecodedImage { { side(0), side(1) } };
 }
 
-constexpr int pngTextHeldPerByte = 6;
+constexpr int pngTextHeldPerByte = 8;
 // Texts past this many bytes are past the budget however they are held.
 constexpr qint64 mostPngTextBytes = KRImageLimits::maxDecodeBytes / pngTextHeldPerByte + 1;
 

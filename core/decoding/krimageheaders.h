@@ -32,8 +32,8 @@ DecodedImage pngImage(const QByteArray &head);
 // The same for a PNG that starts at on the device, with what its chunks tell: 16-bit grey
 // without a transparent colour (tRNS) decoded at 2 bytes a pixel (Grayscale16), and the texts:
 // Qt's reader keeps every one, as libpng inflates it, copied, and again in UTF-16 (a PNG of 684 KB
-// holding 700 MB of compressed text peaked at 4.3 GB), counted as six bytes each up to a part
-// past the budget.
+// holding 700 MB of compressed text peaked at 4.3 GB, 67 MB of it 7.5 bytes a byte), counted as
+// eight bytes each up to a part past the budget.
 DecodedImage pngImage(QIODevice &device, qint64 at);
 
 // The logical screen a GIF's header declares, from the file's first bytes. Unknown when the
@@ -56,8 +56,8 @@ QSize gifRestoredArea(QIODevice &device);
 // The bytes a pixel of the canvas that decoding holds beyond the canvas itself: libwebp decodes a
 // lossless picture (VP8L) whole into a buffer of its own, 4 bytes a pixel, before its rows are
 // handed on, and an alpha plane (ALPH) whole, 1 byte a pixel, beside up to 4 more when it is
-// coded losslessly; Qt's reader decodes each frame of an animation into an image of its own, 4
-// more. 0 for a still that holds neither.
+// coded losslessly; Qt's reader decodes each frame of an animation into an image of its own and
+// paints it from a premultiplied copy, 8 more. 0 for a still that holds neither.
 int webpDecoderPixelBytes(QIODevice &device);
 
 // A JPEG as Qt's reader decodes it: the frame's size, and the coefficients libjpeg keeps for the

@@ -133,28 +133,23 @@ HeaderImage svgHeader(const QByteArray &format, QIODevice &device)
     return header;
 }
 
-// Qt's GIF reader lays out its screen, and beside it what frames to be restored cover. Only a
-// screen of half the budget can pass it with them: the file is walked for them then.
+// Qt's GIF reader lays out its screen, and beside it what frames to be restored cover.
 HeaderImage gifHeader(QIODevice &device)
 {
     HeaderImage header = canvasHeader("gif", KRImageHeaders::gifScreen(headOf(device)));
-    if (header.bytes > maxDecodeBytes / 2)
-        header.bytes
-            = plusBytes(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
+    header.bytes
+        = plusBytes(header.bytes, decodedBytes(KRImageHeaders::gifRestoredArea(device), 4));
     return header;
 }
 
-// Qt's WebP reader lays out its canvas, and beside it an animation's frame, and libwebp a lossless
-// picture or an alpha plane: only a canvas this large can pass the budget with them, and the file
-// is walked then.
+// Qt's WebP reader lays out its canvas and keeps the file read whole; beside them an animation's
+// frame, and libwebp a lossless picture or an alpha plane.
 HeaderImage webpHeader(QIODevice &device)
 {
-    constexpr int mostDecoderPixelBytes = 4 + 5;
     const QSize canvas = webpCanvas(headOf(device));
     HeaderImage header = canvasHeader("webp", canvas);
-    if (decodedBytes(canvas, 4 + mostDecoderPixelBytes) > maxDecodeBytes)
-        header.bytes = plusBytes(
-            header.bytes, decodedBytes(canvas, KRImageHeaders::webpDecoderPixelBytes(device)));
+    header.bytes = plusBytes(plusBytes(header.bytes, device.size()),
+                             decodedBytes(canvas, KRImageHeaders::webpDecoderPixelBytes(device)));
     return header;
 }
 
@@ -166,11 +161,12 @@ HeaderImage jpegHeader(QIODevice &device)
              plusBytes(decodedBytes(frame.size, 4), frame.coefficientBytes) };
 }
 
-// Qt's reader a 32-bit frame, libmng its objects.
+// Qt's reader a 32-bit frame, libmng its objects and the chunks it has read.
 HeaderImage mngHeader(QIODevice &device)
 {
     const KRImageHeaders::MngLayout layout = KRImageHeaders::mngLayout(device);
-    return { "mng", layout.frame, plusBytes(layout.imageBytes, decodedBytes(layout.frame, 4)) };
+    const qint64 objects = plusBytes(layout.imageBytes, decodedBytes(layout.frame, 4));
+    return { "mng", layout.frame, plusBytes(objects, device.size()) };
 }
 
 // The header as the reader of that format lays the file out; the device is read from its start.

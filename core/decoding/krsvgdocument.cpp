@@ -2,8 +2,8 @@
 
 #include "krimagelimits.h"
 
+#include <QHash>
 #include <QIODevice>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -129,16 +129,19 @@ void addPictures(QXmlStreamReader &xml, Contents &contents)
 // many characters each time: a few bytes naming one thousands of times make megabytes of text.
 constexpr qint64 charactersAnEntityExpandsTo = 4096;
 
-// Counts where a document, read a part at a time, names the general entities it declares:
-// character references (&#xE9;) and the predefined entities (&amp;) never expand. A declaration
-// or a reference that a part cuts is read whole with the next part.
+// Counts what naming the general entities a document declares expands to, read a part at a
+// time: each name its entity's value, or the most Qt's reader expands where the value names
+// another entity or stands in another file. Character references (&#xE9;) and the predefined
+// entities (&amp;) never expand. A declaration or a reference that a part cuts is read whole with
+// the next part.
 class EntityReferences
 {
 public:
     void take(const QByteArray &part)
     {
         const QByteArray text = m_carried + part;
-        // A name this long is cut by no real part; past it, the rest is read as it stands.
+        // A name or value this long is cut by no real part; past it, the rest is read as it
+        // stands.
         constexpr int longestCarried = 4096;
         const int carryFrom
             = std::max({ firstUnfinished(text), int(text.size()) - longestCarried, 0 });
@@ -146,14 +149,24 @@ public:
         m_carried = text.mid(carryFrom);
     }
 
+    // In characters.
     qint64 finish()
     {
         takeUpTo(m_carried, m_carried.size());
         m_carried.clear();
-        return m_references;
+        return m_expanded;
     }
 
 private:
+    struct Declaration
+    {
+        // Empty for a parameter entity ("%").
+        QByteArray name;
+        qint64 characters = 0;
+        // Its value runs to the end of the text: counted at the most until it is read whole.
+        bool cut = false;
+    };
+
     static bool isNameEnd(char byte)
     {
         return byte == ';' || byte == '&' || byte == '<' || byte == '>' || byte == '"'
@@ -168,17 +181,43 @@ private:
         return at;
     }
 
-    // The name a declaration at declares: empty for a parameter entity ("%"); none where the
-    // name runs to the end of the text.
-    static std::optional<QByteArray> declaredName(const QByteArray &text, int at)
+    static int pastSpaces(const QByteArray &text, int at)
     {
-        at += entityDeclaration.size();
         while (at < text.size() && QChar::isSpace(uchar(text.at(at))))
             ++at;
+        return at;
+    }
+
+    // What naming an entity of the value expands to, in characters: a character reference
+    // counted as written, at least the one character it makes.
+    static qint64 expandedCharacters(const QByteArray &value)
+    {
+        for (int at = value.indexOf('&'); at >= 0; at = value.indexOf('&', at + 1)) {
+            if (at + 1 >= value.size() || value.at(at + 1) != '#')
+                return charactersAnEntityExpandsTo;
+        }
+        return std::min<qint64>(value.size(), charactersAnEntityExpandsTo);
+    }
+
+    // The entity a declaration at declares; none where its name runs to the end of the text. A
+    // value out of quotes stands in another file.
+    static std::optional<Declaration> declaration(const QByteArray &text, int at)
+    {
+        at = pastSpaces(text, at + int(entityDeclaration.size()));
+        if (at < text.size() && text.at(at) == '%')
+            return Declaration();
         const int end = nameEnd(text, at);
-        if (end == text.size())
+        const int valueAt = pastSpaces(text, end);
+        if (valueAt >= text.size())
             return std::nullopt;
-        return text.at(at) == '%' ? QByteArray() : text.mid(at, end - at);
+        const char quote = text.at(valueAt);
+        if (quote != '"' && quote != '\'')
+            return Declaration { text.mid(at, end - at), charactersAnEntityExpandsTo };
+        const int close = text.indexOf(quote, valueAt + 1);
+        if (close < 0)
+            return Declaration { text.mid(at, end - at), charactersAnEntityExpandsTo, true };
+        return Declaration { text.mid(at, end - at),
+                             expandedCharacters(text.mid(valueAt + 1, close - valueAt - 1)) };
     }
 
     // Where the last declaration or reference that the text cuts starts, or a cut beginning of
@@ -189,35 +228,38 @@ private:
         const int reference = text.lastIndexOf('&');
         if (reference >= 0 && nameEnd(text, reference + 1) == text.size())
             first = std::min(first, reference);
-        const int declaration = text.lastIndexOf(entityDeclaration);
-        if (declaration >= 0 && !declaredName(text, declaration))
-            first = std::min(first, declaration);
+        const int declared = text.lastIndexOf(entityDeclaration);
+        const std::optional<Declaration> last
+            = declared >= 0 ? declaration(text, declared) : std::nullopt;
+        if (declared >= 0 && (!last || last->cut))
+            first = std::min(first, declared);
         return first;
     }
 
-    // The declarations and references that start before end.
+    // The declarations and references that start before end. Declared twice, an entity counts
+    // at the larger of its values.
     void takeUpTo(const QByteArray &text, int end)
     {
         for (int at = text.indexOf(entityDeclaration); at >= 0 && at < end;
              at = text.indexOf(entityDeclaration, at + 1)) {
-            const std::optional<QByteArray> name = declaredName(text, at);
-            if (name && !name->isEmpty())
-                m_declared.insert(*name);
+            const std::optional<Declaration> declared = declaration(text, at);
+            if (declared && !declared->name.isEmpty())
+                m_declared.insert(declared->name,
+                                  std::max(declared->characters, m_declared.value(declared->name)));
         }
         if (m_declared.isEmpty())
             return;
         for (int at = text.indexOf('&'); at >= 0 && at < end; at = text.indexOf('&', at + 1)) {
             const int nameStop = nameEnd(text, at + 1);
-            if (nameStop < text.size() && text.at(nameStop) == ';'
-                && m_declared.contains(text.mid(at + 1, nameStop - at - 1)))
-                ++m_references;
+            if (nameStop < text.size() && text.at(nameStop) == ';')
+                m_expanded += m_declared.value(text.mid(at + 1, nameStop - at - 1));
         }
     }
 
     static inline const QByteArray entityDeclaration { "<!ENTITY" };
-    QSet<QByteArray> m_declared;
+    QHash<QByteArray, qint64> m_declared;
     QByteArray m_carried;
-    qint64 m_references = 0;
+    qint64 m_expanded = 0;
 };
 
 // The document measured, read a part at a time from the device's start: its bytes, and what
@@ -236,7 +278,7 @@ Contents measured(QIODevice &device)
         document.documentBytes += part.size();
         references.take(part);
     }
-    document.expandedBytes = references.finish() * charactersAnEntityExpandsTo * 2;
+    document.expandedBytes = references.finish() * 2;
     return device.seek(0) ? document : unreadable;
 }
 

@@ -37,7 +37,8 @@ void releaseDecodedImage(void *image)
 }
 
 // Wraps libheif's pixels without copying; the image is released with the last QImage sharing
-// them.
+// them. Wrapped writable: the image is ours alone, and a change made to an image wrapping
+// read-only pixels copies them whole first (the engine sets every image's resolution).
 QImage wrapDecodedImage(ImagePtr decoded)
 {
     const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
@@ -47,8 +48,7 @@ QImage wrapDecodedImage(ImagePtr decoded)
         return {};
     }
     int stride = 0;
-    const uint8_t *pixels
-        = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    uint8_t *pixels = heif_image_get_plane(decoded.get(), heif_channel_interleaved, &stride);
     if (!pixels) {
         qWarning("QHeifHandler::read() pixel data not found");
         return {};

@@ -24,6 +24,7 @@
 #include "krworkingfile.h"
 #include "outofmemoryplugin.h"
 
+#include <QBuffer>
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
@@ -397,6 +398,8 @@ private slots:
     void jobNeedsItsLargerSize_data();
     void jobNeedsItsLargerSize();
     void conversionHoldsTheCanvasOfSeveralFrames();
+    void conversionHoldsAMappedFile();
+    void conversionHoldsLibRawsBuffers();
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
@@ -1123,9 +1126,15 @@ void TestKRConvertThread::jobNeedsItsLargerSize_data()
     QTest::newRow("an MNG cloning its object, by every clone")
         << "cloned.mng" << 0 << qint64(16 * 16 + (2 * 400 + 3 * 400) / 4) << jpeg;
     // Readers whose header tells the size they decode, at most 4 bytes a pixel.
-    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga", "webp" })
+    for (const char *format : { "bmp", "pbm", "pgm", "ppm", "xbm", "xpm", "wbmp", "tga" })
         QTest::addRow("a still %s, by its size", format)
             << QStringLiteral("still.%1").arg(format) << 0 << qint64(40 * 30) << jpeg;
+    // Qt's WebP reader keeps the file read whole beside its canvas.
+    QBuffer webpFile;
+    webpFile.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&webpFile, "webp").write(filled(40, 30, Qt::red)));
+    QTest::newRow("a still webp, by its size and its file")
+        << "still.webp" << 0 << qint64(40 * 30 + (webpFile.size() + 3) / 4) << jpeg;
     QTest::newRow("a progressive JPEG, by its image and coefficients")
         << "progressive.jpg" << 0 << qint64((40 * 30 * 4 + (24 + 6 + 6) * 128) / 4) << jpeg;
     QTest::newRow("a camera RAW file, by its output size")
@@ -1289,22 +1298,62 @@ void TestKRConvertThread::jobNeedsItsLargerSize()
     m_settings.resizePercentage = percentage;
     m_settings.enlargeSmall = true;
     m_settings.format = format;
-    QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels);
+    // libmng keeps the chunks it reads: an MNG read counts its file beside the rows' pixels.
+    const qint64 file = pixels > 0 && name.endsWith(".mng") ? QFileInfo(input(name)).size() : 0;
+    QCOMPARE(KRConvertJob(input(name), m_settings).open(), pixels + (file + 3) / 4);
 }
 
 // A reader that cannot decode smaller decodes whole and QImageReader scales the result, as for a
 // thumbnail: the check after decoding sees what was decoded, 65536 x 256 here, not 240 x 1.
 // Qt's GIF reader hands each frame on sharing the screen it composes the frames on: a file of
 // several frames keeps that screen beside each frame converted. One of one frame lets it go.
+// It keeps beside the screen what a frame to be restored covers, its first 1 x 1 frame here: a
+// GIF of 4000 x 2666 whose frames cover its screen, the first restored, held 12.2 bytes a pixel
+// converted to JPEG, counted at 9.25 without the area.
 void TestKRConvertThread::conversionHoldsTheCanvasOfSeveralFrames()
 {
     const QByteArray screen("\x40\0\x30\0", 4); // 64 x 48
     krtest::writeFile(input("one.gif"), ImageBytes::gif(1, -1).replace(6, 4, screen));
     krtest::writeFile(input("two.gif"), ImageBytes::gif(2, -1).replace(6, 4, screen));
+    const int firstDisposal = 22;
+    krtest::writeFile(
+        input("restoring.gif"),
+        ImageBytes::gif(2, -1).replace(6, 4, screen).replace(firstDisposal, 1, "\x0c"));
     KRConvertJob one(input("one.gif"), m_settings);
     KRConvertJob two(input("two.gif"), m_settings);
+    KRConvertJob restoring(input("restoring.gif"), m_settings);
     QCOMPARE(one.open(), two.open());
     QCOMPARE(two.conversionPixels() - one.conversionPixels(), qint64(64 * 48));
+    restoring.open();
+    QCOMPARE(restoring.conversionPixels() - two.conversionPixels(), qint64(1));
+}
+
+// Qt's TIFF reader maps the file, and the pages it has read stay resident until it is done: a
+// TIFF of five 6000 x 4000 pages, 85 MB, held 70 MB more converted than one page of them.
+void TestKRConvertThread::conversionHoldsAMappedFile()
+{
+    QVERIFY(filled(64, 48, Qt::red).save(input("picture.tif")));
+    krtest::writeFile(input("padded.tif"),
+                      krtest::readFile(input("picture.tif")) + QByteArray(4000, '\0'));
+    KRConvertJob picture(input("picture.tif"), m_settings);
+    KRConvertJob padded(input("padded.tif"), m_settings);
+    QCOMPARE(picture.open(), padded.open());
+    QCOMPARE(padded.conversionPixels() - picture.conversionPixels(), qint64(1000));
+}
+
+// LibRaw holds 19 bytes a pixel of the output beside the file while it decodes raw data (the
+// corpus's Canon and DNG files held 18.0 to 18.6, and 4 were counted), beyond the decoding budget:
+// a camera file of 100 MP, 2 GB, still converts, alone.
+void TestKRConvertThread::conversionHoldsLibRawsBuffers()
+{
+    krtest::writeFile(input("camera.dng"),
+                      DngWriter::dngFile(
+                          { filled(64, 48, Qt::red), 1, DngWriter::Preview::Jpeg, QSize(32, 24) }));
+    KRConvertJob camera(input("camera.dng"), m_settings);
+    QCOMPARE(camera.open(), qint64(64 * 48));
+    const qint64 allocator = 64 * 48 / 4;
+    const qint64 held = 64 * 48 * 19 + QFileInfo(input("camera.dng")).size() + allocator;
+    QCOMPARE(camera.conversionPixels(), (held + 3) / 4);
 }
 
 void TestKRConvertThread::readSeesWhatWasDecoded()

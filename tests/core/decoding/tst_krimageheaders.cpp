@@ -534,23 +534,23 @@ void TestKRImageHeaders::decodedImage_data()
         << QByteArray("ico") << ImageBytes::ico({ bitmapEntry(16, 16) }).left(12) << QSize()
         << qint64(0);
     QTest::newRow("not an ICO") << QByteArray("ico") << png(8, 8) << QSize() << qint64(0);
-    // Qt's reader keeps every text, six bytes for each of it.
+    // Qt's reader keeps every text, 7.5 bytes for each of it measured, counted at 8.
     const QByteArray picture = png(30, 20);
     QTest::newRow("a PNG of a text")
         << QByteArray("png") << withChunk(picture, "tEXt", QByteArray("Title\0a title", 13))
-        << QSize(30, 20) << qint64(2400 + 13 * 6);
+        << QSize(30, 20) << qint64(2400 + 13 * 8);
     QTest::newRow("a PNG of a compressed text, inflated")
         << QByteArray("png")
         << withChunk(picture, "zTXt", QByteArray("Title\0\0", 7) + compressedText(100000))
-        << QSize(30, 20) << qint64(2400 + 100000 * 6);
+        << QSize(30, 20) << qint64(2400 + 100000 * 8);
     QTest::newRow("a PNG of a compressed international text, inflated")
         << QByteArray("png")
         << withChunk(picture, "iTXt",
                      QByteArray("Title\0\x01\0en\0Titel\0", 17) + compressedText(100000))
-        << QSize(30, 20) << qint64(2400 + 100000 * 6);
+        << QSize(30, 20) << qint64(2400 + 100000 * 8);
     QTest::newRow("a PNG of an uncompressed international text")
         << QByteArray("png") << withChunk(picture, "iTXt", QByteArray("Title\0\0\0en\0\0abc", 15))
-        << QSize(30, 20) << qint64(2400 + 15 * 6);
+        << QSize(30, 20) << qint64(2400 + 15 * 8);
     QTest::newRow("a PNG of a compressed text cut after its header")
         << QByteArray("png")
         << withChunk(picture, "zTXt", QByteArray("Title\0\0", 7) + compressedText(100000).left(2))
@@ -561,7 +561,7 @@ void TestKRImageHeaders::decodedImage_data()
                { bitmapEntry(16, 16),
                  pngEntry(withChunk(picture, "zTXt",
                                     QByteArray("Title\0\0", 7) + compressedText(100000))) })
-        << QSize(30, 20) << qint64(2400 + 100000 * 6);
+        << QSize(30, 20) << qint64(2400 + 100000 * 8);
 }
 
 // What the reader of each format decodes, told by the file's own headers.
@@ -666,17 +666,17 @@ void TestKRImageHeaders::webpDecoderPixelBytes_data()
     QTest::newRow("lossless") << webp({ { "VP8L", "lossless" } }) << 4;
     QTest::newRow("lossy with an alpha plane")
         << webp({ { "VP8X", QByteArray(10, '\0') }, { "ALPH", "a" }, { "VP8 ", "lossy" } }) << 5;
-    // Qt's reader decodes each frame into an image of its own.
+    // Qt's reader decodes each frame into an image of its own and paints it from a copy.
     QTest::newRow("an animation of a lossless frame")
         << webp({ { "VP8X", QByteArray(10, '\0') },
                   { "ANMF", frameHeader + webp({ { "VP8 ", "lossy" } }).mid(12) },
                   { "ANMF", frameHeader + webp({ { "VP8L", "lossless" } }).mid(12) } })
-        << 8;
+        << 12;
     QTest::newRow("a frame inside a frame, not looked into") << webp(
         { { "ANMF",
             frameHeader
                 + webp({ { "ANMF", frameHeader + webp({ { "VP8L", "x" } }).mid(12) } }).mid(12) } })
-                                                             << 4;
+                                                             << 8;
     QTest::newRow("a chunk longer than the file")
         << webp({ { "VP8 ", "lossy" } }).append("VP8L\xff\xff\xff\x7f", 8) << 4;
 }

@@ -152,6 +152,13 @@ QByteArray losslessWebp(QSize size)
     return file + "WEBP" + chunk;
 }
 
+// The header of a file of the name holding the bytes.
+KRImageLimits::HeaderImage headerOfFile(const QString &name, const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    return KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+}
+
 // An animated WebP whose one frame is a lossless picture of one colour covering the canvas.
 QByteArray animatedLosslessWebp(QSize canvas)
 {
@@ -197,6 +204,8 @@ private slots:
     void headerOverTheBudget();
     void headerImage_data();
     void headerImage();
+    void headerBytes_data();
+    void headerBytes();
     void oversizedImageIsRefusedUnread_data();
     void oversizedImageIsRefusedUnread();
 
@@ -290,11 +299,37 @@ void TestKRImageLimits::headerImage()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, measured);
     QFETCH(QSize, size);
-    QTemporaryDir dir;
-    const KRImageLimits::HeaderImage header
-        = KRImageLimits::headerImage(krtest::writeFile(dir.filePath(name), bytes));
+    const KRImageLimits::HeaderImage header = headerOfFile(name, bytes);
     QCOMPARE(header.measured(), measured);
     QCOMPARE(header.size, size);
+}
+
+void TestKRImageLimits::headerBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("beyondFile");
+    // Measured on the calibration's pictures of 6000 x 4000 (bench/calibrate.sh): a lossless
+    // WebP held 8.47 bytes a pixel of its canvas, the file 0.49 of them; an animation of lossy
+    // frames 12.2.
+    QTest::newRow("a lossless WebP")
+        << "a.webp" << losslessWebp(QSize(1000, 1000)) << qint64(1000 * 1000 * 8);
+    QTest::newRow("an animated WebP of a lossless frame")
+        << "a.webp" << animatedLosslessWebp(QSize(1000, 1000)) << qint64(1000 * 1000 * 16);
+    // Its frame, and libmng's object of 3 bytes a pixel with its copy. libmng keeps the chunks it
+    // reads: an MNG of the same PNG held 51 MB more in 72 MB than in 20 MB.
+    QTest::newRow("an MNG") << "a.mng"
+                            << ImageBytes::mng(QSize(64, 48), QImage(2, 2, QImage::Format_RGB32))
+                            << qint64(64 * 48 * 4 + 2 * 2 * 3 * 2);
+}
+
+// What decoding holds as the header tells it, with the file read whole.
+void TestKRImageLimits::headerBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, beyondFile);
+    QCOMPARE(headerOfFile(name, bytes).bytes, beyondFile + bytes.size());
 }
 
 void TestKRImageLimits::oversizedImageIsRefusedUnread_data()
@@ -578,16 +613,25 @@ void TestKRImageLimits::addOrdinaryFiles()
         << "scan.tif"
         << ImageBytes::tiffDirectories({ { { 10328, 7746 }, 3, 0, {}, false, 16, rgb, lzw } })
         << false;
+    const auto drawing = [](const QByteArray &entity, const QByteArray &body) {
+        return "<!DOCTYPE svg [<!ENTITY " + entity
+            + ">]><svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>" + body
+            + "</svg>";
+    };
     // A drawing declaring a namespace entity, its text full of character references (383 KB,
     // converted at 53 MB).
-    QByteArray text;
-    for (int reference = 0; reference < 30000; ++reference)
-        text += "&#xE9;&amp;";
     QTest::newRow("an SVG declaring an entity, with many character references")
         << "drawing.svg"
-        << "<!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">]><svg xmlns='&ns_svg;' "
-           "width='16' height='16'><text y='9'>"
-            + text + "</text></svg>"
+        << drawing("ns_svg 'http://www.w3.org/2000/svg'",
+                   "<text y='9'>&ns_svg;" + QByteArray("&#xE9;&amp;").repeated(30000) + "</text>")
+        << false;
+    // Drawing programs write styles as entities, named on every element: 30000 of them (a drawing
+    // of 6000 x 4000 in 1.9 MB held 113 MiB converted; counted at 4096 characters a name, it was
+    // refused).
+    QTest::newRow("an SVG naming a style entity on 30000 elements")
+        << "styled.svg"
+        << drawing("st0 'fill:#FFFFFF;'",
+                   QByteArray("<rect style='&st0;' width='1' height='1'/>").repeated(30000))
         << false;
 }
 

@@ -71,6 +71,7 @@ private slots:
     void supportedOptionsDependOnDevice();
     void primaryImageIsCurrentFirst();
     void everyImageDecodesWithItsSizeAndColour();
+    void decodedImageChangesInPlace();
     void jumpsPastTheEndAreRefused();
     void queriesBeforeLoadingFail();
     void readerOpensFileThroughOwnHandler();
@@ -183,6 +184,19 @@ void TestQHeifHandler::everyImageDecodesWithItsSizeAndColour()
         // Reading does not move on.
         QCOMPARE(open.handler.currentImageNumber(), index);
     }
+}
+
+// The engine sets every image's resolution: an image wrapping read-only pixels would be copied
+// whole for it, an 8-bit 6000 x 4000 picture held 8.0 bytes a pixel instead of 7.0.
+void TestQHeifHandler::decodedImageChangesInPlace()
+{
+    OpenHandler open(threeImageFile());
+    QImage image;
+    QVERIFY(open.handler.read(&image));
+    const uchar *pixels = image.constBits();
+    image.setDotsPerMeterX(3780);
+    image.setPixel(0, 0, qRgba(1, 2, 3, 4));
+    QCOMPARE(image.constBits(), pixels);
 }
 
 void TestQHeifHandler::jumpsPastTheEndAreRefused()
