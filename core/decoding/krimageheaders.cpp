@@ -359,18 +359,23 @@ public:
             discard(chunk.fields);
     }
 
-    // Counts what the JPEG data read last holds; called at the end of the chunks too.
+    // Counts what the JPEG data read last holds; called at the end of the chunks too. libmng hands
+    // the data to libjpeg through a buffer of 65500 bytes, and ends the process when libjpeg
+    // skips a segment past its end while the data goes on (a camera's 64 KiB of EXIF): data whose
+    // markers up to the first scan do not fit in it cannot be decoded, and is refused.
     void finish()
     {
+        constexpr qint64 libmngJpegBufferBytes = 65500;
         if (!m_jpegPending || m_jpegHead.isEmpty())
             return;
         QBuffer head(&m_jpegHead);
         head.open(QIODevice::ReadOnly);
         const JpegFrame frame = jpegFrame(head);
-        if (frame.toFirstScan)
+        if (frame.toFirstScan ? frame.headerBytes > libmngJpegBufferBytes
+                              : m_jpegHead.size() >= mngListBytes)
+            m_mostHeld = pastAnyCount;
+        else if (frame.toFirstScan)
             holdWhileDecoding(frame.coefficientBytes);
-        else if (m_jpegHead.size() >= mngListBytes)
-            holdWhileDecoding(mostCoefficientBytes());
         m_jpegPending = false;
     }
 
@@ -405,22 +410,6 @@ private:
         m_jpegHead += data;
         if (m_jpegHead.size() >= mngListBytes)
             finish();
-    }
-
-    // Where the markers go on past what is read: the coefficients of the object's picture in four
-    // components at full resolution, its blocks rounded up to the largest sampling. (Data that
-    // ends before a scan is not decoded.)
-    qint64 mostCoefficientBytes() const
-    {
-        constexpr int largestBlockSide = 32;
-        const QSize size = m_objects.value(m_current).size;
-        const auto rounded = [](int side) {
-            return int(std::min<qint64>((qint64(side) + largestBlockSide - 1) / largestBlockSide
-                                            * largestBlockSide,
-                                        INT_MAX));
-        };
-        return KRImageLimits::decodedBytes({ rounded(size.width()), rounded(size.height()) },
-                                           4 * 2);
     }
 
     void holdWhileDecoding(qint64 bytes)
@@ -632,6 +621,9 @@ public:
         return read;
     }
 
+    // Bytes read from the device so far.
+    qint64 position() const { return m_device.pos() - (m_block.size() - m_at); }
+
     void skip(int bytes)
     {
         const int inBlock = std::min(bytes, int(m_block.size()) - m_at);
@@ -672,7 +664,7 @@ public:
         while (!m_atScan && nextSegment()) { }
         if (!m_size.isValid() || !m_atScan)
             return { m_size };
-        return { m_size, m_wholePicture ? coefficientBytes() : 0, true };
+        return { m_size, m_wholePicture ? coefficientBytes() : 0, true, m_bytes.position() };
     }
 
 private:

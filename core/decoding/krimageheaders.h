@@ -71,6 +71,8 @@ struct JpegFrame
     qint64 coefficientBytes = 0;
     // The markers were read up to the first scan: whether the whole picture is kept is known.
     bool toFirstScan = false;
+    // Where read up to it, the bytes of the data up to the end of that scan's header.
+    qint64 headerBytes = 0;
 };
 JpegFrame jpegFrame(QIODevice &device);
 
@@ -85,7 +87,8 @@ struct MngLayout
 {
     QSize frame;
     // What libmng holds at most: every buffer it makes, as if none were freed. Past any count
-    // where objects are magnified inside a loop, each round magnifying them again.
+    // where objects are magnified inside a loop, each round magnifying them again, and where a
+    // JNG's JPEG markers up to its first scan do not fit libmng's buffer (it cannot decode them).
     qint64 imageBytes = 0;
 };
 MngLayout mngLayout(QIODevice &device);

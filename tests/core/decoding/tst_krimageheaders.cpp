@@ -273,14 +273,26 @@ void TestKRImageHeaders::mngLayout_data()
     QTest::newRow("a JNG of baseline data") << embedding(
         jng + ImageBytes::pngChunk("JDAT", ImageBytes::encoded(small(100, 50), "JPEG")))
                                             << frame << jngObject;
-    // Markers that go on past what is read: four components at full resolution, the sides
-    // rounded up to 32.
+    // libmng buffers 65500 bytes of JPEG data and ends the process when libjpeg skips a segment
+    // past them while the data goes on: markers up to the first scan that do not fit are refused.
     QTest::newRow("a JNG whose data reaches no scan in 64 KiB")
         << embedding(jng
                      + ImageBytes::pngChunk("JDAT",
                                             progressive.left(2) + QByteArray("\xff\xfe\xff\xff", 4)
                                                 + QByteArray(0xfffd, 'c')))
-        << frame << jngObject + 128 * 64 * 8;
+        << frame << std::numeric_limits<qint64>::max();
+    const QByteArray baseline = ImageBytes::encoded(small(100, 50), "JPEG");
+    const auto withExif = [&](int length) {
+        QByteArray segment("\xff\xe1", 2);
+        segment += char(length >> 8);
+        segment += char(length & 0xff);
+        return QByteArray(baseline).insert(2, segment + QByteArray(length - 2, 'e'));
+    };
+    QTest::newRow("a JNG whose EXIF ends past libmng's buffer")
+        << embedding(jng + ImageBytes::pngChunk("JDAT", withExif(65500)))
+        << frame << std::numeric_limits<qint64>::max();
+    QTest::newRow("a JNG whose EXIF fits in libmng's buffer")
+        << embedding(jng + ImageBytes::pngChunk("JDAT", withExif(60000))) << frame << jngObject;
     QTest::newRow("a basic image")
         << embedding(QByteArray(rgba).replace(4, 4, "BASI")) << frame << qint64(40000);
     QTest::newRow("the largest of several images")
