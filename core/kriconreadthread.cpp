@@ -3,6 +3,7 @@
 #include "krfileutils.h"
 #include "krimagelimits.h"
 #include "krimageutils.h"
+#include "krpixelbudget.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -52,6 +53,42 @@ QPixmap thumbnail(const QImage &picture, qreal pixelRatio)
     thumbnail.setDevicePixelRatio(pixelRatio);
     return thumbnail;
 }
+
+// What decoding the reader's picture whole holds, as far as its file tells: an icon's directory,
+// for one, tells its PNG entry's size as at most 256 x 256.
+qint64 wholeReadBytes(QImageReader &reader)
+{
+    return std::max(KRImageLimits::headerImage(reader.fileName()).bytes,
+                    KRImageLimits::decodeBytes(reader));
+}
+
+// What the reads of every page's thumbnails hold at once stays within the pixel budget: a picture
+// its reader decodes whole, at its full size, waits for room. Granted in the order asked.
+class WholeRead
+{
+public:
+    explicit WholeRead(qint64 bytes)
+        : m_reserved(needsRoom(bytes) ? budget().reserve(asked++, bytes) : 0)
+    { }
+    ~WholeRead() { budget().release(m_reserved); }
+    WholeRead(const WholeRead &) = delete;
+    WholeRead &operator=(const WholeRead &) = delete;
+
+private:
+    // A picture over the budget is refused without being decoded: it needs no room.
+    static bool needsRoom(qint64 bytes)
+    {
+        return bytes > 0 && bytes <= KRImageLimits::maxDecodeBytes;
+    }
+    static KRPixelBudget &budget()
+    {
+        static KRPixelBudget budget(KRImageLimits::maxDecodeBytes);
+        return budget;
+    }
+
+    static inline std::atomic_int asked { 0 };
+    const qint64 m_reserved;
+};
 
 } // namespace
 
@@ -137,6 +174,7 @@ void KRIconReadThread::Pending::done()
 // job was aborted meanwhile.
 QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) const
 {
+    const WholeRead room(wholeReadBytes(reader));
     const QImage picture = KRImageLimits::readWithinLimit(reader);
     originalSize = picture.size();
     if (m_aborted || picture.isNull())
@@ -145,11 +183,14 @@ QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) con
                           Qt::SmoothTransformation);
 }
 
-// Decoded at the thumbnail's size: JPEG decodes at a reduced scale, RAW takes its preview. A
-// picture over the pixel budget is not decoded at all: its tile is that of an unreadable file.
+// Decoded at the thumbnail's size: JPEG decodes at a reduced scale, RAW takes its preview; a
+// reader that cannot decodes whole and waits for room. A picture over the pixel budget is not
+// decoded at all: its tile is that of an unreadable file.
 QImage KRIconReadThread::readScaled(QImageReader &reader, QSize &originalSize)
 {
     originalSize = KRImageLimits::declaredSize(reader);
     reader.setScaledSize(decodeSize(originalSize));
+    const bool whole = !reader.supportsOption(QImageIOHandler::ScaledSize);
+    const WholeRead room(whole ? wholeReadBytes(reader) : 0);
     return KRImageLimits::readWithinLimit(reader);
 }

@@ -94,6 +94,7 @@ private slots:
     void abortedBeforeItRunsEmitsNothing();
     void abortedWhileReadingLogsAndEmitsNothing();
     void fiveJobsAtOnceEachGetTheirOwn();
+    void wholeReadsTakeTurnsWithinTheBudget();
     void hostileFilesStillGiveAThumbnail();
     void unchangedFileIsNotReadAgain_data();
     void unchangedFileIsNotReadAgain();
@@ -369,6 +370,30 @@ void TestKRIconReadThread::fiveJobsAtOnceEachGetTheirOwn()
         QCOMPARE(thumbnail.originalSize, pictures[index].size);
         QVERIFY(similar(thumbnail.image.pixelColor(120, 110), pictures[index].colour));
     }
+    qDeleteAll(jobs);
+}
+
+// Pictures their readers decode whole, each within the pixel budget and no two together: read at
+// once, they take turns, holding about what one holds alone.
+void TestKRIconReadThread::wholeReadsTakeTurnsWithinTheBudget()
+{
+    // An icon's picture is decoded whole: 576 MB each.
+    const QByteArray icon = ImageBytes::ico({ { 0, 0, ImageBytes::blackPng({ 12000, 12000 }) } });
+    QList<KRIconReadThread *> jobs;
+    for (int index = 0; index < 4; ++index)
+        jobs << new KRIconReadThread(fixture(QStringLiteral("black-%1.ico").arg(index), icon), index);
+    long long alone = 0;
+    {
+        const krtest::ResidentPeak peak;
+        if (!peak.valid())
+            QSKIP("the peak resident size cannot be set back here");
+        QCOMPARE(runJobs({ jobs.first() }).size(), 1);
+        alone = peak.growth();
+    }
+    const krtest::ResidentPeak peak;
+    QCOMPARE(runJobs(jobs.mid(1)).size(), 3);
+    QVERIFY2(peak.growth() < alone * 3 / 2,
+             qPrintable(QStringLiteral("%1 against %2 alone").arg(peak.growth()).arg(alone)));
     qDeleteAll(jobs);
 }
 

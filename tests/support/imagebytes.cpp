@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <functional>
+
 namespace {
 
 quint32 crc32(const QByteArray &bytes)
@@ -493,12 +495,17 @@ QByteArray gzip(const QByteArray &bytes)
     return compressed;
 }
 
-QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &tail)
+namespace {
+
+using Feed = std::function<void(const QByteArray &)>;
+
+// What write feeds, deflated a piece at a time: a stream of far more bytes than are ever held at
+// once. windowBits as deflateInit2 takes them (16 more for gzip).
+QByteArray deflated(int windowBits, const std::function<void(const Feed &)> &write)
 {
     z_stream stream {};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     QByteArray compressed;
-    const QByteArray spaces(1 << 20, ' ');
     const auto add = [&](const QByteArray &bytes, int flush) {
         stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
         stream.avail_in = uInt(bytes.size());
@@ -510,12 +517,34 @@ QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &
             compressed.append(out, int(sizeof out - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    add(head, Z_NO_FLUSH);
-    for (qint64 left = padding; left > 0; left -= spaces.size())
-        add(spaces.left(int(std::min<qint64>(left, spaces.size()))), Z_NO_FLUSH);
-    add(tail, Z_FINISH);
+    write([&](const QByteArray &bytes) { add(bytes, Z_NO_FLUSH); });
+    add({}, Z_FINISH);
     deflateEnd(&stream);
     return compressed;
+}
+
+} // namespace
+
+QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &tail)
+{
+    return deflated(MAX_WBITS + 16, [&](const Feed &feed) {
+        const QByteArray spaces(1 << 20, ' ');
+        feed(head);
+        for (qint64 left = padding; left > 0; left -= spaces.size())
+            feed(spaces.left(int(std::min<qint64>(left, spaces.size()))));
+        feed(tail);
+    });
+}
+
+QByteArray blackPng(QSize size)
+{
+    const QByteArray pixels = deflated(MAX_WBITS, [&](const Feed &feed) {
+        // A filter byte of 0 and black samples.
+        const QByteArray row(1 + 3 * size.width(), '\0');
+        for (int y = 0; y < size.height(); ++y)
+            feed(row);
+    });
+    return pngHeader(size, 8, 2) + pngChunk("IDAT", pixels) + pngChunk("IEND", {});
 }
 
 QVector<NamedFile> decodesOverTheBudget()

@@ -135,6 +135,9 @@ QByteArray gzip(const QByteArray &bytes);
 // The same of head, padding spaces and tail, compressed a part at a time: a small file that
 // inflates to far more.
 QByteArray gzipPadded(const QByteArray &head, qint64 padding, const QByteArray &tail);
+// A PNG of black 8-bit RGB pixels, made a row at a time: a large picture in a small file, at
+// little cost.
+QByteArray blackPng(QSize size);
 
 // A file for a test, described.
 struct NamedFile
