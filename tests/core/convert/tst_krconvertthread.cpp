@@ -400,6 +400,8 @@ private slots:
     void conversionHoldsTheCanvasOfSeveralFrames();
     void conversionHoldsAMappedFile();
     void conversionHoldsLibRawsBuffers();
+    void largeStillConvertsAlone_data();
+    void largeStillConvertsAlone();
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
@@ -1354,6 +1356,56 @@ void TestKRConvertThread::conversionHoldsLibRawsBuffers()
     const qint64 allocator = 64 * 48 / 4;
     const qint64 held = 64 * 48 * 19 + QFileInfo(input("camera.dng")).size() + allocator;
     QCOMPARE(camera.conversionPixels(), (held + 3) / 4);
+}
+
+// Photographs of 100 MP that convert within twice the budget, and so run alone. A still's reader
+// is let go before its frame is converted: the file Qt's TIFF reader maps is not held beside the
+// writer, and an animation writer's canvases are not yet made while the only frame decodes.
+// Measured at 11600 x 8640, peak resident MiB, each written by 8246c52: an
+// uncompressed 8-bit TIFF to WebP (8246c52: 2465, with copies since let go), a 16-bit one to GIF
+// (2571; as LZW here 1999) and a progressive 4:4:4 JPEG to WebP (2567; decoding alone 1004, a
+// baseline one written at 1797).
+void TestKRConvertThread::largeStillConvertsAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("an uncompressed TIFF to WebP") << "scan.tif" << int(KRConvertSettings::Webp);
+    QTest::newRow("an uncompressed TIFF of 16-bit samples to GIF")
+        << "deep-scan.tif" << int(KRConvertSettings::Gif);
+    QTest::newRow("a progressive JPEG in 4:4:4 to WebP")
+        << "progressive-444.jpg" << int(KRConvertSettings::Webp);
+}
+
+void TestKRConvertThread::largeStillConvertsAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    constexpr int rgb = 2;
+    constexpr int uncompressed = 1;
+    const QSize photo(11600, 8640);
+    const auto writeTiff = [&](const QString &tiff, int bitsPerSample) {
+        QFile file(input(tiff));
+        // Its strips are the header's first byte; the file is as long as its samples, sparse.
+        return file.open(QIODevice::WriteOnly)
+            && file.write(ImageBytes::tiffDirectories(
+                   { { photo, 3, 16, {}, false, bitsPerSample, rgb, uncompressed } }))
+            > 0
+            && file.resize(qint64(photo.width()) * photo.height() * 3 * bitsPerSample / 8 + 4096);
+    };
+    QVERIFY(writeTiff("scan.tif", 8));
+    QVERIFY(writeTiff("deep-scan.tif", 16));
+    QByteArray jpeg = ImageBytes::progressiveJpeg(filled(16, 16, Qt::red), photo);
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc2", 2));
+    QVERIFY(frame >= 0);
+    jpeg[frame + 11] = '\x11'; // the first component sampled 1 x 1, as the other two: 4:4:4
+    krtest::writeFile(input("progressive-444.jpg"), jpeg);
+    m_settings.format = format;
+    KRConvertJob job(input(name), m_settings);
+    QVERIFY(job.open() >= qint64(photo.width()) * photo.height());
+    QVERIFY2(job.conversionPixels() > KRImageLimits::maxImagePixels,
+             "counted within the budget: the row no longer tells");
+    QVERIFY2(!job.refusesPast(2 * KRImageLimits::maxImagePixels),
+             qPrintable(QString::number(job.conversionPixels() * 4) + " bytes counted"));
 }
 
 void TestKRConvertThread::readSeesWhatWasDecoded()
