@@ -405,6 +405,8 @@ private slots:
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
+    void photoOfAnOrientationCountsItsUprightCopy_data();
+    void photoOfAnOrientationCountsItsUprightCopy();
     void iconAndMngFilesConvert_data();
     void iconAndMngFilesConvert();
     void decodesStayWithinThePixelBudget_data();
@@ -1452,6 +1454,35 @@ void TestKRConvertThread::jobMeasuresAPhotoUpright()
     m_settings.enlargeSmall = true;
     m_settings.format = format;
     QCOMPARE(KRConvertJob(path, m_settings).open(), pixels);
+}
+
+void TestKRConvertThread::photoOfAnOrientationCountsItsUprightCopy_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("mirrored (2)") << 2;
+    QTest::newRow("upside down (3)") << 3;
+    QTest::newRow("flipped (4)") << 4;
+    QTest::newRow("transposed (5)") << 5;
+    QTest::newRow("turned a quarter clockwise (6)") << 6;
+    QTest::newRow("transversed (7)") << 7;
+    QTest::newRow("turned a quarter anticlockwise (8)") << 8;
+}
+
+// At full size Qt's reader turns or mirrors the photograph upright into a new image beside the
+// memory it decoded into: a 100 MP JPEG on its side or upside down held 785 MiB converted to JPEG,
+// counted 502 MiB, and eight 48 MP phone photographs on their side peaked at 1611 MiB at eight
+// threads, within a budget of 1024 MiB.
+void TestKRConvertThread::photoOfAnOrientationCountsItsUprightCopy()
+{
+    QFETCH(int, orientation);
+    const QString path = krtest::writeFile(
+        input("photo.jpg"), ImageBytes::jpegWithOrientation(filled(40, 30, Qt::red), orientation));
+    m_settings.resizeEnabled = false;
+    m_settings.format = KRConvertSettings::Jpeg;
+    KRConvertJob job(path, m_settings);
+    QCOMPARE(job.open(), qint64(40 * 30));
+    QVERIFY2(job.conversionPixels() >= 2 * 40 * 30,
+             qPrintable(QString::number(job.conversionPixels()) + " pixels counted"));
 }
 
 void TestKRConvertThread::iconAndMngFilesConvert_data()
