@@ -1,6 +1,7 @@
 #include "krtestmain.h"
 
 #include "filesizelimit.h"
+#include "krtestmemory.h"
 #include "krwebpsavinghelper.h"
 
 #include <QRandomGenerator>
@@ -53,6 +54,12 @@ Animation decodeAnimation(const QString &path)
     return animation;
 }
 
+#ifdef KR_LINKS_JEMALLOC
+const bool linksJemalloc = true;
+#else
+const bool linksJemalloc = false;
+#endif
+
 QImage filled(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -77,6 +84,8 @@ private slots:
     void indicesPastTheColourTableAreOpaqueBlack();
     void unwritablePathFails();
     void failedWriteRemovesPartialFile();
+    void frameHoldsNoMoreThanCounted_data();
+    void frameHoldsNoMoreThanCounted();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -223,6 +232,44 @@ void TestKRWebpSavingHelper::failedWriteRemovesPartialFile()
         QVERIFY(!helper.end());
     }
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestKRWebpSavingHelper::frameHoldsNoMoreThanCounted_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("32-bit") << int(QImage::Format_RGB32);
+    // begin() makes libwebp's canvases before the frame's 32-bit copy is made beside it: a 100 MP
+    // 16-bit PNG to WebP peaked at 2348 MiB in the batch, counted 1936 MiB.
+    QTest::newRow("16-bit samples") << int(QImage::Format_RGBA64);
+}
+
+// What a frame holds from the helper's start to its end, the frame included, within a tenth more
+// than its count (the allocator's share and libwebp's tables beside its large blocks).
+void TestKRWebpSavingHelper::frameHoldsNoMoreThanCounted()
+{
+    QFETCH(int, format);
+    if (!linksJemalloc)
+        QSKIP("the sanitizer builds keep the allocator their runtime replaces");
+    const QSize size(3000, 2000);
+    const QString path = m_dir->filePath("held.webp");
+    const krtest::ResidentPeak peak;
+    if (!peak.valid())
+        QSKIP("the peak resident size cannot be set back here");
+    {
+        QImage frame(size, QImage::Format(format));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                frame.setPixelColor(x, y, QColor(x % 256, y % 256, (x + y) % 256));
+        KRWebpSavingHelper helper;
+        QVERIFY(helper.begin(size.width(), size.height(), path));
+        QVERIFY(helper.addFrame(frame, 100, false, 90));
+        QVERIFY(helper.end());
+    }
+    const int pixelBytes = QImage(1, 1, QImage::Format(format)).depth() / 8;
+    const qint64 counted = KRWebpSavingHelper::heldBytes(size, pixelBytes);
+    QVERIFY2(
+        peak.growth() <= counted + counted / 10,
+        qPrintable(QStringLiteral("%1 bytes held, %2 counted").arg(peak.growth()).arg(counted)));
 }
 
 KR_TEST_MAIN(TestKRWebpSavingHelper)
