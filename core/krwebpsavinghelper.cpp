@@ -95,13 +95,7 @@ bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> fil
         return false;
     if (!file->isOpen() && !file->open(QIODevice::WriteOnly))
         return false;
-    if (WebPAnimEncoderOptionsInit(&m_options))
-        m_encoder.reset(WebPAnimEncoderNew(width, height, &m_options));
-    if (!m_encoder) {
-        file->close();
-        removePartialFile(file->fileName());
-        return false;
-    }
+    m_encoder.reset();
     m_file = std::move(file);
     m_width = width;
     m_height = height;
@@ -111,9 +105,25 @@ bool KRWebpSavingHelper::begin(int width, int height, std::unique_ptr<QFile> fil
     return true;
 }
 
+// Made once the first frame is in the encoder's 32-bit pixels: its three canvases are then never
+// held beside a deeper frame and that frame's copy. Without it the file is removed.
+bool KRWebpSavingHelper::encoderMade()
+{
+    if (m_encoder || !m_file)
+        return bool(m_encoder);
+    if (WebPAnimEncoderOptionsInit(&m_options))
+        m_encoder.reset(WebPAnimEncoderNew(m_width, m_height, &m_options));
+    if (!m_encoder) {
+        m_file->close();
+        removePartialFile(m_file->fileName());
+        m_file.reset();
+    }
+    return bool(m_encoder);
+}
+
 bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, int quality)
 {
-    if (!m_encoder)
+    if (!m_file)
         return false;
     // Qt's conversion makes an index past the colour table transparent; the other writers show
     // it opaque black.
@@ -130,7 +140,7 @@ bool KRWebpSavingHelper::addFrame(QImage &image, int duration, bool lossless, in
     if (image.size() != QSize(m_width, m_height))
         image = fitToCanvas(m_width, m_height, image).convertToFormat(QImage::Format_ARGB32);
     image = KRImageUtils::allocated(std::move(image));
-    const bool added = configured && add(image, config);
+    const bool added = configured && encoderMade() && add(image, config);
     m_timestamp += duration;
     return added;
 }
@@ -153,7 +163,7 @@ bool KRWebpSavingHelper::add(const QImage &argb, WebPConfig config)
 
 bool KRWebpSavingHelper::end()
 {
-    if (!m_encoder)
+    if (!encoderMade())
         return false;
     WebPAnimEncoderAdd(m_encoder.get(), nullptr, m_timestamp, nullptr);
     WebPData data;

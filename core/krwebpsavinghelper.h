@@ -27,8 +27,8 @@ public:
     static qint64 heldBytes(const QSize &canvas, int framePixelBytes);
     static qint64 keptBytes(const QSize &canvas);
 
-    // False if the canvas is larger than libwebp holds, the file cannot be opened or the encoder
-    // cannot be made. A refused canvas leaves the file as it was.
+    // False if the canvas is larger than libwebp holds or the file cannot be opened. A refused
+    // canvas leaves the file as it was; an encoder that cannot be made fails the first frame.
     bool begin(int width, int height, const QString &path);
     // The same into file, opened here unless it is open already; the helper keeps it until end.
     bool begin(int width, int height, std::unique_ptr<QFile> file);
@@ -42,6 +42,7 @@ public:
     bool end();
 
 private:
+    bool encoderMade();
     // Adds the frame at the current timestamp.
     bool add(const QImage &argb, WebPConfig config);
 

@@ -124,9 +124,10 @@ qint64 KRConvertJob::measure()
         return 0;
     }
     // An image that decoding holds more than the budget for is refused when it is read.
-    const qint64 decodingBytes = std::min(
-        std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
-        KRImageLimits::maxDecodeBytes);
+    const qint64 decodingBytes = KRImageLimits::plusBytes(
+        std::min(std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
+                 KRImageLimits::maxDecodeBytes),
+        uprightCopyBytes(declared));
     const qint64 conversion = conversionBytes(declared, decodingBytes, header);
     qDebug().noquote() << "Counted:" << m_path << conversion << "bytes";
     m_conversionPixels = budgetPixels(conversion);
@@ -136,7 +137,9 @@ qint64 KRConvertJob::measure()
 
 // Decoding holds its count at once; then the engine holds the frame and its copies, then the
 // writer the converted frame and its own buffers. What an animation's writer keeps from frame to
-// frame is held meanwhile, and a reader's canvas and the file a reader maps throughout.
+// frame is held meanwhile, and a reader's canvas and the file a reader maps throughout; but a
+// file of one image lets its reader, and the file it maps, go once the image is read, and its
+// writer keeps nothing before the image is converted.
 qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes,
                                      const KRImageLimits::HeaderImage &header) const
 {
@@ -146,7 +149,10 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     const qint64 canvas = keptCanvasBytes(m_path, header, declared);
     const qint64 frame = KRImageLimits::decodedBytes(declared, pixelBytes);
     const bool animation = writesAnimation(m_settings);
-    const qint64 kept = animation ? KRAnimationWriter::keptBytes(m_settings.format, converted) : 0;
+    const bool still = m_reader && m_reader->imageCount() <= 1;
+    const qint64 kept = animation && !still
+        ? KRAnimationWriter::keptBytes(m_settings.format, converted)
+        : 0;
     const qint64 writing = animation
         ? KRAnimationWriter::heldBytes(m_settings.format, converted, pixelBytes)
         : KRImageSavingHelper::heldBytes(converted, m_settings.fileSuffix(), pixelBytes);
@@ -154,13 +160,15 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     // Measured: the peak resident size is a quarter byte a pixel of the frame more than the
     // large blocks decoding, the engine and the writers make (the allocator's share beside them).
     const qint64 allocator = KRImageLimits::decodedBytes(declared, 1) / 4;
-    // Where the reader maps the file, what it has read of it stays resident throughout.
+    // Where the reader maps the file, what it has read of it stays resident while it is kept.
     const qint64 mapped = m_reader && m_reader->mapsFile() ? QFileInfo(m_path).size() : 0;
+    const qint64 mappedAfterDecoding = still ? 0 : mapped;
     using KRImageLimits::plusBytes;
-    const qint64 phases = std::max({ plusBytes(decodingBytes, kept), rawDataBytes(declared),
-                                     plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept)),
-                                     plusBytes(canvas, writing) });
-    return plusBytes(phases, allocator + mapped);
+    const qint64 phases = std::max(
+        { plusBytes(plusBytes(decodingBytes, kept), mapped), rawDataBytes(declared),
+          plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept + mappedAfterDecoding)),
+          plusBytes(canvas, plusBytes(writing, mappedAfterDecoding)) });
+    return plusBytes(phases, allocator);
 }
 
 // LibRaw's buffers while it decodes raw data (the sensor's samples, its 4-channel image and the
@@ -254,18 +262,9 @@ void KRConvertJob::discard()
 // costs more than the rest of its conversion. The engine then has nothing left to scale.
 QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const
 {
-    if (!reader.canRead())
-        return {};
     const QImageIOHandler::Transformations orientation = reader.orientation();
-    const QSize full = reader.orientedSize();
-    if (!(orientation & QImageIOHandler::TransformationRotate90) || full.isEmpty()
-        || reader.imageCount() > 1)
-        return reader.readFirstFrame(memory);
-    const QSize output = KRConvertEngine::outputSize(full.width(), full.height(), m_settings);
-    const QSize shrunk = turnsQuarter(m_settings) ? output.transposed() : output;
-    if (shrunk.width() >= full.width() || shrunk.height() >= full.height()
-        || KRConvertEngine::outputSize(shrunk.width(), shrunk.height(), m_settings) != output
-        || !reader.readStoredOrientation())
+    const QSize shrunk = shrunkBeforeTurning(reader);
+    if (!shrunk.isValid() || !reader.readStoredOrientation())
         return reader.readFirstFrame(memory);
     const QImage stored = reader.readFirstFrame(memory);
     if (stored.isNull())
@@ -273,6 +272,32 @@ QImage KRConvertJob::readFirst(KRFrameReader &reader, KRFrameReader::Memory &mem
     return upright(
         stored.scaled(shrunk.transposed(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         orientation);
+}
+
+// The size the stored photograph is shrunk to before it is turned upright, upright; invalid
+// where it is read upright at full size.
+QSize KRConvertJob::shrunkBeforeTurning(KRFrameReader &reader) const
+{
+    const QSize full = reader.orientedSize();
+    if (!(reader.orientation() & QImageIOHandler::TransformationRotate90) || full.isEmpty()
+        || reader.imageCount() > 1)
+        return {};
+    const QSize output = KRConvertEngine::outputSize(full.width(), full.height(), m_settings);
+    const QSize shrunk = turnsQuarter(m_settings) ? output.transposed() : output;
+    if (shrunk.width() >= full.width() || shrunk.height() >= full.height()
+        || KRConvertEngine::outputSize(shrunk.width(), shrunk.height(), m_settings) != output)
+        return {};
+    return shrunk;
+}
+
+// Qt's reader turns or mirrors a photograph upright read at full size into a new image beside
+// the one it decoded into.
+qint64 KRConvertJob::uprightCopyBytes(const QSize &declared) const
+{
+    if (!m_reader || m_reader->orientation() == QImageIOHandler::TransformationNone
+        || shrunkBeforeTurning(*m_reader).isValid())
+        return 0;
+    return KRImageLimits::decodedBytes(declared, 4);
 }
 
 KRConvertJob::Outcome KRConvertJob::convert(QImage first, int count, KRConvertEngine &engine,

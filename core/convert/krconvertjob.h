@@ -80,6 +80,8 @@ private:
     Outcome readAndConvert(KRConvertEngine &engine, const std::atomic_bool &stop,
                            KRFrameReader::Memory &memory);
     QImage readFirst(KRFrameReader &reader, KRFrameReader::Memory &memory) const;
+    QSize shrunkBeforeTurning(KRFrameReader &reader) const;
+    qint64 uprightCopyBytes(const QSize &declared) const;
     // The first frame is handed on whole, so that the engine changes it in place.
     Outcome convert(QImage first, int count, KRConvertEngine &engine, const std::atomic_bool &stop);
     // A new working file for the next output, open for writing, or null when none can be made.

@@ -238,8 +238,8 @@ void TestKRWebpSavingHelper::frameHoldsNoMoreThanCounted_data()
 {
     QTest::addColumn<int>("format");
     QTest::newRow("32-bit") << int(QImage::Format_RGB32);
-    // begin() makes libwebp's canvases before the frame's 32-bit copy is made beside it: a 100 MP
-    // 16-bit PNG to WebP peaked at 2348 MiB in the batch, counted 1936 MiB.
+    // Its 32-bit copy replaces it before libwebp's canvases are made: with the canvases made
+    // first, a 100 MP 16-bit PNG to WebP peaked at 2348 MiB in the batch, counted 1936 MiB.
     QTest::newRow("16-bit samples") << int(QImage::Format_RGBA64);
 }
 
