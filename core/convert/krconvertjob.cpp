@@ -124,10 +124,9 @@ qint64 KRConvertJob::measure()
         return 0;
     }
     // An image that decoding holds more than the budget for is refused when it is read.
-    const qint64 decodingBytes = KRImageLimits::plusBytes(
-        std::min(std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
-                 KRImageLimits::maxDecodeBytes),
-        uprightCopyBytes(declared));
+    const qint64 decodingBytes = std::min(
+        std::max({ KRImageLimits::decodedBytes(declared, 4), header.bytes, decodeBytes }),
+        KRImageLimits::maxDecodeBytes);
     const qint64 conversion = conversionBytes(declared, decodingBytes, header);
     qDebug().noquote() << "Counted:" << m_path << conversion << "bytes";
     m_conversionPixels = budgetPixels(conversion);
@@ -165,7 +164,8 @@ qint64 KRConvertJob::conversionBytes(const QSize &declared, qint64 decodingBytes
     const qint64 mappedAfterDecoding = still ? 0 : mapped;
     using KRImageLimits::plusBytes;
     const qint64 phases = std::max(
-        { plusBytes(plusBytes(decodingBytes, kept), mapped), rawDataBytes(declared),
+        { plusBytes(plusBytes(decodingBytes, kept), mapped + uprightCopyBytes(declared)),
+          rawDataBytes(declared),
           plusBytes(plusBytes(canvas, frame), plusBytes(engine, kept + mappedAfterDecoding)),
           plusBytes(canvas, plusBytes(writing, mappedAfterDecoding)) });
     return plusBytes(phases, allocator);
@@ -290,7 +290,7 @@ QSize KRConvertJob::shrunkBeforeTurning(KRFrameReader &reader) const
     return shrunk;
 }
 
-// Qt's reader turns or mirrors a photograph upright read at full size into a new image beside
+// Qt's reader turns or mirrors a photograph read upright at full size into a new image beside
 // the one it decoded into.
 qint64 KRConvertJob::uprightCopyBytes(const QSize &declared) const
 {

@@ -153,5 +153,11 @@ QImage KRFrameReader::readFirstFrame(Memory &memory)
     QImage image(memory.bytes.get(), size.width(), size.height(), size.width() * 4,
                  QImage::Format_RGB32);
     // A grey JPEG comes back in an image of Qt's own, its rows padded as the memory held them.
-    return m_reader.read(&image) ? KRDefinedImage::defined(std::move(image)) : QImage();
+    if (!m_reader.read(&image))
+        return QImage();
+    // A photograph turned upright is a copy: the memory it was decoded into is not held beside
+    // the rest of the conversion.
+    if (image.constBits() != memory.bytes.get())
+        memory = Memory();
+    return KRDefinedImage::defined(std::move(image));
 }

@@ -785,7 +785,9 @@ int webpChunksPixelBytes(QIODevice &device, qint64 end, bool topLevel = true)
         const qint64 size = qFromLittleEndian<quint32>(header.constData() + 4);
         // Chunks are padded to an even length.
         const qint64 next = std::min(device.pos() + size + (size & 1), end);
-        if (type == "VP8L")
+        // Qt's reader copies a still whole to give it the colour profile a VP8X file carries,
+        // once libwebp's own buffers are gone.
+        if (type == "VP8L" || (topLevel && type == "ICCP"))
             most = std::max(most, 4);
         else if (type == "ALPH")
             most = 5;

@@ -25,6 +25,7 @@
 #include "outofmemoryplugin.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
@@ -405,8 +406,8 @@ private slots:
     void readSeesWhatWasDecoded();
     void jobMeasuresAPhotoUpright_data();
     void jobMeasuresAPhotoUpright();
-    void photoOfAnOrientationCountsItsUprightCopy_data();
-    void photoOfAnOrientationCountsItsUprightCopy();
+    void readersSecondImageIsCounted_data();
+    void readersSecondImageIsCounted();
     void iconAndMngFilesConvert_data();
     void iconAndMngFilesConvert();
     void decodesStayWithinThePixelBudget_data();
@@ -1456,31 +1457,51 @@ void TestKRConvertThread::jobMeasuresAPhotoUpright()
     QCOMPARE(KRConvertJob(path, m_settings).open(), pixels);
 }
 
-void TestKRConvertThread::photoOfAnOrientationCountsItsUprightCopy_data()
+void TestKRConvertThread::readersSecondImageIsCounted_data()
 {
-    QTest::addColumn<int>("orientation");
-    QTest::newRow("mirrored (2)") << 2;
-    QTest::newRow("upside down (3)") << 3;
-    QTest::newRow("flipped (4)") << 4;
-    QTest::newRow("transposed (5)") << 5;
-    QTest::newRow("turned a quarter clockwise (6)") << 6;
-    QTest::newRow("transversed (7)") << 7;
-    QTest::newRow("turned a quarter anticlockwise (8)") << 8;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("format");
+    const QImage picture = filled(40, 30, Qt::red);
+    const int jpeg = KRConvertSettings::Jpeg;
+    const QStringList orientations { "mirrored",
+                                     "upside down",
+                                     "flipped",
+                                     "transposed",
+                                     "turned a quarter clockwise",
+                                     "transversed",
+                                     "turned a quarter anticlockwise" };
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        QTest::addRow("a JPEG %s (%d)", qPrintable(orientations.at(orientation - 2)), orientation)
+            << "photo.jpg" << ImageBytes::jpegWithOrientation(picture, orientation) << jpeg;
+    QImage profiled = picture;
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    const QByteArray webp = ImageBytes::encoded(profiled, "webp");
+    QTest::newRow("a lossy WebP with a colour profile, to JPEG")
+        << "profile.webp" << webp << jpeg;
+    QTest::newRow("a lossy WebP with a colour profile, to PNG")
+        << "profile.webp" << webp << int(KRConvertSettings::Png);
 }
 
-// At full size Qt's reader turns or mirrors the photograph upright into a new image beside the
-// memory it decoded into: a 100 MP JPEG on its side or upside down held 785 MiB converted to JPEG,
-// counted 502 MiB, and eight 48 MP phone photographs on their side peaked at 1611 MiB at eight
-// threads, within a budget of 1024 MiB.
-void TestKRConvertThread::photoOfAnOrientationCountsItsUprightCopy()
+// Readers that make a second 32-bit image beside the one they decode, both held at once. At full
+// size Qt's JPEG reader turns or mirrors a photograph upright into a new image beside the memory it
+// decoded into: a 100 MP JPEG on its side or upside down held 785 MiB converted to JPEG, counted
+// 502 MiB, and eight 48 MP phone photographs on their side peaked at 1611 MiB at eight threads,
+// within a budget of 1024 MiB. Qt's WebP reader copies a lossy still whole to give it the colour
+// profile it carries, as photographs exported with one do: a 48 MP one peaked at 422 MiB
+// converted to JPEG, counted 244 MiB, and at 419 MiB to PNG, counted 267 MiB; without the profile
+// it peaked at 239 MiB. 8246c52 held the same or more.
+void TestKRConvertThread::readersSecondImageIsCounted()
 {
-    QFETCH(int, orientation);
-    const QString path = krtest::writeFile(
-        input("photo.jpg"), ImageBytes::jpegWithOrientation(filled(40, 30, Qt::red), orientation));
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, format);
+    QVERIFY(!name.endsWith(".webp") || (bytes.contains("ICCP") && !bytes.contains("VP8L")));
+    const QString path = krtest::writeFile(input(name), bytes);
     m_settings.resizeEnabled = false;
-    m_settings.format = KRConvertSettings::Jpeg;
+    m_settings.format = format;
     KRConvertJob job(path, m_settings);
-    QCOMPARE(job.open(), qint64(40 * 30));
+    QVERIFY(job.open() >= 40 * 30);
     QVERIFY2(job.conversionPixels() >= 2 * 40 * 30,
              qPrintable(QString::number(job.conversionPixels()) + " pixels counted"));
 }

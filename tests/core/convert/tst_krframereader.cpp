@@ -106,6 +106,8 @@ private slots:
     void corpusRunLengthBitmapsReadAlike();
     void keptMemoryOfALargeImageIsGivenBack_data();
     void keptMemoryOfALargeImageIsGivenBack();
+    void memoryATurnedPhotographLeftIsGivenBack_data();
+    void memoryATurnedPhotographLeftIsGivenBack();
 };
 
 void TestKRFrameReader::everyWritableFormatReads_data()
@@ -339,4 +341,32 @@ void TestKRFrameReader::keptMemoryOfALargeImageIsGivenBack()
 }
 
 KR_TEST_MAIN(TestKRFrameReader)
+void TestKRFrameReader::memoryATurnedPhotographLeftIsGivenBack_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("upright") << 1 << true;
+    QTest::newRow("upside down (3)") << 3 << false;
+    QTest::newRow("turned a quarter clockwise (6)") << 6 << false;
+}
+
+// Qt's reader turns a photograph upright into an image of its own: the memory it was decoded
+// into would otherwise be held, unused, beside the rest of its conversion (a 100 MP photograph
+// on its side to WebP held 2185 MiB, past twice the budget, where upright it held 1797).
+void TestKRFrameReader::memoryATurnedPhotographLeftIsGivenBack()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = krtest::writeFile(
+        dir.filePath("photo.jpg"),
+        ImageBytes::jpegWithOrientation(QImage(40, 30, QImage::Format_RGB32), orientation));
+    KRFrameReader reader(path);
+    KRFrameReader::Memory memory;
+    const QImage photo = reader.readFirstFrame(memory);
+    QCOMPARE(photo.size(), orientation == 6 ? QSize(30, 40) : QSize(40, 30));
+    QCOMPARE(memory.size > 0, kept);
+    QCOMPARE(bool(memory.bytes), kept);
+}
+
 #include "tst_krframereader.moc"
