@@ -34,7 +34,9 @@ QImage KRFrameReader::readFrame(int frame)
     if (m_refused)
         return QImage();
     m_reader.jumpToImage(frame - 1);
-    return KRImageLimits::readWithinLimit(m_reader, &m_tiffBlocks);
+    if (!m_header)
+        m_header = KRImageLimits::fileHeader(m_reader);
+    return KRImageLimits::readWithinLimit(m_reader, &m_tiffBlocks, &*m_header);
 }
 
 qint64 KRFrameReader::largestTiffBlock()

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 // The frames of one image file, read upright: outputs carry no orientation tag, so the EXIF
 // orientation is applied to the pixels.
@@ -73,6 +74,8 @@ private:
     QImageReader m_reader;
     // The layouts of a TIFF's images, read once for all of them.
     KRTiffBlocks m_tiffBlocks;
+    // What the file's header tells, read once for all of its frames.
+    std::optional<KRImageLimits::HeaderImage> m_header;
     bool m_refused;
     bool m_readable;
     int m_count;

@@ -414,13 +414,14 @@ void passOverRefusingGifReader(QImageReader &reader)
         reader.setDecideFormatFromContent(true);
 }
 
-bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks,
+                            const HeaderImage *fileHeader)
 {
     // Qt's MNG and ICNS readers tell no size before decoding, its ICO reader a PNG entry's as
     // the directory gives it, its GIF and WebP readers not what they keep beside the canvas:
     // their files' headers tell what decoding holds.
     const QByteArray format = openedFormat(reader);
-    HeaderImage header = readerHeader(reader, format);
+    HeaderImage header = fileHeader ? *fileHeader : readerHeader(reader, format);
     // A screen Qt's GIF reader refuses to lay out holds nothing.
     if (format == "gif" && !KRImageHeaders::gifReaderLaysOut(header.size))
         header = HeaderImage();
@@ -434,6 +435,11 @@ bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks)
     return warnsOversized(reader, declared)
         || warnsOversized(reader, declaredImage(header, declared, pixelBytes))
         || warnsOversizedTiffBlocks(reader, page);
+}
+
+HeaderImage fileHeader(QImageReader &reader)
+{
+    return readerHeader(reader, openedFormat(reader));
 }
 
 qint64 decodedBytes(const QSize &size, int pixelBytes)
@@ -458,9 +464,9 @@ qint64 decodeBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks)
                      : decodedBytes(storedSize(reader), decodedPixelBytes(reader, tiffBlocks));
 }
 
-QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks)
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks, const HeaderImage *header)
 {
-    if (declaresOversizedImage(reader, tiffBlocks))
+    if (declaresOversizedImage(reader, tiffBlocks, header))
         return QImage();
     const QSize scaled = reader.scaledSize();
     const bool scaledHere = scaled.isValid() && !reader.supportsOption(QImageIOHandler::ScaledSize);

@@ -86,7 +86,14 @@ void passOverRefusingGifReader(QImageReader &reader);
 // file, a PNG's samples), or, for a TIFF image, the strip or tile libtiff would set aside. A
 // reader that goes through the images of a file passes the TIFF layouts it keeps; without them,
 // the file's directories are read up to the image.
-bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+// header is what fileHeader told of the reader's file, for a reader that goes through its images:
+// without it, the header is read for each.
+bool declaresOversizedImage(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr,
+                            const HeaderImage *header = nullptr);
+
+// What declaresOversizedImage reads of the header of the reader's file, read once for all of its
+// images: the header of an animation is read through every frame.
+HeaderImage fileHeader(QImageReader &reader);
 
 // The bytes an image of the size takes at pixelBytes a pixel: 0 for an unknown size, past any
 // count for sides beyond the pixel budget's count.
@@ -115,7 +122,8 @@ qint64 decodeBytes(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
 // reader that cannot decode at a smaller size is read whole and scaled here, as QImageReader
 // would scale it, so that the check sees what was decoded.
 // Device pixel ratio 1 whatever the file is called: a name ending in "@2x" must not halve
-// where anything is drawn on the image. tiffBlocks as for declaresOversizedImage.
-QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr);
+// where anything is drawn on the image. tiffBlocks and header as for declaresOversizedImage.
+QImage readWithinLimit(QImageReader &reader, KRTiffBlocks *tiffBlocks = nullptr,
+                       const HeaderImage *header = nullptr);
 
 } // namespace KRImageLimits
