@@ -54,14 +54,6 @@ QPixmap thumbnail(const QImage &picture, qreal pixelRatio)
     return thumbnail;
 }
 
-// What decoding the reader's picture whole holds, as far as its file tells: an icon's directory,
-// for one, tells its PNG entry's size as at most 256 x 256.
-qint64 wholeReadBytes(QImageReader &reader)
-{
-    return std::max(KRImageLimits::headerImage(reader.fileName()).bytes,
-                    KRImageLimits::decodeBytes(reader));
-}
-
 // What the reads of every page's thumbnails hold at once stays within the pixel budget: a picture
 // its reader decodes whole, at its full size, waits for room. Granted in the order asked.
 class WholeRead
@@ -89,6 +81,16 @@ private:
     static inline std::atomic_int asked { 0 };
     const qint64 m_reserved;
 };
+
+// The reader's picture decoded whole, with room for what decoding it holds as far as its file
+// tells (an icon's directory, for one, tells its PNG entry's size as at most 256 x 256). The
+// header is read once, for the room and the check.
+QImage readWhole(QImageReader &reader)
+{
+    const KRImageLimits::HeaderImage header = KRImageLimits::fileHeader(reader);
+    const WholeRead room(std::max(header.bytes, KRImageLimits::decodeBytes(reader)));
+    return KRImageLimits::readWithinLimit(reader, nullptr, &header);
+}
 
 } // namespace
 
@@ -174,8 +176,7 @@ void KRIconReadThread::Pending::done()
 // job was aborted meanwhile.
 QImage KRIconReadThread::readHeif(QImageReader &reader, QSize &originalSize) const
 {
-    const WholeRead room(wholeReadBytes(reader));
-    const QImage picture = KRImageLimits::readWithinLimit(reader);
+    const QImage picture = readWhole(reader);
     originalSize = picture.size();
     if (m_aborted || picture.isNull())
         return QImage();
@@ -190,7 +191,7 @@ QImage KRIconReadThread::readScaled(QImageReader &reader, QSize &originalSize)
 {
     originalSize = KRImageLimits::declaredSize(reader);
     reader.setScaledSize(decodeSize(originalSize));
-    const bool whole = !reader.supportsOption(QImageIOHandler::ScaledSize);
-    const WholeRead room(whole ? wholeReadBytes(reader) : 0);
-    return KRImageLimits::readWithinLimit(reader);
+    return reader.supportsOption(QImageIOHandler::ScaledSize)
+        ? KRImageLimits::readWithinLimit(reader)
+        : readWhole(reader);
 }

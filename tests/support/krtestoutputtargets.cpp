@@ -104,12 +104,12 @@ void addRow(const QString &name, const Row &row, const QString &mount)
 // A row that differs from an output name linking to z/real.png as change says, on each of its
 // file systems.
 template<typename Change>
-void addLinkRow(const char *name, Change change)
+void addLinkRow(const QString &name, Change change)
 {
     Row row;
     change(row);
     for (const QString &mount : std::as_const(row.mounts))
-        addRow(QLatin1String(name), row, mount);
+        addRow(name, row, mount);
 }
 
 // The output name is a file of the user's own in the output folder.
@@ -320,19 +320,16 @@ void addSharedRows()
         row.mode = 0666;
         row.asNobody = true;
     });
-    addLinkRow("a plain output file another program removes while the output is placed",
-               [](Row &row) {
-                   makePlainOutput(row);
-                   row.watched.clear();
-                   row.change = "remove";
-               });
-    addLinkRow("a plain output file another program renames to a backup while the output is "
-               "placed",
-               [](Row &row) {
-                   makePlainOutput(row);
-                   row.watched.clear();
-                   row.change = "rename";
-               });
+    for (const auto &[what, change] : { std::pair { "removes", "remove" },
+                                        std::pair { "renames to a backup", "rename" } })
+        addLinkRow(QStringLiteral("a plain output file another program %1 while the output is "
+                                  "placed")
+                       .arg(what),
+                   [change = QString(change)](Row &row) {
+                       makePlainOutput(row);
+                       row.watched.clear();
+                       row.change = change;
+                   });
     addLinkRow("a plain output file with a second name that another program renames to a backup "
                "while the output is placed",
                [](Row &row) {
