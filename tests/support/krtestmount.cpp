@@ -76,9 +76,9 @@ const QMap<QString, ImageFormat> imageFormats {
     { "xfs", { 300 << 20, { "-q", "-f" } } },
 };
 
-// A free loop device on the image, released when its file system is unmounted. -1 with errno
-// set when there is none.
-int attachLoop(const QByteArray &image)
+// The loop device the system calls free, configured on the backing file: -1 with errno set when
+// there is none or it could not be configured (EBUSY when another process took it meanwhile).
+int configureFreeLoop(int backing)
 {
     const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
     const int number = control < 0 ? -1 : ::ioctl(control, LOOP_CTL_GET_FREE);
@@ -86,20 +86,38 @@ int attachLoop(const QByteArray &image)
         ::close(control);
     if (number < 0)
         return -1;
-    const int backing = ::open(image.constData(), O_RDWR | O_CLOEXEC);
     const int loop = ::open(QByteArray("/dev/loop" + QByteArray::number(number)).constData(),
                             O_RDWR | O_CLOEXEC);
     loop_config config {};
     config.fd = __u32(backing);
     config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-    const bool attached = backing >= 0 && loop >= 0 && ::ioctl(loop, LOOP_CONFIGURE, &config) == 0;
+    if (loop >= 0 && ::ioctl(loop, LOOP_CONFIGURE, &config) == 0)
+        return loop;
     const int error = errno;
-    if (backing >= 0)
-        ::close(backing);
-    if (!attached && loop >= 0)
+    if (loop >= 0)
         ::close(loop);
     errno = error;
-    return attached ? loop : -1;
+    return -1;
+}
+
+// A free loop device on the image, released when its file system is unmounted. -1 with errno
+// set when there is none. Tests running at once take free devices too: one taken between being
+// found free and being configured is passed for the next free one.
+int attachLoop(const QByteArray &image)
+{
+    const int backing = ::open(image.constData(), O_RDWR | O_CLOEXEC);
+    if (backing < 0)
+        return -1;
+    int loop = -1;
+    for (int tries = 0; tries < 256 && loop < 0; ++tries) {
+        loop = configureFreeLoop(backing);
+        if (loop < 0 && errno != EBUSY)
+            break;
+    }
+    const int error = errno;
+    ::close(backing);
+    errno = error;
+    return loop;
 }
 
 // Zeros written at offset; false, with errno set, when not all could be.
